@@ -1,0 +1,278 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace orvika {
+namespace {
+
+// Files in a map, one open handle at a time is all the options need.
+class MapDos : public Dos {
+ public:
+  std::map<std::string, std::string> files;
+  std::map<char, int64_t> capacity;  // missing: cannot ask
+  bool fail_create = false;
+  bool fail_read = false;
+  std::vector<char> capacity_asked;
+
+  int current_drive() override { return 3; }
+  std::string current_directory(int) override { return "C:\\TAX"; }
+  bool select_drive(int) override { return true; }
+  bool change_directory(const std::string&) override { return true; }
+  int64_t drive_capacity(char letter) override {
+    capacity_asked.push_back(letter);
+    auto it = capacity.find(letter);
+    return it == capacity.end() ? -1 : it->second;
+  }
+  int64_t drive_free_space(char) override { return -1; }
+  bool path_exists(const std::string& p) override { return files.count(p) != 0; }
+  std::string program_path() override { return "C:\\ORVIKA.EXE"; }
+
+  int open(const std::string& path, DosOpen mode) override {
+    if (mode == DosOpen::kCreate) {
+      if (fail_create) return -1;
+      files[path].clear();
+    } else if (files.count(path) == 0) {
+      return -1;
+    }
+    open_path_ = path;
+    pos_ = 0;
+    return 5;
+  }
+  int32_t read(int handle, void* buf, int32_t n) override {
+    if (handle != 5 || fail_read) return -1;
+    const std::string& f = files[open_path_];
+    size_t k = std::min(f.size() - pos_, static_cast<size_t>(n));
+    std::memcpy(buf, f.data() + pos_, k);
+    pos_ += k;
+    return static_cast<int32_t>(k);
+  }
+  int32_t write(int handle, const void* buf, int32_t n) override {
+    if (handle != 5) return -1;
+    files[open_path_].append(static_cast<const char*>(buf), static_cast<size_t>(n));
+    return n;
+  }
+  int64_t seek(int, int64_t, DosSeek) override { return -1; }
+  bool flush(int) override { return true; }
+  bool close(int handle) override { return handle == 5; }
+  bool rename(const std::string&, const std::string&) override { return false; }
+  bool remove(const std::string&) override { return false; }
+  std::vector<DosDirEntry> find(const std::string&) override { return {}; }
+
+ private:
+  std::string open_path_;
+  size_t pos_ = 0;
+};
+
+const char kDefaultFile[] =
+    "AC:\\TAX\r\n"
+    "BC:\\TAX\r\n"
+    "CC:\\TAX\r\n"
+    "DY1NN1YNYYNN1Y\r\n"
+    "E7777770\r\n"
+    "FN2NY\r\n"
+    "G                                        \r\n"
+    "H   \r\n"
+    "I   \r\n"
+    "JN\r\n"
+    "K           \r\n"
+    "L                              \r\n"
+    "M                              \r\n"
+    "N                    \r\n"
+    "O          \r\n"
+    "P           \r\n"
+    "R            \r\n"
+    "S11\r\n"
+    "T  \r\n"
+    "U                              \r\n"
+    "VC:\\TAX\r\n";
+
+Options defaults() {
+  Options o;
+  set_default_options(o, "C:\\TAX");
+  return o;
+}
+
+// The line of `key` in a formatted file, without its key and line end.
+std::string line_of(const std::string& file, char key) {
+  size_t start = 0;
+  while (start < file.size()) {
+    size_t end = file.find("\r\n", start);
+    if (file[start] == key) return file.substr(start + 1, end - start - 1);
+    start = end + 2;
+  }
+  return "(none)";
+}
+
+TEST(OptionsTest, DefaultsWriteTheDefaultFile) {
+  Options o = defaults();
+  EXPECT_EQ(format_options(o), kDefaultFile);
+  EXPECT_FALSE(o.whole_dollars());
+  EXPECT_EQ(o.dir_order(), '2');
+  EXPECT_FALSE(o.picker_descriptions());
+  EXPECT_TRUE(o.auto_advance());
+  EXPECT_EQ(o.colors.text, 7);
+  EXPECT_EQ(o.colors.background, 0);
+}
+
+TEST(OptionsTest, ColourLineAloneChangesOnlyTheColours) {
+  Options o = defaults();
+  parse_options(o, "E1234560\n");
+  EXPECT_EQ(o.colors.title, 1);
+  EXPECT_EQ(o.colors.heading, 2);
+  EXPECT_EQ(o.colors.keybar, 3);
+  EXPECT_EQ(o.colors.status, 4);
+  EXPECT_EQ(o.colors.text, 5);
+  EXPECT_EQ(o.colors.value, 6);
+  EXPECT_EQ(o.colors.background, 0);
+
+  std::string expected = kDefaultFile;
+  expected.replace(expected.find("E7777770"), 8, "E1234560");
+  EXPECT_EQ(format_options(o), expected);
+}
+
+TEST(OptionsTest, BackgroundDigitGoesIntoEveryAttribute) {
+  Options o = defaults();
+  parse_options(o, "E1234563\r\n");
+  EXPECT_EQ(o.colors.title, 3 * 16 + 1);
+  EXPECT_EQ(o.colors.value, 3 * 16 + 6);
+  EXPECT_EQ(o.colors.background, 3 * 16 + 3);
+  EXPECT_EQ(line_of(format_options(o), 'E'), "1234563");
+}
+
+TEST(OptionsTest, LinesAreLineFeedEndedAndTheLastUnfinishedOneIsLost) {
+  Options o = defaults();
+  parse_options(o, "LJANE DOE\r\nMMAIN ST\nN\r\nZnot an option\n\nKLOST");
+  EXPECT_STREQ(o.prep_name, "JANE DOE");
+  EXPECT_STREQ(o.prep_street, "MAIN ST");
+  EXPECT_STREQ(o.prep_city, "");
+  EXPECT_STREQ(o.prep_id, "           ");  // default kept
+}
+
+TEST(OptionsTest, AdjustmentNumbers) {
+  struct Case {
+    const char* line;
+    int number;
+  } cases[] = {{"H-2\n", -2}, {"Hab\n", 0}, {"H  5\n", 5}, {"H12x\n", 12},
+               {"H\n", 0},    {"H+7\n", 7}, {"H9999\n", 999}};
+  for (const Case& c : cases) {
+    Options o = defaults();
+    o.hadj_n = 42;
+    parse_options(o, c.line);
+    EXPECT_EQ(o.hadj_n, c.number) << c.line;
+  }
+  Options o = defaults();
+  parse_options(o, "I-3\n");
+  EXPECT_EQ(o.vadj_n, -3);
+  EXPECT_STREQ(o.vadj, "-3");
+  EXPECT_EQ(line_of(format_options(o), 'I'), "-3");
+}
+
+TEST(OptionsTest, DamagedValues) {
+  Options o = defaults();
+  parse_options(o,
+                "AC:\\A\\VERY\\LONG\\DIRECTORY\\NAME\\INDEED\n"  // cut to 25
+                "DN2\n"                                         // short: rest default
+                "E9x3\n"                                        // bad digits keep defaults
+                "F\n"
+                "J\n"  // empty: keeps "N"
+                "S4\n"
+                "Q0123456789ABC\n");
+  EXPECT_STREQ(o.prior_dir, "C:\\A\\VERY\\LONG\\DIRECTORY\\");
+  EXPECT_STREQ(o.print_flags, "N2NN1YNYYNN1Y");
+  EXPECT_EQ(o.colors.title, 7);
+  EXPECT_EQ(o.colors.heading, 7);
+  EXPECT_EQ(o.colors.keybar, 3);
+  EXPECT_EQ(o.colors.background, 0);
+  EXPECT_STREQ(o.prefs, "N2NY");
+  EXPECT_STREQ(o.self_employed, "N");
+  EXPECT_STREQ(o.printer, "41");
+  EXPECT_STREQ(o.unused_q, "0123456789");
+
+  std::string file = format_options(o);
+  EXPECT_EQ(line_of(file, 'A'), "C:\\A\\VERY\\LONG\\DIRECTORY\\");
+  EXPECT_EQ(line_of(file, 'E'), "7737770");
+  EXPECT_EQ(line_of(file, 'Q'), "(none)");
+}
+
+TEST(OptionsTest, EveryKeyRoundTrips) {
+  const std::string file =
+      "AA:\\OLD\r\nBB:\\RET\r\nCD:\\WORK\r\nDNNYYNNYNNYY3N\r\nE0123457\r\nFY4YN\r\n"
+      "G\x1b" "E setup\r\nH-1\r\nI 2\r\nJY\r\nK123-45-678\r\nLPAT PREPARER\r\n"
+      "M1 ELM ST\r\nNSPRINGFIELD\r\nO12345-6789\r\nP98-7654321\r\nRREG 12\r\nS63\r\n"
+      "TIL\r\nUPAT AND CO\r\nVE:\\LASER\r\n";
+  Options o = defaults();
+  parse_options(o, file + "QIGNORED\r\n");
+  EXPECT_EQ(format_options(o), file);
+  EXPECT_TRUE(o.whole_dollars());
+  EXPECT_EQ(o.dir_order(), '4');
+  EXPECT_EQ(o.hadj_n, -1);
+  EXPECT_EQ(o.vadj_n, 2);
+}
+
+TEST(OptionsTest, BinaryJunkIsSurvived) {
+  std::string junk;
+  for (int i = 0; i < 3000; ++i) junk += static_cast<char>((i * 131 + 7) % 256);
+  Options o = defaults();
+  parse_options(o, junk);
+  std::string once = format_options(o);
+  Options again = defaults();
+  parse_options(again, once);
+  EXPECT_EQ(format_options(again), once);
+}
+
+TEST(OptionsTest, DiskMode) {
+  struct Case {
+    const char* work;
+    const char* returns;
+    int64_t capacity;  // of drive C; -2: not known to the disk
+    int mode;
+  } cases[] = {
+      {"C:\\TAX", "C:\\TAX", 1'457'664, 1},  {"C:\\TAX", "c:\\RET", 1'999'999, 1},
+      {"C:\\TAX", "C:\\TAX", 2'000'000, 2},  {"C:\\TAX", "C:\\TAX", -2, 1},
+      {"C:\\TAX", "A:\\", 1'457'664, 2},
+  };
+  for (const Case& c : cases) {
+    MapDos dos;
+    if (c.capacity != -2) dos.capacity['C'] = c.capacity;
+    Options o = defaults();
+    std::strcpy(o.work_dir, c.work);
+    std::strcpy(o.returns_dir, c.returns);
+    derive_disk_mode(o, dos);
+    EXPECT_EQ(o.disk_mode, c.mode) << c.work << " " << c.returns << " " << c.capacity;
+  }
+}
+
+TEST(OptionsTest, FileReadAndWrittenThroughDos) {
+  MapDos dos;
+  dos.capacity['C'] = 100'000'000;
+  Options o = defaults();
+  EXPECT_FALSE(read_options_file(o, dos));
+  EXPECT_EQ(o.disk_mode, 2);
+
+  dos.files["ZEPTA.OPT"] = "FY2NN\r\nBA:\\RETURNS\r\n";
+  o = defaults();
+  EXPECT_TRUE(read_options_file(o, dos));
+  EXPECT_TRUE(o.whole_dollars());
+  EXPECT_STREQ(o.returns_dir, "A:\\RETURNS");
+  EXPECT_EQ(o.disk_mode, 2);  // different drives
+
+  write_options_file(o, dos);
+  Options back = defaults();
+  EXPECT_TRUE(read_options_file(back, dos));
+  EXPECT_EQ(dos.files["ZEPTA.OPT"], format_options(o));
+  EXPECT_EQ(format_options(back), format_options(o));
+
+  dos.fail_create = true;
+  dos.files["ZEPTA.OPT"] = "kept";
+  write_options_file(defaults(), dos);
+  EXPECT_EQ(dos.files["ZEPTA.OPT"], "kept");
+}
+
+}  // namespace
+}  // namespace orvika

@@ -1,0 +1,413 @@
+#include "app/program.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "screen/navigation.h"
+
+namespace orvika {
+
+namespace {
+
+constexpr int kMenuPage = 1;
+constexpr int kChoicePage = 2;
+constexpr int kOpeningPage = 9;
+constexpr int kOptionsPage1 = 10;
+constexpr int kOptionsPage2 = 11;
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool same_text(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
+
+void upper_in_place(char* s) {
+  for (; *s; ++s) *s = static_cast<char>(std::toupper(static_cast<unsigned char>(*s)));
+}
+
+}  // namespace
+
+Program::Program(Platform platform)
+    : platform_(platform),
+      forms_(platform.dos, [this](int n) { ui_.messages.show(n); }),
+      ui_(platform.terminal, platform.clock, platform.dos, options_, forms_),
+      dialog_(ui_) {
+  commands_.edit_form_instance = [](int) {};
+  commands_.load_return = [] { return 1; };
+  commands_.print_from_disk = [] { return 1; };
+  commands_.delete_returns = [] { return 1; };
+  commands_.restore_return = [] { return 1; };
+}
+
+std::vector<std::string> Program::exit_lines() {
+  return {"THANK YOU for using Orvika",
+          "Orvika Tax Software, 120 Ledger Lane, Fairview, OH    44101"};
+}
+
+int Program::run(const std::vector<std::string>& args) {
+  if (!start_up()) return 8;
+  forms_.select_form_type(0);
+  ui_.painter.paint_page(0, kOpeningPage, true);
+  ui_.video.read_key();
+  char pretyped = ' ';
+  if (args.size() > 1 && !args[1].empty()) pretyped = args[1][0];
+  main_menu(pretyped);
+  shutdown();
+  return 0;
+}
+
+void Program::fatal(int message) {
+  ui_.messages.show(message);
+  ui_.video.show_cursor();
+  ui_.video.refresh();
+  fatal_message_ = message_text(message) + 1;
+  fatal_ = true;
+}
+
+bool Program::start_up() {
+  Dos& dos = platform_.dos;
+  scratch_.fill(0);
+  dos.set_critical_error(kNoCriticalError);
+  cwd_ = dos.current_directory(dos.current_drive());
+
+  // The program's own directory becomes current.
+  std::string path = upper(dos.program_path());
+  size_t slash = path.rfind('\\');
+  if (slash != std::string::npos) {
+    path.erase(slash + 1);
+    if (slash > 0) path.erase(slash);
+  } else {
+    path.clear();
+  }
+  if (!path.empty() && !same_text(path, cwd_)) {
+    dos.select_drive(path[0] - 'A');
+    dos.change_directory(path);
+    cwd_ = path;
+  }
+
+  ui_.video.save_cursor_shape();
+  ui_.video.hide_cursor();
+
+  switch (forms_.load_catalogue()) {
+    case CatalogueStatus::kNoForms:
+      fatal(msg::kNoForms);
+      return false;
+    case CatalogueStatus::kNoZepta:
+      fatal(msg::kNoZepta);
+      return false;
+    case CatalogueStatus::kOk:
+      break;
+  }
+
+  set_default_options(options_, cwd_);
+  if (read_options_file(options_, dos)) {
+    // read over the defaults, so a file that lacks a key keeps its default
+  }
+  derive_disk_mode(options_, dos);
+
+  std::memcpy(return_name_, "        ", 9);
+  std::memcpy(return_desc_, "                         ", 26);
+  dir_stale_ = true;
+  forms_.system_tables().fields[0].value = choice_;
+
+  if (!forms_.reserve_far_memory()) {
+    fatal(msg::kNoMemory);
+    return false;
+  }
+  ui_.clear_screen(options_.colors.text);
+
+  if (!forms_.load_screen(0)) {
+    set_default_options(options_, cwd_);
+    derive_disk_mode(options_, dos);
+    if (!forms_.load_screen(0)) {
+      fatal(msg::kNoScreens);
+      return false;
+    }
+  }
+  temp_path_ = build_path(options_.work_dir, "TEMP!", ".S90");
+  return true;
+}
+
+void Program::main_menu(char pretyped) {
+  ui_.video.clear_rect(0, 1, 1, 24, 80);
+  int redraw = 1;
+  char p = pretyped;
+  for (;;) {
+    KeyBar& bar = ui_.keybar;
+    bar.reset();
+    bar.set_label(1, label::kHelp);
+    bar.set_label(10, label::kReturn);
+    bar.add_exit(key::kEnter);
+    bar.add_exit(key::kEsc);
+    bar.set_page_keys(false);
+    bar.set_completion(0);
+    if (redraw == 1 || redraw == 27) {
+      ui_.clear_screen(options_.colors.background);
+      ui_.editor.forget_clock();
+      forms_.select_form_type(0);
+      const int choice_field = forms_.type(0).field_page[kChoicePage];
+      forms_.system_tables().fields[choice_field].value = choice_;
+      bar.draw();
+      ui_.painter.paint_page(0, kMenuPage, true);
+      ui_.painter.paint_page(0, kChoicePage, true);
+    }
+    int k;
+    if (p == ' ') {
+      k = dialog_.run(0, kChoicePage);
+      redraw = 1;
+    } else {
+      k = key::kEnter;
+      choice_[0] = static_cast<uint8_t>(p);
+      p = ' ';
+    }
+    if (k == key::kEsc || k == key::F(10)) return;
+    if (k == key::kF1) {
+      help_screen(ui_);
+      continue;
+    }
+    if (k != key::kEnter) continue;
+
+    switch (choice_[0]) {
+      case '1':
+        if (work_file_check('1')) {
+          clear_return_storage();
+          new_return(1);
+        } else {
+          redraw = 0;
+        }
+        break;
+      case '2':
+        if (work_file_check('2')) {
+          clear_return_storage();
+          redraw = commands_.load_return();
+          if (redraw == 1) commands_.edit_form_instance(0);
+        } else {
+          redraw = 0;
+        }
+        break;
+      case '3':
+        redraw = commands_.print_from_disk();
+        break;
+      case '4':
+        options_screen();
+        break;
+      case '5':
+        if (instances_.return_in_memory()) {
+          commands_.edit_form_instance(0);
+        } else {
+          ui_.messages.show(msg::kNoReturnInMemory);
+          redraw = 0;
+        }
+        break;
+      case '6':
+        redraw = commands_.delete_returns();
+        break;
+      case '7':
+        redraw = commands_.restore_return();
+        break;
+      case 'Q':
+      case 'q':
+        return;
+      default:
+        ui_.messages.show(msg::kInvalidValue);
+        choice_[0] = ' ';
+        redraw = 0;
+        // The choice field shows the blank again on the next entry.
+        ui_.painter.paint_page(0, kChoicePage, false);
+        break;
+    }
+  }
+}
+
+int Program::work_file_check(char choice) {
+  Dos& dos = platform_.dos;
+  const int64_t threshold = choice == '1' ? 20000 : 12000;
+  dos.set_critical_error(kNoCriticalError);
+  if (temp_handle_ > 0) {
+    dos.close(temp_handle_);
+    dos.remove(temp_path_);
+    temp_handle_ = -1;
+  }
+  if (options_.disk_mode == 1) return 1;
+  temp_handle_ = dos.open(temp_path_, DosOpen::kReadWriteCreate);
+  if (temp_handle_ < 0) {
+    temp_handle_ = -1;
+    ui_.messages.show(dos.critical_error() == kNoCriticalError ? msg::kInvalidTempDrive
+                                                               : msg::kTempNotReady);
+    return 0;
+  }
+  char letter = temp_path_.size() > 1 && temp_path_[1] == ':'
+                    ? temp_path_[0]
+                    : static_cast<char>('A' + dos.current_drive() - 1);
+  if (dos.drive_free_space(letter) >= threshold) return 1;
+  ui_.messages.show(msg::kNoTempSpace);
+  return 0;
+}
+
+void Program::clear_return_storage() {
+  for (int t = 1; t < kFormTypes; ++t) {
+    FormType& ft = forms_.type(t);
+    ft.instances = ft.first = ft.last = ft.held = 0;
+  }
+  std::memcpy(return_name_, "        ", 9);
+  std::memcpy(return_desc_, "                         ", 26);
+}
+
+void Program::new_return(int t) {
+  for (int i = 1; i < kFormTypes; ++i) {
+    FormType& ft = forms_.type(i);
+    ft.instances = ft.first = ft.last = ft.held = 0;
+  }
+  instances_.highest = 0;
+  forms_.forget_loaded();
+  forms_.type(t).instances = 0;
+  forms_.load_screen(t);
+  InstanceRecord& r = instances_.table[0];
+  r = InstanceRecord{};
+  r.form_type = static_cast<uint8_t>(t);
+  r.copy = 1;
+  std::memcpy(r.parent_label, "   ", 4);
+  std::memset(r.description, ' ', 20);
+  r.first_chained = r.prev_sibling = r.next_sibling = kNone;
+  r.work_pos_low = r.work_pos_high = 0xffff;
+  commands_.edit_form_instance(0);
+}
+
+void Program::shutdown() {
+  Dos& dos = platform_.dos;
+  ui_.clear_screen(options_.colors.text);
+  write_options_file(options_, dos);
+  if (temp_handle_ > 0) dos.close(temp_handle_);
+  temp_handle_ = -1;
+  dos.remove(temp_path_);
+  ui_.video.set_attr(options_.colors.text);
+  const auto lines = exit_lines();
+  ui_.video.write_text(10, 27, lines[0]);
+  // The maker's postal code stands apart at column 60.
+  const std::string& maker = lines[1];
+  size_t gap = maker.rfind("    ");
+  ui_.video.write_text(11, 14, maker.substr(0, gap));
+  ui_.video.write_text(11, 60, maker.substr(maker.find_first_not_of(' ', gap)));
+  ui_.video.refresh();
+}
+
+void Program::options_screen() {
+  Forms& forms = forms_;
+  forms.select_form_type(0);
+  char digits[8] = {};
+  colors_to_digits(options_.colors, digits);
+  std::array<uint8_t, 7 * 2> digit_fields{};
+  for (int i = 0; i < 7; ++i) digit_fields[2 * i] = static_cast<uint8_t>(digits[i]);
+  const std::string work_at_entry = options_.work_dir;
+
+  ScreenTables& tables = forms.system_tables();
+  struct Target {
+    void* value;
+    size_t size;
+  };
+  // A field is bound only where its text fits the option it edits.
+  auto bind = [&](int page, std::initializer_list<Target> targets) {
+    const FormType& sys = forms.type(0);
+    int f = sys.field_page[page];
+    for (const Target& t : targets) {
+      if (f >= sys.field_page[page + 1]) break;
+      FieldRec& field = tables.fields[f++];
+      size_t need = kind_of(field.kind) == kKindA ? field.width + 1u : 1u;
+      field.value = need <= t.size ? static_cast<uint8_t*>(t.value) : nullptr;
+    }
+  };
+  auto text = [](auto& array) { return Target{array, sizeof array}; };
+  auto one = [](char& c) { return Target{&c, 1}; };
+  auto digit = [&](int i) { return Target{&digit_fields[2 * i], 2}; };
+  bind(kOptionsPage1, {text(options_.returns_dir), text(options_.work_dir),
+                       text(options_.laser_dir), text(options_.prior_dir), one(options_.prefs[0]),
+                       one(options_.prefs[1]), one(options_.prefs[2]), one(options_.prefs[3])});
+  bind(kOptionsPage2, {digit(0), digit(1), digit(2), digit(3), digit(4), digit(5), digit(6),
+                       text(options_.self_employed), text(options_.firm_name),
+                       text(options_.firm_id), text(options_.prep_name),
+                       text(options_.prep_street), text(options_.prep_city),
+                       text(options_.prep_state), text(options_.prep_zip), text(options_.prep_id),
+                       text(options_.prep_r)});
+
+  KeyBar& bar = ui_.keybar;
+  bar.reset();
+  bar.set_label(1, label::kHelp);
+  bar.set_label(10, label::kReturn);
+  bar.add_exit(key::kEsc);
+  bar.add_exit(key::kPgUp);
+  bar.add_exit(key::kPgDn);
+  bar.set_page_keys(false);
+  bar.set_completion(0);
+
+  int page = kOptionsPage1;
+  for (bool open = true; open;) {
+    bar.draw();
+    forms.select_form_type(0);
+    ui_.painter.paint_page(0, kMenuPage, true);
+    ui_.painter.paint_page(0, page, true);
+    int k = dialog_.run(0, page);
+    switch (k) {
+      case key::kPgUp:
+      case key::kPgDn:
+        page = page == kOptionsPage1 ? kOptionsPage2 : kOptionsPage1;
+        break;
+      case key::kEsc:
+      case key::F(10):
+        open = false;
+        break;
+      default:
+        help_screen(ui_);
+        break;
+    }
+  }
+
+  upper_in_place(options_.work_dir);
+  upper_in_place(options_.returns_dir);
+  upper_in_place(options_.prior_dir);
+  upper_in_place(options_.laser_dir);
+  dir_stale_ = true;
+  if (!same_text(options_.work_dir, work_at_entry)) move_temporary_work_file();
+  derive_disk_mode(options_, platform_.dos);
+  if (temp_handle_ > 0) {
+    platform_.dos.close(temp_handle_);
+    temp_handle_ = -1;
+    if (options_.disk_mode == 2) {
+      temp_handle_ = platform_.dos.open(temp_path_, DosOpen::kReadWriteCreate);
+      if (temp_handle_ < 0) temp_handle_ = -1;
+    }
+  }
+  for (int i = 0; i < 7; ++i) digits[i] = static_cast<char>(digit_fields[2 * i]);
+  set_colors_from_digits(options_.colors, digits);
+  // The options stay bound only while their screen is open.
+  for (int page_no : {kOptionsPage1, kOptionsPage2}) {
+    const FormType& sys = forms.type(0);
+    for (int f = sys.field_page[page_no]; f < sys.field_page[page_no + 1]; ++f)
+      tables.fields[f].value = nullptr;
+  }
+}
+
+void Program::move_temporary_work_file() {
+  Dos& dos = platform_.dos;
+  std::string new_path = build_path(options_.work_dir, "TEMP!", ".S90");
+  if (temp_handle_ > 0) {
+    int old_handle = temp_handle_;
+    if (options_.disk_mode == 1) old_handle = dos.open(temp_path_, DosOpen::kReadWrite);
+    int fresh = dos.open(new_path, DosOpen::kCreate);
+    if (old_handle > 0 && fresh > 0) {
+      dos.seek(old_handle, 0, DosSeek::kSet);
+      char buf[4096];
+      for (;;) {
+        int32_t n = dos.read(old_handle, buf, sizeof buf);
+        if (n <= 0) break;
+        dos.write(fresh, buf, n);
+      }
+    }
+    if (old_handle > 0) dos.close(old_handle);
+    dos.remove(temp_path_);
+    temp_handle_ = fresh > 0 ? fresh : -1;
+  }
+  temp_path_ = new_path;
+}
+
+}  // namespace orvika

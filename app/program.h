@@ -1,0 +1,96 @@
+// The program object: owns the state of a run (options, form data, screen,
+// the return in memory) and runs start-up, the main menu and shutdown.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "forms/forms.h"
+#include "forms/instances.h"
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/terminal.h"
+#include "screen/dialog.h"
+#include "screen/ui.h"
+
+namespace orvika {
+
+struct Platform {
+  Terminal& terminal;
+  Dos& dos;
+  Clock& clock;
+};
+
+// Entry points of subsystems that the menu starts. Each returns the main
+// menu's redraw mark where the menu uses one.
+struct MenuCommands {
+  std::function<void(int instance)> edit_form_instance;
+  std::function<int()> load_return;
+  std::function<int()> print_from_disk;
+  std::function<int()> delete_returns;
+  std::function<int()> restore_return;
+};
+
+class Program {
+ public:
+  explicit Program(Platform platform);
+
+  // The whole run; returns the exit code (0, or 8 after a fatal error).
+  int run(const std::vector<std::string>& args);
+
+  // The message of the fatal error that ended the run, or "".
+  const std::string& fatal_message() const { return fatal_message_; }
+  // The exit screen's lines, for the terminal after the program has gone.
+  static std::vector<std::string> exit_lines();
+
+  // Steps of the run, public for tests.
+  bool start_up();
+  void main_menu(char pretyped);
+  void shutdown();
+  int work_file_check(char choice);
+  void clear_return_storage();
+  void new_return(int t);
+  void options_screen();
+  void move_temporary_work_file();
+
+  Options& options() { return options_; }
+  Forms& forms() { return forms_; }
+  Ui& ui() { return ui_; }
+  Dialog& dialog() { return dialog_; }
+  Instances& instances() { return instances_; }
+  MenuCommands& commands() { return commands_; }
+  const std::string& work_file_path() const { return temp_path_; }
+  int work_file_handle() const { return temp_handle_; }
+  const std::string& current_directory() const { return cwd_; }
+  bool directory_stale() const { return dir_stale_; }
+  char* return_name() { return return_name_; }
+  char* return_description() { return return_desc_; }
+
+ private:
+  void fatal(int message);
+
+  Platform platform_;
+  Options options_;
+  Forms forms_;
+  Ui ui_;
+  Dialog dialog_;
+  Instances instances_;
+  MenuCommands commands_;
+
+  std::array<uint8_t, 25> scratch_{};
+  std::string cwd_;
+  std::string temp_path_;
+  int temp_handle_ = -1;
+  bool dir_stale_ = true;
+  char return_name_[9] = "        ";
+  char return_desc_[26] = "                         ";
+  uint8_t choice_[2] = {' ', 0};
+  std::string fatal_message_;
+  bool fatal_ = false;
+};
+
+}  // namespace orvika

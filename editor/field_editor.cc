@@ -1,0 +1,282 @@
+#include "editor/field_editor.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "editor/amount.h"
+#include "screen/format.h"
+#include "screen/painter.h"
+
+namespace orvika {
+
+namespace {
+
+constexpr uint8_t kHighlight = 0x70;  // black on light grey
+constexpr int kWaitMs = 250;
+
+bool is_navigation(int k, bool page_keys) {
+  switch (k) {
+    case key::kTab:
+    case key::kEnter:
+    case key::kShiftTab:
+    case key::kHome:
+    case key::kUp:
+    case key::kEnd:
+    case key::kDown:
+      return true;
+    case key::kPgUp:
+    case key::kPgDn:
+      return page_keys;
+    default:
+      return false;
+  }
+}
+
+bool clears_at_start(char kind) {
+  return kind == '$' || kind == 'Z' || kind == 'N' || kind == 'I' || kind == 'X' || kind == '@' ||
+         kind == '%';
+}
+
+// Standard decimal conversion: leading blanks, optional sign, digits up to
+// the first other character. False when it does not fit 16 bits.
+bool decimal_to_i16(const std::string& s, int16_t& out) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  bool neg = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
+  int32_t v = 0;
+  for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) {
+    v = v * 10 + (s[i] - '0');
+    if (v > 32768) return false;
+  }
+  if (neg) v = -v;
+  if (v > 32767 || v < -32768) return false;
+  out = static_cast<int16_t>(v);
+  return true;
+}
+
+}  // namespace
+
+std::string date_text(const DateTime& t) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%02d", t.month % 100, t.day % 100, t.year % 100);
+  return buf;
+}
+
+std::string time_text(const DateTime& t) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d", t.hour % 100, t.minute % 100);
+  return buf;
+}
+
+void FieldEditor::refresh_clock() {
+  DateTime now = clock_.now();
+  std::string t = time_text(now);
+  if (t == clock_text_) return;
+  clock_text_ = t;
+  uint8_t saved = video_.attr();
+  video_.set_attr(options_.colors.title);
+  video_.write_text(1, 66, date_text(now));
+  video_.write_text(1, 75, t);
+  video_.set_attr(saved);
+}
+
+void FieldEditor::show_insert() {
+  if (insert_) {
+    video_.set_attr(static_cast<uint8_t>(options_.colors.heading | 0x08));
+    video_.write_text(24, 63, "INS");
+  } else {
+    video_.set_attr(options_.colors.background);
+    video_.write_text(24, 63, "   ");
+  }
+}
+
+void FieldEditor::draw_working(const FieldRec& f, const std::string& text, uint8_t attr) {
+  video_.set_attr(attr);
+  video_.write_char(f.row, f.col - 1, ' ');
+  video_.write_text(f.row, f.col, text);
+  video_.write_char(f.row, f.col + f.width, ' ');
+}
+
+bool FieldEditor::store(const FieldRec& f, std::string& text) {
+  char kind = field_kind_letter(f.kind);
+  uint8_t* v = f.value;
+  switch (kind) {
+    case '$':
+    case '%':
+    case '@':
+    case 'X':
+    case 'Z': {
+      normalise_amount_text(text, kind, options_.whole_dollars());
+      int32_t x = 0;
+      if (!parse_amount_text(text, kind, x)) return false;
+      store_i32(v, x);
+      return true;
+    }
+    case 'A': {
+      for (int i = static_cast<int>(text.size()) - 1; i >= 0 && (text[i] == '_' || text[i] == ' ');
+           --i)
+        text[i] = ' ';
+      if (v) {
+        std::memcpy(v, text.data(), text.size());
+        v[text.size()] = 0;
+      }
+      return true;
+    }
+    case 'B':
+    case 'Y':
+      if (v) *v = static_cast<uint8_t>(text.empty() ? ' ' : text[0]);
+      return true;
+    case 'I': {
+      right_align(text);
+      int16_t x = 0;
+      if (!decimal_to_i16(text, x)) return false;
+      store_i16(v, x);
+      return true;
+    }
+    default: {  // 'N'
+      right_align(text);
+      int32_t x = 0;
+      if (!parse_amount_text(text, kind, x)) return false;
+      store_i32(v, x);
+      return true;
+    }
+  }
+}
+
+int FieldEditor::edit(int field_index) {
+  const FieldRec f = forms_.field(field_index);
+  const char kind = field_kind_letter(f.kind);
+  const int w = f.width;
+  std::string text(w, ' ');
+  for (int i = 0; i < w; ++i) text[i] = static_cast<char>(video_.read_char(f.row, f.col + i));
+  int cursor = 0;
+  bool changed = false;
+  const uint8_t* flags = forms_.line_flags();
+  const uint8_t flag = flags ? flags[field_index] : 0;
+  const bool supported = flag != 0 && flag < 128;
+
+  // Stores what was typed; false (the entry goes on) when the value is refused.
+  auto finish = [&]() -> bool {
+    if (changed && !store(f, text)) {
+      messages_.show(msg::kInvalidValue);
+      return false;
+    }
+    if (w != 0) draw_working(f, text, options_.colors.value);
+    return true;
+  };
+
+  for (;;) {
+    if (w != 0) {
+      video_.hide_cursor();
+      draw_working(f, text, kHighlight);
+      video_.set_cursor(f.row, f.col + cursor);
+      video_.show_cursor();
+    }
+    while (!video_.key_waiting(kWaitMs)) {
+      keybar_.update_indicators(false);
+      refresh_clock();
+      video_.set_cursor(f.row, f.col + cursor);
+    }
+    const int k = video_.read_key();
+    if (messages_.shown()) messages_.clear();
+
+    const bool digit = k >= '0' && k <= '9';
+    const bool letter = (k >= 'a' && k <= 'z') || (k >= 'A' && k <= 'Z');
+    const bool space = k == ' ';
+    // Only plain ASCII is typed: codes above 127 are extended keys.
+    const bool printable = k > 32 && k < 127;
+    if (!digit && !letter && !space && keybar_.is_exit(k)) {
+      if (finish()) return -k;
+      continue;
+    }
+    const bool typed = digit || letter || space || printable;
+    if (!typed && is_navigation(k, keybar_.page_keys())) {
+      if (finish()) return k;
+      continue;
+    }
+    if (supported) {
+      messages_.show(msg::kSupportPresent);
+      continue;
+    }
+    if (w == 0) continue;
+
+    if (typed) {
+      int ch = k;
+      bool ok;
+      switch (kind) {
+        case 'A':
+        case 'B':
+          ok = true;
+          break;
+        case 'Y':
+          if (ch == 'y') ch = 'Y';
+          if (ch == 'n') ch = 'N';
+          ok = ch == 'Y' || ch == 'N';
+          break;
+        case '$':
+        case 'Z':
+        case 'X':
+          ok = digit || ch == '$' || ch == '.' || ch == '-';
+          break;
+        case '%':
+        case '@':
+          ok = digit || ch == '.';
+          break;
+        default:  // 'I', 'N'
+          ok = digit;
+          break;
+      }
+      if (!ok) {
+        video_.beep();
+        continue;
+      }
+      changed = true;
+      if (cursor == 0 && clears_at_start(kind)) text.assign(w, ' ');
+      if (insert_) {
+        text.insert(text.begin() + cursor, static_cast<char>(ch));
+        text.resize(w);
+      } else {
+        text[cursor] = static_cast<char>(ch);
+      }
+      if (cursor == w - 1 && options_.auto_advance()) {
+        if (finish()) return key::kTab;
+        continue;
+      }
+      if (cursor < w - 1) ++cursor;
+      continue;
+    }
+
+    switch (k) {
+      case key::kBackspace:
+        if (cursor > 0) --cursor;
+        text[cursor] = ' ';
+        break;
+      case key::kLeft:
+        if (cursor > 0) --cursor;
+        break;
+      case key::kRight:
+        if (cursor < w - 1) ++cursor;
+        break;
+      case key::kIns:
+        insert_ = !insert_;
+        show_insert();
+        break;
+      case key::kDel:
+        text.erase(text.begin() + cursor);
+        text.push_back(' ');
+        break;
+      case key::kCtrlEnd:
+        for (int i = cursor; i < w; ++i) text[i] = ' ';
+        break;
+      default:
+        video_.beep();
+        continue;
+    }
+    changed = true;
+  }
+}
+
+}  // namespace orvika

@@ -1,0 +1,89 @@
+// The form catalogue's record of one form type (0 = the system screen,
+// 1..51 the forms) and the tables a screen definition fills.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvika {
+
+inline constexpr int kFormTypes = 52;
+inline constexpr int kMaxFields = 255;
+inline constexpr int kMaxTexts = 255;
+inline constexpr int kPageSlots = 23;          // page starts 0..22
+inline constexpr int kSystemPoolSize = 8000;   // system screen text pool
+inline constexpr int kFormPoolSize = 6500;     // shared form text pool
+inline constexpr int kLabelPoolSize = 2310;    // line labels of all types
+inline constexpr int kNamePoolSize = 250;      // catalogue names
+inline constexpr int kListNamePoolSize = 680;  // catalogue list names
+inline constexpr int kScreenCacheBytes = 3000 * 16;
+
+// Field kinds, the low four bits of a kind byte.
+enum FieldKind : uint8_t {
+  kKindA = 0,  // text
+  kKindB = 1,  // one character
+  kKindY = 2,  // yes/no
+  kKindI = 3,  // 16-bit number
+  kKindN = 4,  // 32-bit number
+  kKindDollar = 5,
+  kKindPercent = 6,
+  kKindZ = 7,
+  kKindRate = 8,  // "@"
+  kKindX = 9,     // whole amount
+};
+inline constexpr uint8_t kKindBright = 0x40;
+inline constexpr uint8_t kKindProtected = 0x80;
+inline constexpr int kind_of(uint8_t kind_byte) { return kind_byte & 0x0f; }
+
+struct FieldRec {
+  uint8_t row = 0;    // 1-based
+  uint8_t col = 0;    // 1-based
+  uint8_t kind = 0;   // kind byte
+  uint8_t width = 0;
+  uint8_t supp = 0;   // supporting form type, 0 = none
+  int16_t label = -1; // offset in the line-label pool, -1 = none
+  uint8_t* value = nullptr;  // bound value
+};
+
+struct TextItem {
+  uint8_t row = 0;
+  uint8_t col = 0;     // bit 7: shown bright
+  uint16_t offset = 0; // characters in the screen's text pool, zero-ended
+};
+
+// A screen's tables: the system screen has one set, all form screens share
+// another.
+struct ScreenTables {
+  explicit ScreenTables(size_t pool_size) : pool(pool_size, 0) {}
+  std::array<FieldRec, kMaxFields> fields{};
+  std::array<TextItem, kMaxTexts> texts{};
+  std::vector<char> pool;
+  const char* text(int item) const { return pool.data() + texts[item].offset; }
+};
+
+struct FormType {
+  std::string name;       // catalogue field 1, e.g. "F1040"
+  std::string list_name;  // catalogue field 2
+  char cls = 'N';
+  uint8_t max_copies = 0;
+  uint8_t instances = 0;
+  uint8_t first = 0;
+  uint8_t last = 0;
+  uint8_t held = 0;
+  uint8_t pages = 0;
+  std::array<uint8_t, kPageSlots> field_page{};
+  std::array<uint8_t, kPageSlots> text_page{};
+  int last_field = -1;  // number of fields - 1
+  int last_text = -1;   // number of text items - 1
+  // Screen cache place (-1: not cached) and the size of the cached text pool.
+  int cache_offset = -1;
+  uint16_t cached_text_bytes = 0;
+  uint8_t* far_data = nullptr;  // this type's far data area
+  uint16_t data_size = 0;
+  int label_area = -1;  // start in the line-label pool; -1 until first read
+  uint32_t screen_offset = 0;  // in ZEPTA.S90; 0 = not in this version
+};
+
+}  // namespace orvika

@@ -1,0 +1,496 @@
+#include "forms/forms.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace orvika {
+namespace {
+
+constexpr int kMessageWorking = 27;
+constexpr int kMaxPage = 21;
+constexpr int kScreenRows = 25;
+constexpr int kScreenCols = 80;
+constexpr int kEndMark = 126;   // "~"
+constexpr int kPageMark = 45;   // "-"
+constexpr int kTextEnd = 255;
+constexpr int kNoSupport = 255;
+constexpr int kCatalogueFields = 4;
+constexpr int kOffsetTableEntries = 52;
+constexpr uint32_t kCacheParagraphs = 3000;
+
+// Reads a file through the DOS service in small blocks.
+class ByteReader {
+ public:
+  ByteReader(Dos& dos, int handle) : dos_(dos), handle_(handle) {}
+
+  // Next byte, or -1 at the end of the file or on a read error.
+  int next() {
+    if (pos_ == len_) {
+      if (done_) return -1;
+      int32_t n = dos_.read(handle_, buf_, static_cast<int32_t>(sizeof buf_));
+      if (n <= 0) {
+        error_ = n < 0;
+        done_ = true;
+        return -1;
+      }
+      len_ = n;
+      pos_ = 0;
+    }
+    return buf_[pos_++];
+  }
+  bool error() const { return error_; }
+
+ private:
+  Dos& dos_;
+  int handle_;
+  uint8_t buf_[512];
+  int32_t len_ = 0;
+  int32_t pos_ = 0;
+  bool done_ = false;
+  bool error_ = false;
+};
+
+uint8_t kind_code(int letter) {
+  switch (letter) {
+    case 'A': return kKindA;
+    case 'B': return kKindB;
+    case 'Y': return kKindY;
+    case 'I': return kKindI;
+    case 'N': return kKindN;
+    case '$': return kKindDollar;
+    case '%': return kKindPercent;
+    case 'Z': return kKindZ;
+    case '@': return kKindRate;
+    case 'X': return kKindX;
+    default: return kKindA;
+  }
+}
+
+// Bytes a field's value takes in its area.
+size_t value_bytes(const FieldRec& f) {
+  switch (kind_of(f.kind)) {
+    case kKindA: return size_t{f.width} + 1;
+    case kKindB:
+    case kKindY: return 1;
+    case kKindI: return 2;
+    default: return 4;
+  }
+}
+
+// One definition as read, before it is committed to the tables.
+struct ParsedScreen {
+  std::vector<FieldRec> fields;
+  std::vector<TextItem> texts;
+  std::vector<char> pool;
+  std::vector<char> labels;
+  std::array<uint8_t, kPageSlots> field_page{};
+  std::array<uint8_t, kPageSlots> text_page{};
+  int pages = 0;
+};
+
+// Characters up to the byte 255, appended with a terminating zero; false at
+// the end of the file or when more than `cap` bytes would be used.
+bool read_text(ByteReader& in, std::vector<char>& out, size_t cap) {
+  for (;;) {
+    int c = in.next();
+    if (c < 0) return false;
+    if (c == kTextEnd) break;
+    if (out.size() + 2 > cap) return false;  // no room for it and the zero
+    out.push_back(static_cast<char>(c));
+  }
+  if (out.size() + 1 > cap) return false;
+  out.push_back('\0');
+  return true;
+}
+
+// Definition items up to "~" or the end of the file. Refuses a definition
+// that does not fit the tables or would put anything off the screen.
+bool parse_definition(ByteReader& in, size_t pool_cap, size_t label_cap, int label_base,
+                      ParsedScreen& out) {
+  int page = 0;
+  bool any = false;
+  for (;;) {
+    int b = in.next();
+    if (b < 0) {
+      // The end of the file ends the definition, but an offset with nothing
+      // behind it is a bad offset.
+      return any && !in.error();
+    }
+    any = true;
+    if (b == kEndMark) return true;
+    if (b == kPageMark) {
+      int p = in.next();
+      if (p < 0 || p > kMaxPage) return false;
+      page = p;
+      out.field_page[page] = static_cast<uint8_t>(out.fields.size());
+      out.text_page[page] = static_cast<uint8_t>(out.texts.size());
+      out.pages = std::max(out.pages, page);
+      continue;
+    }
+    int col = in.next();
+    int flag = in.next();
+    int kind = in.next();
+    if (kind < 0) return false;
+    if (b < 1 || b > kScreenRows || col < 1 || col > kScreenCols) return false;
+    if (kind == 'T') {
+      if (out.texts.size() == kMaxTexts) return false;
+      TextItem item;
+      item.row = static_cast<uint8_t>(b);
+      item.col = static_cast<uint8_t>(flag != 0 ? (col | 0x80) : col);
+      item.offset = static_cast<uint16_t>(out.pool.size());
+      if (!read_text(in, out.pool, pool_cap)) return false;
+      out.texts.push_back(item);
+      out.text_page[page + 1] = static_cast<uint8_t>(out.texts.size());
+      continue;
+    }
+    int prot = in.next();
+    int width = in.next();
+    int supp = in.next();
+    if (supp < 0) return false;
+    if (out.fields.size() == kMaxFields) return false;
+    if (width > 0 && col + width - 1 > kScreenCols) return false;
+    FieldRec f;
+    f.row = static_cast<uint8_t>(b);
+    f.col = static_cast<uint8_t>(col);
+    f.kind = static_cast<uint8_t>(kind_code(kind) | (flag == '1' ? kKindBright : 0) |
+                                  (prot == 'Y' ? kKindProtected : 0));
+    f.width = static_cast<uint8_t>(width);
+    if (supp != kNoSupport) {
+      // Others index the catalogue by the supporting type.
+      if (supp >= kFormTypes) return false;
+      f.supp = static_cast<uint8_t>(supp);
+      size_t start = out.labels.size();
+      if (!read_text(in, out.labels, label_cap)) return false;
+      if (out.labels.size() == start + 1) {
+        out.labels.pop_back();  // a 255 right after the type: no label
+      } else {
+        f.label = static_cast<int16_t>(label_base + static_cast<int>(start));
+      }
+    }
+    out.fields.push_back(f);
+    out.field_page[page + 1] = static_cast<uint8_t>(out.fields.size());
+  }
+}
+
+bool has_line_flags(int t) {
+  return t == 0 || t == 1 || t == 2 || t == 3 || (t >= 5 && t <= 11) || t == 13 || t == 14 ||
+         (t >= 41 && t <= 47);
+}
+
+bool has_work_values(int t) { return t != 0 && t != 1 && has_line_flags(t); }
+
+bool valid_type(int t) { return t >= 0 && t < kFormTypes; }
+
+std::string without_blanks(std::string s) {
+  s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+  return s;
+}
+
+// Leading blanks, then decimal digits; larger numbers are held at 255.
+uint8_t parse_copies(const std::string& s) {
+  size_t i = s.find_first_not_of(' ');
+  unsigned v = 0;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+    v = std::min(255u, v * 10 + static_cast<unsigned>(s[i] - '0'));
+  }
+  return static_cast<uint8_t>(v);
+}
+
+}  // namespace
+
+int form_data_size(int t) {
+  switch (t) {
+    case 1: return 1284;
+    case 2: return 340;
+    case 3: return 870;
+    case 5: return 444;
+    case 6: return 1462;
+    case 7:
+    case 8: return 780;
+    case 9: return 552;
+    case 10: return 294;
+    case 11: return 424;
+    case 13: return 70;
+    case 14: return 124;
+    case 41: return 1662;
+    case 42: return 760;
+    case 43: return 314;
+    case 44: return 138;
+    case 45: return 254;
+    case 46: return 288;
+    case 47: return 98;
+    default: return 0;
+  }
+}
+
+std::string build_path(const std::string& d, const std::string& n, const std::string& e) {
+  std::string path = without_blanks(d);
+  if (d.size() > 3) path += '\\';
+  path = without_blanks(path + n);
+  return without_blanks(path + e);
+}
+
+Forms::Forms(Dos& dos, std::function<void(int)> show_message)
+    : dos_(dos), show_message_(std::move(show_message)) {
+  for (int t = 0; t < kFormTypes; ++t) {
+    types_[t].data_size = static_cast<uint16_t>(form_data_size(t));
+  }
+  current_flags_ = system_flags_.data();
+}
+
+CatalogueStatus Forms::load_catalogue() {
+  int h = dos_.open("FORMS.S90", DosOpen::kRead);
+  if (h < 0) return CatalogueStatus::kNoForms;
+
+  // A line is four fields, each ended by a comma. A damaged line with fewer
+  // commas still takes its type's slot: the fields it has, the rest empty.
+  ByteReader in(dos_, h);
+  size_t names_used = 0;
+  size_t list_names_used = 0;
+  int t = 0;
+  std::string line;
+  while (t < kFormTypes) {
+    int c = in.next();
+    if (c < 0) break;  // a last line without a line feed is ignored
+    if (c != '\n') {
+      line.push_back(static_cast<char>(c));
+      continue;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::array<std::string, kCatalogueFields> fields;
+    size_t start = 0;
+    for (auto& field : fields) {
+      size_t comma = line.find(',', start);
+      if (comma == std::string::npos) break;
+      field = line.substr(start, comma - start);
+      start = comma + 1;
+    }
+    FormType& rec = types_[t];
+    // Names that no longer fit their pool are stored empty.
+    rec.name.clear();
+    if (names_used + fields[0].size() + 1 <= kNamePoolSize) {
+      rec.name = fields[0];
+      names_used += fields[0].size() + 1;
+    }
+    rec.list_name.clear();
+    if (list_names_used + fields[1].size() + 1 <= kListNamePoolSize) {
+      rec.list_name = fields[1];
+      list_names_used += fields[1].size() + 1;
+    }
+    rec.cls = fields[2].empty() ? 'N' : fields[2][0];
+    rec.max_copies = parse_copies(fields[3]);
+    rec.instances = rec.first = rec.last = rec.held = rec.pages = 0;
+    rec.last_field = rec.last_text = -1;
+    rec.cache_offset = -1;
+    rec.cached_text_bytes = 0;
+    rec.far_data = nullptr;
+    rec.label_area = -1;
+    rec.screen_offset = 0;
+    ++t;
+    line.clear();
+  }
+  dos_.close(h);
+
+  // Opened for writing so that a read-only file or disk counts as missing.
+  h = dos_.open("ZEPTA.S90", DosOpen::kReadWrite);
+  if (h < 0) return CatalogueStatus::kNoZepta;
+  ByteReader zin(dos_, h);
+  for (int k = 1; k <= kOffsetTableEntries; ++k) {
+    uint32_t offset = 0;
+    for (int i = 0; i < 4; ++i) {
+      int c = zin.next();
+      if (c < 0) {
+        offset = 0;  // a short table: the missing offsets are 0
+        break;
+      }
+      offset |= static_cast<uint32_t>(c) << (8 * i);
+    }
+    if (k < kFormTypes) types_[k].screen_offset = offset;
+  }
+  dos_.close(h);
+
+  for (int k = 0; k < kFormTypes; ++k) {
+    types_[k].data_size = static_cast<uint16_t>(form_data_size(k));
+  }
+  return CatalogueStatus::kOk;
+}
+
+bool Forms::reserve_far_memory() {
+  uint16_t s = 0;
+  for (int t = 2; t < kFormTypes; ++t) s = static_cast<uint16_t>(s + types_[t].data_size);
+  uint32_t n = s / 16u + 1;
+  uint32_t largest = dos_.largest_free_paragraphs();
+  uint32_t paragraphs = n + kCacheParagraphs < largest ? n + kCacheParagraphs : n;
+  if (paragraphs > largest) return false;
+
+  far_.assign(size_t{paragraphs} * 16, 0);
+  size_t offset = 0;
+  for (int t = 2; t < kFormTypes; ++t) {
+    types_[t].far_data = far_.data() + offset;
+    offset += types_[t].data_size;
+  }
+  cache_start_ = size_t{n} * 16;
+  cache_used_ = 0;
+  return true;
+}
+
+int Forms::load_screen(int t) {
+  if (!valid_type(t)) return 0;
+  select_form_type(t);
+  if (t == 0) {
+    if (system_loaded()) return 1;
+    int result = read_definition(0, "SCREENS.S90", 0);
+    if (result == 1) types_[0].instances = 1;
+    return result;
+  }
+  if (t == 1 || t == 37) types_[t].instances = 1;
+  if (t == loaded_form_) return 1;
+  if (loaded_form_ != 0) put_in_cache(loaded_form_);
+  int result = 0;
+  if (types_[t].cache_offset >= 0) {
+    restore_from_cache(t);
+    result = 1;
+  } else if (types_[t].screen_offset != 0) {
+    result = read_definition(t, "ZEPTA.S90", types_[t].screen_offset);
+  }
+  if (result == 1) loaded_form_ = t;
+  return result;
+}
+
+int Forms::read_definition(int t, const std::string& file, uint32_t offset) {
+  int h = dos_.open(file, DosOpen::kRead);
+  if (h < 0) return 0;
+  if (dos_.seek(h, offset, DosSeek::kSet) != static_cast<int64_t>(offset)) {
+    dos_.close(h);
+    return 0;
+  }
+  if (show_message_) show_message_(kMessageWorking);
+  ++disk_reads_;
+
+  // Read into scratch tables and commit only a whole, sound definition, so
+  // that a failed read leaves the loaded screen as it was.
+  FormType& rec = types_[t];
+  const bool new_label_area = rec.label_area < 0;
+  const int label_base = new_label_area ? label_end_ : rec.label_area;
+  const size_t label_cap = new_label_area ? static_cast<size_t>(kLabelPoolSize - label_end_)
+                                          : static_cast<size_t>(label_size_[t]);
+  ScreenTables& target = t == 0 ? system_ : shared_;
+  ParsedScreen parsed;
+  ByteReader in(dos_, h);
+  bool ok = parse_definition(in, target.pool.size(), label_cap, label_base, parsed);
+  dos_.close(h);
+  if (ok && t != 0) ok = apply_binding(t, parsed.fields);
+  if (!ok) return 0;
+
+  for (size_t i = 0; i < parsed.fields.size(); ++i) {
+    // The system screen's values are bound by the dialogs that use them.
+    if (t == 0) parsed.fields[i].value = target.fields[i].value;
+    target.fields[i] = parsed.fields[i];
+  }
+  std::copy(parsed.texts.begin(), parsed.texts.end(), target.texts.begin());
+  std::copy(parsed.pool.begin(), parsed.pool.end(), target.pool.begin());
+  std::copy(parsed.labels.begin(), parsed.labels.end(), labels_.begin() + label_base);
+  if (t != 0) shared_text_bytes_ = parsed.pool.size();
+  rec.field_page = parsed.field_page;
+  rec.text_page = parsed.text_page;
+  rec.pages = static_cast<uint8_t>(parsed.pages);
+  rec.last_field = static_cast<int>(parsed.fields.size()) - 1;
+  rec.last_text = static_cast<int>(parsed.texts.size()) - 1;
+  if (new_label_area) {
+    rec.label_area = label_base;
+    label_size_[t] = static_cast<int>(parsed.labels.size());
+    label_end_ += label_size_[t];
+  }
+  return 1;
+}
+
+bool Forms::apply_binding(int t, std::vector<FieldRec>& fields) {
+  const std::vector<Binding>& table = bindings_[t];
+  uint8_t* own = t == 1 ? main_record_.data() : work_buffer_.data();
+  const size_t own_size = t == 1 ? main_record_.size() : work_buffer_.size();
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i >= table.size()) {
+      fields[i].value = nullptr;  // never a stale address of another form
+      continue;
+    }
+    uint8_t* base = table[i].main_record ? main_record_.data() : own;
+    size_t size = table[i].main_record ? main_record_.size() : own_size;
+    if (table[i].offset + value_bytes(fields[i]) > size) return false;
+    fields[i].value = base + table[i].offset;
+  }
+  return true;
+}
+
+void Forms::put_in_cache(int u) {
+  FormType& rec = types_[u];
+  const size_t nf = static_cast<size_t>(rec.last_field + 1);
+  const size_t nt = static_cast<size_t>(rec.last_text + 1);
+  const size_t text_bytes = nt == 0 ? 0 : shared_text_bytes_;
+  if (rec.cache_offset < 0) {
+    const size_t need = (text_bytes + 4 * nt + 10 * nf + 15) / 16 * 16;
+    const size_t budget = far_.size() > cache_start_ ? far_.size() - cache_start_ : 0;
+    if (need > budget - cache_used_) return;  // read from the disk next time
+    rec.cache_offset = static_cast<int>(cache_used_);
+    rec.cached_text_bytes = static_cast<uint16_t>(text_bytes);
+    cache_used_ += need;
+  }
+  CachedScreen& c = cache_[u];
+  c.fields.assign(shared_.fields.data(), shared_.fields.data() + nf);
+  c.texts.assign(shared_.texts.data(), shared_.texts.data() + nt);
+  c.pool.assign(shared_.pool.data(), shared_.pool.data() + rec.cached_text_bytes);
+}
+
+void Forms::restore_from_cache(int t) {
+  const CachedScreen& c = cache_[t];
+  std::copy(c.fields.begin(), c.fields.end(), shared_.fields.begin());
+  std::copy(c.texts.begin(), c.texts.end(), shared_.texts.begin());
+  std::copy(c.pool.begin(), c.pool.end(), shared_.pool.begin());
+  shared_text_bytes_ = c.pool.size();
+}
+
+void Forms::select_form_type(int t) {
+  if (!valid_type(t)) return;
+  current_tables_ = t == 0 ? &system_ : &shared_;
+  current_data_size_ = types_[t].data_size;
+  if (has_line_flags(t)) current_flags_ = type_flags(t);
+  if (t == 1) current_values_ = main_record_.data();
+  if (has_work_values(t)) current_values_ = work_buffer_.data();
+  current_type_ = t;
+  if (t != 0 && t != 1 && t != 37) swap_work_buffer(t);
+}
+
+void Forms::swap_work_buffer(int t) {
+  const int w = work_buffer_type_;
+  if (t != w && w != 0) {
+    const FormType& from = types_[w];
+    const FormType& to = types_[t];
+    if (from.far_data != nullptr && from.data_size > 0) {
+      std::memcpy(from.far_data, work_buffer_.data(), from.data_size);
+    }
+    if (to.far_data != nullptr && to.data_size > 0) {
+      std::memcpy(work_buffer_.data(), to.far_data, to.data_size);
+    }
+  }
+  work_buffer_type_ = t;
+}
+
+void Forms::set_binding_table(int t, std::vector<Binding> table) {
+  if (valid_type(t)) bindings_[t] = std::move(table);
+}
+
+uint8_t* Forms::type_flags(int t) {
+  if (t == 0) return system_flags_.data();
+  if (t == 8) t = 7;  // types 7 and 8 share one array
+  if (!valid_type(t) || !has_line_flags(t)) return nullptr;
+  return flags_[t].data();
+}
+
+const char* Forms::field_label(int f) const {
+  if (f < 0 || f >= kMaxFields) return "";
+  int label = current_tables_->fields[f].label;
+  if (label < 0 || label >= kLabelPoolSize) return "";
+  return labels_.data() + label;
+}
+
+}  // namespace orvika

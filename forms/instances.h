@@ -1,0 +1,44 @@
+// The instance table of the return in memory: instance 0 is always the main
+// form; every other record is a copy of a form chained under a parent line.
+// A record is laid out as the return file stores it (40 bytes).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace orvika {
+
+inline constexpr int kMaxInstances = 100;
+inline constexpr uint8_t kNone = 255;
+
+struct InstanceRecord {
+  uint8_t form_type = 0;
+  uint8_t copy = 0;
+  uint8_t parent_type = 0;
+  uint8_t parent_copy = 0;
+  uint8_t parent_line = 0;
+  uint8_t paired_line = 0;
+  char parent_label[4] = {0, 0, 0, 0};
+  uint8_t next_same = 0;
+  uint8_t depth = 0;
+  char description[21] = {};
+  uint8_t first_chained = 0;
+  uint8_t prev_sibling = 0;
+  uint8_t next_sibling = 0;
+  uint16_t work_pos_low = 0;
+  uint16_t work_pos_high = 0;
+
+  bool never_written() const { return work_pos_low == 0xffff && work_pos_high == 0xffff; }
+};
+
+static_assert(sizeof(InstanceRecord) == 40, "the return file stores 40-byte records");
+
+struct Instances {
+  std::array<InstanceRecord, kMaxInstances> table{};
+  int highest = 0;
+
+  // A return is in memory when instance 0 is a main form.
+  bool return_in_memory() const { return table[0].form_type == 1 || table[0].form_type == 37; }
+};
+
+}  // namespace orvika

@@ -1,0 +1,60 @@
+#include "platform/cell_style.h"
+
+#include <array>
+
+namespace orvika {
+namespace {
+
+constexpr std::array<int, 8> kCursesColour = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// How light each PC colour looks, darkest first, for the monochrome mapping.
+constexpr std::array<int, 8> kLightness = {0, 1, 4, 5, 2, 3, 6, 7};
+
+int columns(ColourMode mode) { return mode == ColourMode::kColour16 ? 16 : 8; }
+
+}  // namespace
+
+int curses_colour(int pc_colour) { return kCursesColour[static_cast<size_t>(pc_colour & 7)]; }
+
+int pair_count(ColourMode mode) {
+  switch (mode) {
+    case ColourMode::kMono: return 0;
+    case ColourMode::kColour8: return 64;
+    case ColourMode::kColour16: return 128;
+  }
+  return 0;
+}
+
+// pair = bg * n + (fg ^ 7): the xor puts white (7) on black at 0.
+PairColours pair_colours(int pair, ColourMode mode) {
+  const int n = columns(mode);
+  return {(pair % n) ^ 7, pair / n};
+}
+
+CellStyle cell_style(uint8_t attr, ColourMode mode) {
+  const int fg = attr & 7;
+  const bool bright = (attr & 8) != 0;
+  const int bg = (attr >> 4) & 7;
+  CellStyle s;
+  s.blink = (attr & 0x80) != 0;
+  if (mode == ColourMode::kMono) {
+    const int fg_light = kLightness[static_cast<size_t>(fg)] + (bright ? 8 : 0);
+    const int bg_light = kLightness[static_cast<size_t>(bg)];
+    s.reverse = bg_light > fg_light;
+    s.bold = bright;
+    s.underline = bg == 0 && fg == 1;
+    return s;
+  }
+  int cfg = curses_colour(fg);
+  if (bright) {
+    if (mode == ColourMode::kColour16) {
+      cfg += 8;
+    } else {
+      s.bold = true;
+    }
+  }
+  s.pair = curses_colour(bg) * columns(mode) + (cfg ^ 7);
+  return s;
+}
+
+}  // namespace orvika

@@ -1,0 +1,40 @@
+// How a PC attribute byte (background * 16 + foreground, bit 3 bright,
+// bit 7 blink) looks on a curses terminal: a colour pair plus video
+// attributes, or video attributes alone on a monochrome terminal.
+#pragma once
+
+#include <cstdint>
+
+namespace orvika {
+
+enum class ColourMode {
+  kMono,      // no colours (or NO_COLOR): reverse, bold, underline
+  kColour8,   // 8 colours: bright foreground shown bold
+  kColour16,  // 16 colours: bright foreground in its bright colour
+};
+
+struct CellStyle {
+  int pair = 0;  // colour pair; 0 in monochrome
+  bool bold = false;
+  bool reverse = false;
+  bool underline = false;
+  bool blink = false;
+};
+
+// curses colour number of a PC colour 0..7 (PC 1 is blue, curses 1 is red).
+int curses_colour(int pc_colour);
+
+// Pairs a mode needs, numbered from 0; light grey on black is pair 0, the
+// pair curses gives the terminal's default colours.
+int pair_count(ColourMode mode);
+
+// Foreground and background curses colours of a pair.
+struct PairColours {
+  int fg = 7;
+  int bg = 0;
+};
+PairColours pair_colours(int pair, ColourMode mode);
+
+CellStyle cell_style(uint8_t attr, ColourMode mode);
+
+}  // namespace orvika

@@ -1,0 +1,83 @@
+// The disk operating system as the program sees it: drive letters, DOS paths
+// ("C:\TAX\SMITH.R90", "C:TEMP!.S90", "SMITH.R90"), handles, find first/next
+// and a critical-error code.
+//
+// A failing call returns its error value (-1 or false). When the failure is
+// what DOS reports as a critical error, critical_error() holds its code
+// afterwards; callers reset it to kNoCriticalError before the call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvika {
+
+enum class DosOpen {
+  kRead,           // existing file, read only
+  kReadWrite,      // existing file, read and write
+  kCreate,         // create or truncate, read and write
+  kReadWriteCreate,  // read and write, created when missing, never truncated
+};
+
+enum class DosSeek { kSet, kCur, kEnd };
+
+// Critical-error codes (low four bits of the DOS code).
+inline constexpr int kNoCriticalError = 255;
+inline constexpr int kCritWriteProtect = 0;
+inline constexpr int kCritNotReady = 2;
+inline constexpr int kCritGeneral = 12;
+
+struct DosDirEntry {
+  std::string name;  // "SMITH.R90", upper case as DOS shows it
+  uint32_t size = 0;
+  bool directory = false;
+  int year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+class Dos {
+ public:
+  virtual ~Dos() = default;
+
+  int critical_error() const { return critical_error_; }
+  void set_critical_error(int code) { critical_error_ = code; }
+
+  // Drives and directories. Drive numbers: current_drive is 1-based (1 = A),
+  // select_drive 0-based, as DOS has them.
+  virtual int current_drive() = 0;
+  virtual std::string current_directory(int drive) = 0;  // "C:\TAX"
+  virtual bool select_drive(int drive0) = 0;
+  virtual bool change_directory(const std::string& path) = 0;
+  virtual int64_t drive_capacity(char letter) = 0;    // -1: cannot ask
+  virtual int64_t drive_free_space(char letter) = 0;  // -1: cannot ask
+  virtual bool path_exists(const std::string& path) = 0;
+
+  // The DOS path of the running program file, e.g. "C:\ORVIKA.EXE".
+  virtual std::string program_path() = 0;
+
+  // Files. Handles are 5 or more; -1 is failure.
+  virtual int open(const std::string& path, DosOpen mode) = 0;
+  virtual int32_t read(int handle, void* buf, int32_t n) = 0;   // -1 on error
+  virtual int32_t write(int handle, const void* buf, int32_t n) = 0;  // short when full
+  virtual int64_t seek(int handle, int64_t offset, DosSeek whence) = 0;
+  virtual bool flush(int handle) = 0;  // to the disk itself
+  virtual bool close(int handle) = 0;
+  virtual bool rename(const std::string& from, const std::string& to) = 0;
+  virtual bool remove(const std::string& path) = 0;
+
+  // Largest memory block the program could reserve, in 16-byte paragraphs.
+  virtual uint32_t largest_free_paragraphs() { return 40960; }
+
+  // Files matching a pattern with "*" and "?" in its last part, in directory
+  // order; directories and hidden host files are left out.
+  virtual std::vector<DosDirEntry> find(const std::string& pattern) = 0;
+
+ protected:
+  int critical_error_ = kNoCriticalError;
+};
+
+// Reads a whole file through the service; false when it cannot be opened or
+// read.
+bool dos_read_file(Dos& dos, const std::string& path, std::string& out);
+
+}  // namespace orvika

@@ -1,0 +1,63 @@
+#include "platform/fake_terminal.h"
+
+namespace orvika {
+
+void FakeTerminal::present(const Canvas& cells, int cursor_row, int cursor_col, bool visible) {
+  canvas_ = cells;
+  cursor_row_ = cursor_row;
+  cursor_col_ = cursor_col;
+  cursor_visible_ = visible;
+  ++presents_;
+}
+
+int FakeTerminal::read_key(int timeout_ms) {
+  while (!script_.empty()) {
+    int k = script_.front();
+    script_.pop_front();
+    if (k != kIdle) return k;
+    if (timeout_ms >= 0) return -1;  // a blocking wait skips idle passes
+  }
+  throw KeysExhausted("key script ran out; screen:\n" + dump());
+}
+
+void FakeTerminal::keys(std::initializer_list<int> codes) {
+  for (int k : codes) script_.push_back(k);
+}
+
+void FakeTerminal::type(const std::string& text) {
+  for (unsigned char c : text) script_.push_back(c);
+}
+
+std::string FakeTerminal::row(int r) const {
+  std::string s(kScreenCols, ' ');
+  for (int c = 0; c < kScreenCols; ++c) s[c] = static_cast<char>(canvas_[(r - 1) * kScreenCols + c].ch);
+  return s;
+}
+
+std::string FakeTerminal::dump() const {
+  std::string out;
+  for (int r = 1; r <= kScreenRows; ++r) {
+    std::string num = std::to_string(r);
+    if (num.size() < 2) num = " " + num;
+    out += num + "|" + row(r) + "|\n";
+  }
+  return out;
+}
+
+bool FakeTerminal::contains(const std::string& text) const {
+  for (int r = 1; r <= kScreenRows; ++r)
+    if (row(r).find(text) != std::string::npos) return true;
+  return false;
+}
+
+DateTime FakeClock::now() {
+  DateTime t = base_;
+  int64_t secs = (ms_ - base_ms_) / 1000 + t.hour * 3600 + t.minute * 60 + t.second;
+  secs %= 86400;
+  t.hour = static_cast<int>(secs / 3600);
+  t.minute = static_cast<int>(secs / 60 % 60);
+  t.second = static_cast<int>(secs % 60);
+  return t;
+}
+
+}  // namespace orvika

@@ -1,0 +1,87 @@
+// A Dos that forwards every call to another one and can be told to fail the
+// way a real disk does: a drive not ready, a write-protected disk, a disk
+// that fills up, one failing write, chosen free space, capacity and memory.
+// For tests.
+//
+// The critical-error code of the wrapped Dos follows this one's: it is set
+// from it before each forwarded call and copied back afterwards, so callers
+// read and reset the code on the wrapper only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+
+namespace orvika {
+
+class FaultyDos : public Dos {
+ public:
+  explicit FaultyDos(Dos& inner) : inner_(inner) {}
+
+  // Every call that reaches the drive fails with kCritNotReady.
+  void set_not_ready(char letter, bool on);
+  // Creating, writing, renaming and deleting fail with kCritWriteProtect;
+  // reading and opening an existing file still work.
+  void set_write_protected(char letter, bool on);
+  // Writes may put `bytes` more in total; afterwards they are short (with no
+  // critical error, as DOS reports a full disk). -1: never full.
+  void set_disk_full_after(int64_t bytes);
+  // The n-th write call from now (1 = the next) writes nothing and returns
+  // -1 with kCritGeneral. 0: no failing write.
+  void fail_write_number(int n);
+  void set_free_space(char letter, int64_t bytes);
+  void set_capacity(char letter, int64_t bytes);
+  void set_largest_free_paragraphs(uint32_t paragraphs);
+
+  int current_drive() override;
+  std::string current_directory(int drive) override;
+  bool select_drive(int drive0) override;
+  bool change_directory(const std::string& path) override;
+  int64_t drive_capacity(char letter) override;
+  int64_t drive_free_space(char letter) override;
+  bool path_exists(const std::string& path) override;
+  std::string program_path() override;
+
+  int open(const std::string& path, DosOpen mode) override;
+  int32_t read(int handle, void* buf, int32_t n) override;
+  int32_t write(int handle, const void* buf, int32_t n) override;
+  int64_t seek(int handle, int64_t offset, DosSeek whence) override;
+  bool flush(int handle) override;
+  bool close(int handle) override;
+  bool rename(const std::string& from, const std::string& to) override;
+  bool remove(const std::string& path) override;
+
+  uint32_t largest_free_paragraphs() override;
+  std::vector<DosDirEntry> find(const std::string& pattern) override;
+
+ private:
+  char drive_of(const std::string& path);
+  // False (with the code set) when the drive is not ready.
+  bool ready(char letter);
+  // False (with the code set) when the drive is not ready or write-protected.
+  bool writable(char letter);
+  template <typename F>
+  auto forward(F call) {
+    inner_.set_critical_error(critical_error_);
+    auto result = call();
+    critical_error_ = inner_.critical_error();
+    return result;
+  }
+
+  Dos& inner_;
+  std::set<char> not_ready_;
+  std::set<char> write_protected_;
+  int64_t room_ = -1;
+  int writes_to_failure_ = 0;
+  std::map<char, int64_t> free_space_;
+  std::map<char, int64_t> capacity_;
+  std::optional<uint32_t> largest_free_;
+  std::map<int, char> handle_drive_;
+};
+
+}  // namespace orvika

@@ -1,0 +1,100 @@
+#include "screen/keybar.h"
+
+#include "platform/terminal.h"
+
+namespace orvika {
+
+namespace {
+
+struct LabelEntry {
+  const char* label;
+  const char* help;
+};
+
+constexpr std::array<LabelEntry, 24> kLabels = {{
+    {"      ", " "},
+    {" Help ", "Display function key HELP screen"},
+    {"  Go  ", "Orvika will process screen input"},
+    {"NewDir", "Display listing of tax returns on the default disk drive"},
+    {"Return", "Return to the previous screen function"},
+    {" Save ", "Write the tax return in memory onto a disk"},
+    {"Status", "Display all forms used in the current tax return"},
+    {" Supp ", "Display the tax form that supports the highlighted line"},
+    {"Recalc", "Recalculate the tax return"},
+    {"  +/- ", "Activate the calculator function"},
+    {"Ovride", "Turn field 'override' feature on / off"},
+    {"  Yes ", "Answer 'YES' to the question"},
+    {"  No  ", "Answer 'NO' to the question"},
+    {"C Ent.", "Clear the entry line of the calculator"},
+    {"C Mem ", "Clear the entry in the calculator memory"},
+    {"C All ", "Reset the calculator"},
+    {"Mem + ", "Add the result to the calculator memory"},
+    {"Mem - ", "Subtract the result from the calculator memory"},
+    {"R Mem ", "Recall the value in the calculator memory"},
+    {"Save R", "Leave calculator and transfer result to tax form"},
+    {"NoSave", "Leave calculator but do not change tax form"},
+    {"Print ", "Print the tax return currently in memory"},
+    {"      ", " "},
+    {"      ", " "},
+}};
+
+uint8_t swap_colors(uint8_t a) { return static_cast<uint8_t>(((a & 0x0f) << 4) | (a >> 4)); }
+
+}  // namespace
+
+const char* key_label(int index) {
+  if (index < 0 || index >= static_cast<int>(kLabels.size())) index = 0;
+  return kLabels[index].label;
+}
+
+const char* key_help_text(int index) {
+  if (index < 0 || index >= static_cast<int>(kLabels.size())) index = 0;
+  return kLabels[index].help;
+}
+
+void KeyBar::reset() {
+  labels_.fill(0);
+  exits_.fill(0);
+}
+
+void KeyBar::add_exit(int code) {
+  for (int& e : exits_) {
+    if (e == 0) {
+      e = code;
+      return;
+    }
+  }
+}
+
+bool KeyBar::is_exit(int code) const {
+  for (int e : exits_)
+    if (e != 0 && e == code) return true;
+  if (code >= key::kF1 && code <= key::kF10) return labels_[code - key::kF1] != 0;
+  return false;
+}
+
+void KeyBar::draw() {
+  for (int i = 1; i <= 10; ++i) {
+    int col = 8 * (i - 1) + 1;
+    video_.set_attr(colors_.keybar);
+    video_.write_char(25, col, 'F');
+    video_.write_char(25, col + 1, static_cast<uint8_t>('0' + i % 10));
+    video_.set_attr(swap_colors(colors_.keybar));
+    video_.write_text(25, col + 2, key_label(labels_[i - 1]));
+  }
+  video_.set_attr(colors_.background);
+  if (labels_[9] != label::kNo) video_.clear_rect(0, 3, 1, 22, 80);
+  video_.clear_rect(0, 24, 1, 24, 80);
+  update_indicators(true);
+}
+
+void KeyBar::update_indicators(bool force) {
+  int s = video_.shift_state();
+  if (s == last_shift_ && !force) return;
+  last_shift_ = s;
+  video_.set_attr(static_cast<uint8_t>(colors_.heading | 0x08));
+  video_.write_text(24, 58, (s & kCapsLockBit) ? "CAPS" : "    ");
+  video_.write_text(24, 54, (s & kNumLockBit) ? "NUM" : "   ");
+}
+
+}  // namespace orvika

@@ -1,0 +1,70 @@
+// Row 25's function-key bar as the running screen sets it up, the keys that
+// end a field entry, and the CAPS / NUM indicators of row 24.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "app/options.h"
+#include "screen/video.h"
+
+namespace orvika {
+
+namespace label {
+inline constexpr int kNone = 0;
+inline constexpr int kHelp = 1;
+inline constexpr int kGo = 2;
+inline constexpr int kNewDir = 3;
+inline constexpr int kReturn = 4;
+inline constexpr int kSave = 5;
+inline constexpr int kStatus = 6;
+inline constexpr int kSupp = 7;
+inline constexpr int kRecalc = 8;
+inline constexpr int kCalc = 9;
+inline constexpr int kOverride = 10;
+inline constexpr int kYes = 11;
+inline constexpr int kNo = 12;
+inline constexpr int kClearEntry = 13;
+inline constexpr int kClearMem = 14;
+inline constexpr int kClearAll = 15;
+inline constexpr int kMemPlus = 16;
+inline constexpr int kMemMinus = 17;
+inline constexpr int kRecallMem = 18;
+inline constexpr int kSaveResult = 19;
+inline constexpr int kNoSave = 20;
+inline constexpr int kPrint = 21;
+inline constexpr int kBlank = 23;
+}  // namespace label
+
+const char* key_label(int index);      // six characters
+const char* key_help_text(int index);  // for the help screen
+
+class KeyBar {
+ public:
+  KeyBar(Video& video, const Colors& colors) : video_(video), colors_(colors) {}
+
+  void reset();
+  void set_label(int fkey, int label_index) { labels_[fkey - 1] = label_index; }
+  void add_exit(int code);
+  void set_page_keys(bool on) { page_keys_ = on; }
+  void set_completion(int value) { completion_ = value; }
+
+  int label_of(int fkey) const { return labels_[fkey - 1]; }
+  bool is_exit(int code) const;  // in the exit-key table or a labelled F-key
+  bool page_keys() const { return page_keys_; }
+  int completion() const { return completion_; }
+
+  void draw();
+  void update_indicators(bool force);
+
+ private:
+  Video& video_;
+  const Colors& colors_;
+  std::array<int, 10> labels_{};
+  std::array<int, 10> exits_{};
+  bool page_keys_ = false;
+  int completion_ = 0;
+  int last_shift_ = 0;
+};
+
+}  // namespace orvika

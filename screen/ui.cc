@@ -1,0 +1,95 @@
+#include "screen/ui.h"
+
+#include <cstring>
+
+#include "screen/navigation.h"
+
+namespace orvika {
+
+namespace {
+constexpr int kYesNoPage = 16;
+constexpr int kHelpPage = 0;
+}  // namespace
+
+void Ui::clear_background(int top, int bottom) {
+  video.set_attr(options.colors.background);
+  video.clear_rect(0, top, 1, bottom, 80);
+}
+
+void Ui::clear_screen(uint8_t attr) {
+  video.set_attr(attr);
+  video.clear_rect(0, 1, 1, 25, 80);
+}
+
+void help_screen(Ui& ui) {
+  ui.forms.select_form_type(0);
+  ui.clear_background(3, 22);
+  ui.painter.paint_page(0, kHelpPage, true);
+  ui.video.hide_cursor();
+  ui.video.set_attr(ui.options.colors.text);
+  for (int i = 1; i <= 10; ++i) ui.video.write_text(i + 2, 17, key_help_text(ui.keybar.label_of(i)));
+  ui.video.read_key();
+  ui.video.show_cursor();
+}
+
+bool yes_no_prompt(Ui& ui, const std::string& question) {
+  Forms& forms = ui.forms;
+  forms.select_form_type(0);
+  ScreenTables& tables = forms.system_tables();
+  const FormType& sys = forms.type(0);
+  int item = sys.text_page[kYesNoPage];
+  int field = sys.field_page[kYesNoPage];
+  if (item <= sys.last_text) {
+    // The question goes into the item's own room in the pool.
+    size_t start = tables.texts[item].offset;
+    size_t room = tables.pool.size() - start - 1;
+    if (item + 1 <= sys.last_text && tables.texts[item + 1].offset > start)
+      room = tables.texts[item + 1].offset - start - 1;
+    size_t n = question.size() < room ? question.size() : room;
+    std::memcpy(tables.pool.data() + start, question.data(), n);
+    tables.pool[start + n] = 0;
+  }
+  uint8_t answer[2] = {' ', 0};
+  tables.fields[field].value = answer;
+  tables.fields[field].col = static_cast<uint8_t>(question.size() + 7);
+
+  ui.keybar.reset();
+  ui.keybar.set_label(9, label::kYes);
+  ui.keybar.set_label(10, label::kNo);
+  ui.keybar.add_exit(key::kEnter);
+  ui.keybar.add_exit(key::kEsc);
+  ui.keybar.set_page_keys(false);
+  ui.keybar.set_completion(0);
+  ui.keybar.draw();
+  forms.select_form_type(0);
+  ui.painter.paint_page(0, kYesNoPage, true);
+  ui.video.beep();
+  bool result = false;
+  for (bool asking = true; asking;) {
+    int k = ui.editor.edit(field);
+    if (k < 0) k = -k;
+    ui.video.set_attr(ui.options.colors.status);
+    ui.video.clear_rect(0, 24, 1, 24, 53);
+    switch (k) {
+      case key::kTab:
+      case key::kEnter:
+        result = answer[0] == 'Y';
+        asking = false;
+        break;
+      case key::kEsc:
+      case key::F(10):
+        asking = false;
+        break;
+      case key::F(9):
+        result = true;
+        asking = false;
+        break;
+      default:
+        ui.video.beep();
+    }
+  }
+  tables.fields[field].value = nullptr;  // the answer lived here only
+  return result;
+}
+
+}  // namespace orvika

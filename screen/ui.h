@@ -1,0 +1,53 @@
+// The screen side of the program: cells and keys, messages, the key bar, the
+// painter and the field line editor, handed together to every screen.
+#pragma once
+
+#include <string>
+
+#include "app/options.h"
+#include "editor/field_editor.h"
+#include "forms/forms.h"
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "screen/keybar.h"
+#include "screen/messages.h"
+#include "screen/painter.h"
+#include "screen/video.h"
+
+namespace orvika {
+
+struct Ui {
+  Ui(Terminal& terminal, Clock& clock_, Dos& dos_, Options& options_, Forms& forms_)
+      : video(terminal),
+        clock(clock_),
+        dos(dos_),
+        options(options_),
+        forms(forms_),
+        messages(video, clock, options.colors),
+        keybar(video, options.colors),
+        painter(video, forms, options),
+        editor(video, forms, options, keybar, messages, clock) {}
+
+  Video video;
+  Clock& clock;
+  Dos& dos;
+  Options& options;
+  Forms& forms;
+  Messages messages;
+  KeyBar keybar;
+  Painter painter;
+  FieldEditor editor;
+
+  // Clears a rectangle in the background colour.
+  void clear_background(int top, int bottom);
+  // The whole screen in the given attribute.
+  void clear_screen(uint8_t attr);
+};
+
+// The help screen of the labelled keys; waits for a key.
+void help_screen(Ui& ui);
+
+// Asks q on the status row; true for yes.
+bool yes_no_prompt(Ui& ui, const std::string& question);
+
+}  // namespace orvika
