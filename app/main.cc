@@ -1,1 +1,80 @@
-int main() { return 0; }
+// Program entry: options that never start the screen, then the run on the
+// real terminal, file services and clock.
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "platform/curses_terminal.h"
+#include "platform/host_dos.h"
+#include "platform/system_clock.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: orvika [CHOICE]\n"
+    "Prepares a 1990 individual income tax return on an 80x24 or larger terminal.\n"
+    "\n"
+    "  CHOICE      a main menu choice typed at start (1 = new return, 2 = load, ...)\n"
+    "  --help      show this text and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "Drive C: is the program's own directory. Further drives are host directories\n"
+    "named by environment variables ORVIKA_DRIVE_A ... ORVIKA_DRIVE_Z.\n";
+
+std::string program_directory() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::filesystem::current_path().string();
+  return exe.parent_path().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  if (args.size() > 1 && !args[1].empty() && args[1][0] == '-') {
+    if (args[1] == "--help" || args[1] == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (args[1] == "--version") {
+      std::printf("orvika %s (tax year 1990)\n", ORVIKA_VERSION);
+      return 0;
+    }
+    std::fprintf(stderr, "orvika: unknown option '%s'\n%s", args[1].c_str(), kUsage);
+    return 2;
+  }
+
+  std::setlocale(LC_ALL, "");
+  orvika::HostDos dos(program_directory(),
+                      orvika::HostDos::drives_from_environment([](const char* name) {
+                        return std::getenv(name);
+                      }));
+  orvika::SystemClock clock;
+  orvika::CursesTerminal terminal;
+  std::string error;
+  if (!terminal.start(&error)) {
+    std::fprintf(stderr, "orvika: %s\n", error.c_str());
+    return 8;
+  }
+  int code;
+  std::string fatal;
+  {
+    orvika::Program program({terminal, dos, clock});
+    code = program.run(args);
+    fatal = program.fatal_message();
+  }
+  terminal.stop();
+  if (!fatal.empty()) {
+    std::fprintf(stderr, "orvika: %s\n", fatal.c_str());
+  } else {
+    for (const auto& line : orvika::Program::exit_lines()) std::printf("%s\n", line.c_str());
+  }
+  return code;
+}

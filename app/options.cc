@@ -208,11 +208,9 @@ void set_colors_from_digits(Colors& c, const char digits[7]) {
 
 void colors_to_digits(const Colors& c, char digits[7]) {
   int b = c.background & 0x07;
-  // attribute - b * 16; an attribute set some other way still gives a digit.
-  auto fg = [b](uint8_t attr) {
-    int d = attr - b * 16;
-    return static_cast<char>('0' + ((d >= 0 && d <= 7) ? d : (attr & 0x07)));
-  };
+  // attribute - b * 16 is the low three bits for every attribute made from
+  // digits; taking the bits keeps any other attribute a digit too.
+  auto fg = [](uint8_t attr) { return static_cast<char>('0' + (attr & 0x07)); };
   digits[0] = fg(c.title);
   digits[1] = fg(c.heading);
   digits[2] = fg(c.keybar);

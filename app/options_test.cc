@@ -17,15 +17,12 @@ class MapDos : public Dos {
   std::map<std::string, std::string> files;
   std::map<char, int64_t> capacity;  // missing: cannot ask
   bool fail_create = false;
-  bool fail_read = false;
-  std::vector<char> capacity_asked;
 
   int current_drive() override { return 3; }
   std::string current_directory(int) override { return "C:\\TAX"; }
   bool select_drive(int) override { return true; }
   bool change_directory(const std::string&) override { return true; }
   int64_t drive_capacity(char letter) override {
-    capacity_asked.push_back(letter);
     auto it = capacity.find(letter);
     return it == capacity.end() ? -1 : it->second;
   }
@@ -45,7 +42,7 @@ class MapDos : public Dos {
     return 5;
   }
   int32_t read(int handle, void* buf, int32_t n) override {
-    if (handle != 5 || fail_read) return -1;
+    if (handle != 5) return -1;
     const std::string& f = files[open_path_];
     size_t k = std::min(f.size() - pos_, static_cast<size_t>(n));
     std::memcpy(buf, f.data() + pos_, k);
@@ -234,6 +231,7 @@ TEST(OptionsTest, DiskMode) {
     int mode;
   } cases[] = {
       {"C:\\TAX", "C:\\TAX", 1'457'664, 1},  {"C:\\TAX", "c:\\RET", 1'999'999, 1},
+      {"c:\\TAX", "C:\\RET", 2'000'000, 2},
       {"C:\\TAX", "C:\\TAX", 2'000'000, 2},  {"C:\\TAX", "C:\\TAX", -2, 1},
       {"C:\\TAX", "A:\\", 1'457'664, 2},
   };

@@ -11,8 +11,8 @@ constexpr int kMessageWorking = 27;
 constexpr int kMaxPage = 21;
 constexpr int kScreenRows = 25;
 constexpr int kScreenCols = 80;
-constexpr int kEndMark = 126;   // "~"
-constexpr int kPageMark = 45;   // "-"
+constexpr int kEndMark = 126;  // "~"
+constexpr int kPageMark = 45;  // "-"
 constexpr int kTextEnd = 255;
 constexpr int kNoSupport = 255;
 constexpr int kCatalogueFields = 4;
@@ -53,28 +53,43 @@ class ByteReader {
 
 uint8_t kind_code(int letter) {
   switch (letter) {
-    case 'A': return kKindA;
-    case 'B': return kKindB;
-    case 'Y': return kKindY;
-    case 'I': return kKindI;
-    case 'N': return kKindN;
-    case '$': return kKindDollar;
-    case '%': return kKindPercent;
-    case 'Z': return kKindZ;
-    case '@': return kKindRate;
-    case 'X': return kKindX;
-    default: return kKindA;
+    case 'A':
+      return kKindA;
+    case 'B':
+      return kKindB;
+    case 'Y':
+      return kKindY;
+    case 'I':
+      return kKindI;
+    case 'N':
+      return kKindN;
+    case '$':
+      return kKindDollar;
+    case '%':
+      return kKindPercent;
+    case 'Z':
+      return kKindZ;
+    case '@':
+      return kKindRate;
+    case 'X':
+      return kKindX;
+    default:
+      return kKindA;
   }
 }
 
 // Bytes a field's value takes in its area.
 size_t value_bytes(const FieldRec& f) {
   switch (kind_of(f.kind)) {
-    case kKindA: return size_t{f.width} + 1;
+    case kKindA:
+      return size_t{f.width} + 1;
     case kKindB:
-    case kKindY: return 1;
-    case kKindI: return 2;
-    default: return 4;
+    case kKindY:
+      return 1;
+    case kKindI:
+      return 2;
+    default:
+      return 4;
   }
 }
 
@@ -201,26 +216,45 @@ uint8_t parse_copies(const std::string& s) {
 
 int form_data_size(int t) {
   switch (t) {
-    case 1: return 1284;
-    case 2: return 340;
-    case 3: return 870;
-    case 5: return 444;
-    case 6: return 1462;
+    case 1:
+      return 1284;
+    case 2:
+      return 340;
+    case 3:
+      return 870;
+    case 5:
+      return 444;
+    case 6:
+      return 1462;
     case 7:
-    case 8: return 780;
-    case 9: return 552;
-    case 10: return 294;
-    case 11: return 424;
-    case 13: return 70;
-    case 14: return 124;
-    case 41: return 1662;
-    case 42: return 760;
-    case 43: return 314;
-    case 44: return 138;
-    case 45: return 254;
-    case 46: return 288;
-    case 47: return 98;
-    default: return 0;
+    case 8:
+      return 780;
+    case 9:
+      return 552;
+    case 10:
+      return 294;
+    case 11:
+      return 424;
+    case 13:
+      return 70;
+    case 14:
+      return 124;
+    case 41:
+      return 1662;
+    case 42:
+      return 760;
+    case 43:
+      return 314;
+    case 44:
+      return 138;
+    case 45:
+      return 254;
+    case 46:
+      return 288;
+    case 47:
+      return 98;
+    default:
+      return 0;
   }
 }
 

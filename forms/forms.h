@@ -107,8 +107,8 @@ class Forms {
 
   std::array<uint8_t, kMainRecordSize> main_record_{};
   std::array<uint8_t, kWorkBufferSize> work_buffer_{};
-  std::vector<uint8_t> far_;      // far data areas, then the screen cache
-  size_t cache_start_ = 0;        // first byte of the screen cache in far_
+  std::vector<uint8_t> far_;  // far data areas, then the screen cache
+  size_t cache_start_ = 0;    // first byte of the screen cache in far_
   size_t cache_used_ = 0;
   std::array<std::array<uint8_t, kMaxFields>, kFormTypes> flags_{};
   std::array<uint8_t, kMaxFields> system_flags_{};
@@ -130,7 +130,7 @@ class Forms {
   };
   std::array<CachedScreen, kFormTypes> cache_{};
   std::array<int, kFormTypes> label_size_{};  // label bytes reserved at first read
-  size_t shared_text_bytes_ = 0;               // text pool bytes of the loaded form
+  size_t shared_text_bytes_ = 0;              // text pool bytes of the loaded form
 };
 
 // Data size of each form type's values, in bytes (0 for types without).

@@ -1,6 +1,7 @@
 #include "platform/cell_style.h"
 
 #include <array>
+#include <cstddef>
 
 namespace orvika {
 namespace {

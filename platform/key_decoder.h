@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace orvika {
@@ -18,7 +19,7 @@ struct CursesInput {
   Kind kind = Kind::kTimeout;
   int value = 0;  // the character (kChar) or the curses key code (kKey)
 
-  static CursesInput timeout() { return {Kind::kTimeout, 0}; }
+  static CursesInput expired() { return {Kind::kTimeout, 0}; }
   static CursesInput character(int ch) { return {Kind::kChar, ch}; }
   static CursesInput key(int code) { return {Kind::kKey, code}; }
 };

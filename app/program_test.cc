@@ -1,0 +1,143 @@
+#include "app/program.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/test_rig.h"
+
+namespace orvika {
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr int kAnyKey = 'x';
+
+TEST(ProgramTest, OpeningScreenThenMenuThenQuit) {
+  TestRig rig;
+  std::string opening;
+  rig.terminal.keys({kAnyKey});
+  rig.terminal.type("Q");
+  rig.terminal.keys({key::kEnter});
+  EXPECT_EQ(rig.run(), 0);
+  // The exit screen is the last thing shown.
+  EXPECT_THAT(rig.row(10), HasSubstr("THANK YOU for using Orvika"));
+  EXPECT_EQ(rig.row(10).find("THANK YOU"), 26u);
+  EXPECT_TRUE(std::filesystem::exists(rig.host_path("ZEPTA.OPT")));
+}
+
+TEST(ProgramTest, QuitKeys) {
+  for (int k : {int{'q'}, key::kEsc, key::F(10)}) {
+    TestRig rig;
+    rig.terminal.keys({kAnyKey});
+    if (k == 'q') {
+      rig.terminal.keys({'q', key::kEnter});
+    } else {
+      rig.terminal.keys({k});
+    }
+    EXPECT_EQ(rig.run(), 0) << k;
+    EXPECT_EQ(rig.terminal.keys_left(), 0u) << k;
+  }
+}
+
+TEST(ProgramTest, InvalidChoiceShowsMessageAndMenuStays) {
+  TestRig rig;
+  rig.terminal.keys({kAnyKey, '9', key::kEnter});
+  EXPECT_EQ(rig.run_script(), -1);  // still in the menu
+  EXPECT_THAT(rig.row(24), HasSubstr("Invalid value"));
+  EXPECT_THAT(rig.terminal.dump(), HasSubstr("Enter choice"));
+}
+
+TEST(ProgramTest, ChoiceFiveWithoutReturnShowsMessage12) {
+  TestRig rig;
+  rig.terminal.keys({kAnyKey, '5', key::kEnter});
+  EXPECT_EQ(rig.run_script(), -1);
+  EXPECT_THAT(rig.row(24), HasSubstr("Must first load a tax return into memory"));
+}
+
+TEST(ProgramTest, FatalStartUpErrors) {
+  struct Case {
+    const char* missing;
+    bool small_memory;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"FORMS.S90", false, "FORMS.S90 file not found"},
+      {"ZEPTA.S90", false, "ZEPTA.S90 file not found"},
+      {"SCREENS.S90", false, "SCREEN.S90 file not found"},
+      {nullptr, true, "Insufficient memory"},
+  };
+  for (const Case& c : cases) {
+    TestRig rig;
+    if (c.missing) std::filesystem::remove(rig.host_path(c.missing));
+    if (c.small_memory) rig.dos->set_largest_free_paragraphs(100);
+    EXPECT_EQ(rig.run(), 8) << c.message;
+    EXPECT_EQ(rig.program->fatal_message(), c.message);
+    EXPECT_THAT(rig.row(24), HasSubstr(c.message));
+  }
+}
+
+TEST(ProgramTest, OptionsScreenChangesAreWrittenBack) {
+  TestRig rig;
+  std::filesystem::create_directory(rig.host_path("TAX"));
+  rig.terminal.keys({kAnyKey});
+  // A new return opens the work file in the program directory.
+  rig.terminal.keys({'1', key::kEnter});
+  // Options: Tab to the work directory, type it lower case, blank the rest.
+  rig.terminal.keys({'4', key::kEnter, key::kTab});
+  rig.terminal.type("c:\\tax");
+  rig.terminal.keys({key::kCtrlEnd, key::kTab});
+  // Second page: the title colour becomes 1 (auto-advance moves on).
+  rig.terminal.keys({key::kPgDn, '1', key::kEsc});
+  rig.terminal.keys({'Q', key::kEnter});
+  ASSERT_EQ(rig.run(), 0);
+
+  std::string opt = read_host_file(rig.host_path("ZEPTA.OPT"));
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < opt.size();) {
+    size_t end = opt.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    lines.push_back(opt.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 21u);
+  std::string keys;
+  for (auto& l : lines) keys += l[0];
+  EXPECT_EQ(keys, "ABCDEFGHIJKLMNOPRSTUV");
+  EXPECT_EQ(lines[2].substr(0, 7), "CC:\\TAX");
+  EXPECT_EQ(lines[4], "E1777770");
+  // The work file moved into the new directory and was deleted at the end.
+  EXPECT_FALSE(std::filesystem::exists(rig.host_path("TEMP!.S90")));
+  EXPECT_FALSE(std::filesystem::exists(rig.host_path("TAX/TEMP!.S90")));
+}
+
+TEST(ProgramTest, WorkFileMovesWithTheWorkDirectory) {
+  TestRig rig;
+  std::filesystem::create_directory(rig.host_path("TAX"));
+  rig.terminal.keys({kAnyKey, '1', key::kEnter, '4', key::kEnter, key::kTab});
+  rig.terminal.type("C:\\TAX");
+  rig.terminal.keys({key::kCtrlEnd, key::kEsc});
+  rig.run_script();  // the script ends in the menu
+  EXPECT_TRUE(std::filesystem::exists(rig.host_path("TAX/TEMP!.S90")));
+  EXPECT_FALSE(std::filesystem::exists(rig.host_path("TEMP!.S90")));
+  EXPECT_EQ(rig.program->work_file_path(), "C:\\TAX\\TEMP!.S90");
+}
+
+TEST(ProgramTest, DirectoryThatDoesNotExistIsRefused) {
+  TestRig rig;
+  rig.terminal.keys({kAnyKey, '4', key::kEnter});
+  rig.terminal.type("C:\\NOWHERE");
+  rig.terminal.keys({key::kCtrlEnd, key::kEsc});
+  rig.run_script();
+  EXPECT_THAT(rig.row(24), HasSubstr("Drive and/or path invalid."));
+}
+
+TEST(ProgramTest, NotEnoughWorkSpace) {
+  TestRig rig;
+  rig.dos->set_free_space('C', 15000);
+  rig.terminal.keys({kAnyKey, '1', key::kEnter});
+  rig.run_script();
+  EXPECT_THAT(rig.row(24), HasSubstr("Not enough temp work space"));
+}
+
+}  // namespace
+}  // namespace orvika

@@ -1,0 +1,97 @@
+// A whole program on the fake terminal and clock, over the real file
+// services in a fresh temporary program directory that holds the built data
+// files. Tests type keys and read the screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "platform/fake_terminal.h"
+#include "platform/faulty_dos.h"
+#include "platform/host_dos.h"
+
+namespace orvika {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::random_device rd;
+    auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+      path_ = base / ("orvika-test-" + std::to_string(rd()));
+      if (std::filesystem::create_directory(path_)) break;
+    }
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string read_host_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+inline void write_host_file(const std::filesystem::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+struct TestRig {
+  explicit TestRig(bool with_data = true) {
+    if (with_data) {
+      for (const char* f : {"FORMS.S90", "SCREENS.S90", "ZEPTA.S90"})
+        std::filesystem::copy_file(std::filesystem::path(ORVIKA_BUILD_DIR) / f, dir.path() / f);
+    }
+    host = std::make_unique<HostDos>(dir.path().string(), std::map<char, std::string>{});
+    dos = std::make_unique<FaultyDos>(*host);
+    program = std::make_unique<Program>(Platform{terminal, *dos, clock});
+  }
+
+  // Runs the program until it ends; a script that runs out fails the test.
+  int run(std::vector<std::string> args = {"orvika"}) {
+    try {
+      return program->run(args);
+    } catch (const KeysExhausted& e) {
+      ADD_FAILURE() << e.what();
+      return -1;
+    }
+  }
+
+  // Runs the program until the script runs out (the test's way to stop in
+  // the middle); returns the exit code when it ended by itself first.
+  int run_script(std::vector<std::string> args = {"orvika"}) {
+    try {
+      return program->run(args);
+    } catch (const KeysExhausted&) {
+      return -1;
+    }
+  }
+
+  std::string row(int r) const { return terminal.row(r); }
+  std::filesystem::path host_path(const std::string& name) const { return dir.path() / name; }
+
+  TempDir dir;
+  FakeTerminal terminal;
+  FakeClock clock;
+  std::unique_ptr<HostDos> host;
+  std::unique_ptr<FaultyDos> dos;
+  std::unique_ptr<Program> program;
+};
+
+}  // namespace orvika

@@ -1,0 +1,705 @@
+#include "forms/forms.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace orvika {
+namespace {
+
+// Files as strings, by plain name; names in read_only refuse a read/write
+// open, as a read-only file or a write-protected disk would.
+class MemDos : public Dos {
+ public:
+  std::map<std::string, std::string> files;
+  std::set<std::string> read_only;
+  uint32_t largest = 40960;
+  int opens = 0;
+
+  int current_drive() override { return 3; }
+  std::string current_directory(int) override { return "C:\\"; }
+  bool select_drive(int) override { return true; }
+  bool change_directory(const std::string&) override { return true; }
+  int64_t drive_capacity(char) override { return -1; }
+  int64_t drive_free_space(char) override { return -1; }
+  bool path_exists(const std::string& p) override { return files.count(p) != 0; }
+  std::string program_path() override { return "C:\\ORVIKA.EXE"; }
+
+  int open(const std::string& path, DosOpen mode) override {
+    if (files.count(path) == 0) return -1;
+    if (mode != DosOpen::kRead && read_only.count(path) != 0) return -1;
+    ++opens;
+    handles_[next_handle_] = {path, 0};
+    return next_handle_++;
+  }
+  int32_t read(int handle, void* buf, int32_t n) override {
+    auto it = handles_.find(handle);
+    if (it == handles_.end()) return -1;
+    const std::string& data = files[it->second.path];
+    int64_t pos = it->second.pos;
+    int64_t avail = std::max<int64_t>(0, static_cast<int64_t>(data.size()) - pos);
+    int32_t got = static_cast<int32_t>(std::min<int64_t>(n, avail));
+    if (got > 0) std::memcpy(buf, data.data() + pos, static_cast<size_t>(got));
+    it->second.pos += got;
+    return got;
+  }
+  int32_t write(int, const void*, int32_t) override { return -1; }
+  int64_t seek(int handle, int64_t offset, DosSeek whence) override {
+    auto it = handles_.find(handle);
+    if (it == handles_.end()) return -1;
+    int64_t base = whence == DosSeek::kSet   ? 0
+                   : whence == DosSeek::kCur ? it->second.pos
+                                             : static_cast<int64_t>(files[it->second.path].size());
+    if (base + offset < 0) return -1;
+    it->second.pos = base + offset;
+    return it->second.pos;
+  }
+  bool flush(int) override { return true; }
+  bool close(int handle) override { return handles_.erase(handle) == 1; }
+  bool rename(const std::string&, const std::string&) override { return false; }
+  bool remove(const std::string&) override { return false; }
+  uint32_t largest_free_paragraphs() override { return largest; }
+  std::vector<DosDirEntry> find(const std::string&) override { return {}; }
+
+  size_t open_handles() const { return handles_.size(); }
+
+ private:
+  struct Open {
+    std::string path;
+    int64_t pos;
+  };
+  std::map<int, Open> handles_;
+  int next_handle_ = 5;
+};
+
+// Builds the bytes of a screen definition and remembers where each item ends.
+class Def {
+ public:
+  Def& page(int p) {
+    bytes_ += '-';
+    bytes_ += static_cast<char>(p);
+    return mark();
+  }
+  Def& text(int row, int col, const std::string& chars, int flag = 0) {
+    bytes_ += static_cast<char>(row);
+    bytes_ += static_cast<char>(col);
+    bytes_ += static_cast<char>(flag);
+    bytes_ += 'T';
+    bytes_ += chars;
+    bytes_ += '\xff';
+    return mark();
+  }
+  // supp < 0: no supporting type (255) and no label.
+  Def& field(int row, int col, char kind, int width, char flag = '0', char prot = 'N',
+             int supp = -1, const std::string& label = "") {
+    bytes_ += static_cast<char>(row);
+    bytes_ += static_cast<char>(col);
+    bytes_ += flag;
+    bytes_ += kind;
+    bytes_ += prot;
+    bytes_ += static_cast<char>(width);
+    if (supp < 0) {
+      bytes_ += '\xff';
+    } else {
+      bytes_ += static_cast<char>(supp);
+      bytes_ += label;
+      bytes_ += '\xff';
+    }
+    return mark();
+  }
+  Def& end() {
+    bytes_ += '~';
+    return mark();
+  }
+  const std::string& bytes() const { return bytes_; }
+  const std::set<size_t>& item_ends() const { return ends_; }
+
+ private:
+  Def& mark() {
+    ends_.insert(bytes_.size());
+    return *this;
+  }
+  std::string bytes_;
+  std::set<size_t> ends_;
+};
+
+// ZEPTA.S90: the offset table, then the definitions of the given types.
+std::string zepta(const std::map<int, std::string>& defs) {
+  std::string out(52 * 4, '\0');
+  for (const auto& [t, def] : defs) {
+    uint32_t at = static_cast<uint32_t>(out.size());
+    for (int i = 0; i < 4; ++i) out[(t - 1) * 4 + i] = static_cast<char>(at >> (8 * i));
+    out += def;
+  }
+  return out;
+}
+
+Def small_form(const std::string& title, const std::string& label = "1a") {
+  return Def()
+      .page(1)
+      .text(3, 2, title)
+      .field(5, 10, '$', 12, '0', 'N', 0, label)
+      .field(6, 10, 'A', 20)
+      .end();
+}
+
+std::string catalogue(int lines) {
+  std::string s;
+  for (int t = 0; t < lines; ++t)
+    s += "F" + std::to_string(t) + ",Form " + std::to_string(t) + ",Y,1,\n";
+  return s;
+}
+
+bool same_field(const FieldRec& a, const FieldRec& b) {
+  return a.row == b.row && a.col == b.col && a.kind == b.kind && a.width == b.width &&
+         a.supp == b.supp && a.label == b.label && a.value == b.value;
+}
+
+// Everything a load may change, to compare before and after a failed one.
+struct Snapshot {
+  std::vector<FieldRec> fields;
+  std::vector<std::pair<int, int>> texts;
+  std::vector<uint16_t> offsets;
+  std::vector<char> pool;
+  std::vector<std::string> labels;
+  std::vector<FormType> types;
+  int loaded;
+
+  explicit Snapshot(Forms& f) : pool(f.form_tables().pool), loaded(f.loaded_form()) {
+    const ScreenTables& st = f.form_tables();
+    fields.assign(st.fields.begin(), st.fields.end());
+    for (const TextItem& t : st.texts) {
+      texts.emplace_back(t.row, t.col);
+      offsets.push_back(t.offset);
+    }
+    for (int i = 0; i < kFormTypes; ++i) types.push_back(f.type(i));
+    int saved = f.current_type();
+    f.select_form_type(1);  // labels of the shared tables
+    for (int i = 0; i < kMaxFields; ++i) labels.emplace_back(f.field_label(i));
+    f.select_form_type(saved);
+  }
+};
+
+void expect_same(const Snapshot& a, const Snapshot& b) {
+  EXPECT_EQ(a.loaded, b.loaded);
+  for (size_t i = 0; i < a.fields.size(); ++i) {
+    ASSERT_TRUE(same_field(a.fields[i], b.fields[i])) << "field " << i;
+  }
+  EXPECT_EQ(a.texts, b.texts);
+  EXPECT_EQ(a.offsets, b.offsets);
+  EXPECT_EQ(a.pool, b.pool);
+  EXPECT_EQ(a.labels, b.labels);
+  for (int t = 0; t < kFormTypes; ++t) {
+    EXPECT_EQ(a.types[t].field_page, b.types[t].field_page) << t;
+    EXPECT_EQ(a.types[t].text_page, b.types[t].text_page) << t;
+    EXPECT_EQ(a.types[t].last_field, b.types[t].last_field) << t;
+    EXPECT_EQ(a.types[t].last_text, b.types[t].last_text) << t;
+    EXPECT_EQ(a.types[t].pages, b.types[t].pages) << t;
+    EXPECT_EQ(a.types[t].label_area, b.types[t].label_area) << t;
+  }
+}
+
+class FormsTest : public ::testing::Test {
+ protected:
+  FormsTest() {
+    dos.files["FORMS.S90"] = catalogue(52);
+    dos.files["SCREENS.S90"] = Def().page(1).text(1, 1, "Main menu").end().bytes();
+  }
+  void set_forms(const std::map<int, std::string>& defs) { dos.files["ZEPTA.S90"] = zepta(defs); }
+  void start() { ASSERT_EQ(forms.load_catalogue(), CatalogueStatus::kOk); }
+
+  MemDos dos;
+  std::vector<int> messages;
+  Forms forms{dos, [this](int m) { messages.push_back(m); }};
+};
+
+TEST_F(FormsTest, CatalogueLines) {
+  dos.files["FORMS.S90"] =
+      "SYS,System,N,0,\r\n"
+      "SCH9,Ninth schedule,N,5,fifth field,\n"
+      "W2,Wages,Y,30,\n"
+      "BAD,Damaged line\n"
+      "NUM,Big,Y,999,\n"
+      "LAST,No line feed,N,1,";
+  set_forms({});
+  start();
+  EXPECT_EQ(forms.type(0).name, "SYS");
+  EXPECT_EQ(forms.type(0).max_copies, 0);
+  EXPECT_EQ(forms.type(1).name, "SCH9");
+  EXPECT_EQ(forms.type(1).list_name, "Ninth schedule");
+  EXPECT_EQ(forms.type(1).cls, 'N');
+  EXPECT_EQ(forms.type(1).max_copies, 5);
+  EXPECT_EQ(forms.type(2).cls, 'Y');
+  EXPECT_EQ(forms.type(2).max_copies, 30);
+  // A damaged line keeps its slot with the fields it has.
+  EXPECT_EQ(forms.type(3).name, "BAD");
+  EXPECT_EQ(forms.type(3).list_name, "");
+  EXPECT_EQ(forms.type(3).max_copies, 0);
+  EXPECT_EQ(forms.type(4).name, "NUM");
+  EXPECT_EQ(forms.type(4).max_copies, 255);
+  EXPECT_EQ(forms.type(5).name, "");  // the last line had no line feed
+}
+
+TEST_F(FormsTest, CatalogueBeyondLimits) {
+  // 60 lines with long names: only 52 types, and the pools run out.
+  std::string s;
+  for (int t = 0; t < 60; ++t) {
+    s += "NAME" + std::to_string(t) + "," + std::string(20, static_cast<char>('a' + t % 26)) +
+         ",N,2,\n";
+  }
+  dos.files["FORMS.S90"] = s;
+  set_forms({});
+  start();
+  // Names are 6 bytes with their zero ("NAME1" .. "NAME9" are 6, later 7):
+  // 10 * 6 + 27 * 7 = 249 fit in 250 bytes; list names take 21 each: 32 fit.
+  EXPECT_EQ(forms.type(36).name, "NAME36");
+  EXPECT_EQ(forms.type(37).name, "");
+  EXPECT_EQ(forms.type(31).list_name, std::string(20, 'a' + 31 % 26));
+  EXPECT_EQ(forms.type(32).list_name, "");
+  EXPECT_EQ(forms.type(51).max_copies, 2);
+}
+
+TEST_F(FormsTest, CatalogueOffsetsAndMissingFiles) {
+  std::string table(52 * 4, '\0');
+  table[0] = 0x10;           // type 1
+  table[50 * 4 + 1] = 0x01;  // type 51: 256
+  table[51 * 4] = 0x7f;      // the 52nd entry is dropped
+  dos.files["ZEPTA.S90"] = table;
+  start();
+  EXPECT_EQ(forms.type(1).screen_offset, 0x10u);
+  EXPECT_EQ(forms.type(51).screen_offset, 256u);
+  EXPECT_EQ(forms.type(0).screen_offset, 0u);
+  EXPECT_EQ(forms.type(44).data_size, 138);
+  EXPECT_EQ(dos.open_handles(), 0u);
+
+  // A short table: the offsets it lacks are 0.
+  Forms other(dos, nullptr);
+  dos.files["ZEPTA.S90"] = std::string("\x20\0\0\0\x30\0", 6);
+  ASSERT_EQ(other.load_catalogue(), CatalogueStatus::kOk);
+  EXPECT_EQ(other.type(1).screen_offset, 0x20u);
+  EXPECT_EQ(other.type(2).screen_offset, 0u);
+
+  dos.read_only.insert("ZEPTA.S90");
+  EXPECT_EQ(other.load_catalogue(), CatalogueStatus::kNoZepta);
+  dos.files.erase("FORMS.S90");
+  EXPECT_EQ(other.load_catalogue(), CatalogueStatus::kNoForms);
+}
+
+TEST_F(FormsTest, ReadOnlyZeptaStillGivesScreens) {
+  set_forms({{2, small_form("Two").bytes()}});
+  start();
+  dos.read_only.insert("ZEPTA.S90");
+  EXPECT_EQ(forms.load_screen(2), 1);
+}
+
+TEST_F(FormsTest, DecodesItems) {
+  Def d = Def()
+              .page(1)
+              .text(3, 5, "Plain")
+              .text(4, 6, "Bright", 1)
+              .field(5, 10, '$', 12, '1', 'Y', 0, "7b")
+              .field(6, 10, 'Q', 3, '0', 'N')
+              .field(7, 10, 'X', 8, '1', 'N', 12, "")
+              .field(8, 10, '@', 5, '0', 'Y')
+              .end();
+  set_forms({{2, d.bytes()}});
+  start();
+  ASSERT_EQ(forms.load_screen(2), 1);
+  EXPECT_EQ(messages, std::vector<int>{27});
+  ScreenTables& st = forms.tables();
+  EXPECT_EQ(&st, &forms.form_tables());
+  EXPECT_EQ(st.texts[0].col, 5);
+  EXPECT_STREQ(st.text(0), "Plain");
+  EXPECT_EQ(st.texts[1].col, 0x80 | 6);
+  EXPECT_STREQ(st.text(1), "Bright");
+  EXPECT_EQ(st.fields[0].kind, 128 + 64 + kKindDollar);
+  EXPECT_EQ(st.fields[0].row, 5);
+  EXPECT_EQ(st.fields[0].width, 12);
+  EXPECT_STREQ(forms.field_label(0), "7b");
+  EXPECT_EQ(st.fields[1].kind, kKindA);  // unknown letter
+  EXPECT_EQ(st.fields[1].supp, 0);
+  EXPECT_STREQ(forms.field_label(1), "");
+  EXPECT_EQ(st.fields[2].kind, 64 + kKindX);
+  EXPECT_EQ(st.fields[2].supp, 12);
+  EXPECT_EQ(st.fields[2].label, -1);  // 255 right after the type
+  EXPECT_EQ(st.fields[3].kind, 128 + kKindRate);
+  EXPECT_EQ(forms.type(2).last_field, 3);
+  EXPECT_EQ(forms.type(2).last_text, 1);
+  EXPECT_EQ(dos.open_handles(), 0u);
+}
+
+TEST_F(FormsTest, PageStarts) {
+  Def d = Def()
+              .page(1)
+              .text(3, 1, "a")
+              .field(4, 1, 'N', 5)
+              .field(5, 1, 'N', 5)
+              .page(2)
+              .text(3, 1, "b")
+              .text(4, 1, "c")
+              .field(5, 1, 'N', 5)
+              .page(3)
+              .field(5, 1, 'N', 5)
+              .field(6, 1, 'N', 5)
+              .field(7, 1, 'N', 5)
+              .end();
+  set_forms({{3, d.bytes()}});
+  start();
+  ASSERT_EQ(forms.load_screen(3), 1);
+  const FormType& rec = forms.type(3);
+  EXPECT_EQ(rec.pages, 3);
+  EXPECT_EQ(rec.field_page[1], 0);
+  EXPECT_EQ(rec.field_page[2], 2);
+  EXPECT_EQ(rec.field_page[3], 3);
+  EXPECT_EQ(rec.field_page[4], 6);
+  EXPECT_EQ(rec.text_page[1], 0);
+  EXPECT_EQ(rec.text_page[2], 1);
+  EXPECT_EQ(rec.text_page[3], 3);
+  EXPECT_EQ(rec.text_page[4], 0);  // page 3 has no text items
+}
+
+TEST_F(FormsTest, SystemScreenOnce) {
+  set_forms({});
+  start();
+  EXPECT_FALSE(forms.system_loaded());
+  ASSERT_EQ(forms.load_screen(0), 1);
+  EXPECT_TRUE(forms.system_loaded());
+  EXPECT_EQ(&forms.tables(), &forms.system_tables());
+  EXPECT_STREQ(forms.system_tables().text(0), "Main menu");
+  EXPECT_EQ(forms.load_screen(0), 1);
+  EXPECT_EQ(forms.disk_reads(), 1);
+
+  Forms none(dos, nullptr);
+  dos.files.erase("SCREENS.S90");
+  EXPECT_EQ(none.load_screen(0), 0);
+  EXPECT_FALSE(none.system_loaded());
+}
+
+TEST_F(FormsTest, SystemPoolIsLargerThanFormPool) {
+  std::string big(7000, 'x');
+  dos.files["SCREENS.S90"] = Def().text(1, 1, big).end().bytes();
+  set_forms({{2, Def().text(1, 1, big).end().bytes()}});
+  start();
+  EXPECT_EQ(forms.load_screen(0), 1);
+  EXPECT_EQ(forms.load_screen(2), 0);
+}
+
+TEST_F(FormsTest, SameTypeTwiceReadsOnce) {
+  set_forms({{2, small_form("Two").bytes()}});
+  start();
+  ASSERT_EQ(forms.load_screen(2), 1);
+  ASSERT_EQ(forms.load_screen(2), 1);
+  EXPECT_EQ(forms.disk_reads(), 1);
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(forms.loaded_form(), 2);
+}
+
+TEST_F(FormsTest, AlternatingTypesComeFromTheCache) {
+  set_forms({{2, small_form("Two", "2a").bytes()}, {3, small_form("Three", "3bb").bytes()}});
+  start();
+  ASSERT_TRUE(forms.reserve_far_memory());
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(forms.load_screen(2), 1);
+    EXPECT_STREQ(forms.tables().text(0), "Two");
+    EXPECT_STREQ(forms.field_label(0), "2a");
+    EXPECT_EQ(forms.type(2).last_field, 1);
+    ASSERT_EQ(forms.load_screen(3), 1);
+    EXPECT_STREQ(forms.tables().text(0), "Three");
+    EXPECT_STREQ(forms.field_label(0), "3bb");
+  }
+  EXPECT_EQ(forms.disk_reads(), 2);
+  EXPECT_EQ(messages.size(), 2u);
+  EXPECT_GE(forms.type(2).cache_offset, 0);
+  EXPECT_EQ(forms.type(2).cached_text_bytes, 4);
+}
+
+TEST_F(FormsTest, OffsetZeroIsNotAvailable) {
+  set_forms({{2, small_form("Two").bytes()}});
+  start();
+  ASSERT_EQ(forms.load_screen(2), 1);
+  messages.clear();
+  EXPECT_EQ(forms.load_screen(9), 0);
+  EXPECT_EQ(forms.disk_reads(), 1);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(forms.loaded_form(), 2);
+  EXPECT_STREQ(forms.form_tables().text(0), "Two");
+}
+
+TEST_F(FormsTest, MainFormTypesCountOneInstance) {
+  set_forms({{1, small_form("1040").bytes()}});
+  start();
+  ASSERT_EQ(forms.load_screen(1), 1);
+  EXPECT_EQ(forms.type(1).instances, 1);
+  EXPECT_EQ(forms.load_screen(37), 0);
+  EXPECT_EQ(forms.type(37).instances, 1);
+}
+
+// A definition cut at any length either ends at an item boundary and loads,
+// or is refused and leaves the screen loaded before exactly as it was.
+TEST_F(FormsTest, TruncatedDefinitions) {
+  Def b = Def()
+              .page(1)
+              .text(3, 2, "Second", 1)
+              .field(5, 10, 'N', 6, '1', 'Y', 4, "9z")
+              .page(2)
+              .field(6, 10, 'A', 20, '0', 'N', 7, "")
+              .text(7, 2, "more")
+              .end();
+  std::string a = small_form("First").bytes();
+  for (size_t len = 0; len < b.bytes().size(); ++len) {
+    MemDos d;
+    d.files["FORMS.S90"] = catalogue(52);
+    d.files["ZEPTA.S90"] = zepta({{2, a}, {3, b.bytes().substr(0, len)}});
+    Forms f(d, nullptr);
+    ASSERT_EQ(f.load_catalogue(), CatalogueStatus::kOk);
+    ASSERT_EQ(f.load_screen(2), 1);
+    Snapshot before(f);
+    int result = f.load_screen(3);
+    bool boundary = len > 0 && b.item_ends().count(len) != 0;
+    EXPECT_EQ(result, boundary ? 1 : 0) << "length " << len;
+    if (result == 0) expect_same(before, Snapshot(f));
+  }
+}
+
+TEST_F(FormsTest, RefusedDefinitionsLeaveTablesUnchanged) {
+  auto many_fields = [](int n) {
+    Def d;
+    for (int i = 0; i < n; ++i) d.field(3 + i % 20, 1 + i / 20, 'N', 2);
+    return d.end().bytes();
+  };
+  auto many_texts = [](int n) {
+    Def d;
+    for (int i = 0; i < n; ++i) d.text(3 + i % 20, 1 + i / 20, "t");
+    return d.end().bytes();
+  };
+  auto many_labels = [](int n, int len) {
+    Def d;
+    for (int i = 0; i < n; ++i) {
+      d.field(3 + i % 20, 1 + i / 20, 'N', 2, '0', 'N', 0,
+              std::string(static_cast<size_t>(len), 'L'));
+    }
+    return d.end().bytes();
+  };
+  struct Case {
+    const char* what;
+    std::string def;
+    int expected;
+  };
+  const Case cases[] = {
+      {"255 fields", many_fields(255), 1},
+      {"256 fields", many_fields(256), 0},
+      {"255 texts", many_texts(255), 1},
+      {"256 texts", many_texts(256), 0},
+      {"pool exactly full", Def().text(1, 1, std::string(6499, 'x')).end().bytes(), 1},
+      {"pool overflow", Def().text(1, 1, std::string(6500, 'x')).end().bytes(), 0},
+      {"labels fit", many_labels(209, 10), 1},  // with the first form's 3 bytes
+      {"label pool overflow", many_labels(210, 10), 0},
+      {"page 21", Def().page(21).field(3, 1, 'N', 2).end().bytes(), 1},
+      {"page 22", Def().page(22).field(3, 1, 'N', 2).end().bytes(), 0},
+      {"row 0", Def().field(0, 1, 'N', 2).end().bytes(), 0},
+      {"row 26", Def().field(26, 1, 'N', 2).end().bytes(), 0},
+      {"column 0", Def().field(3, 0, 'N', 2).end().bytes(), 0},
+      {"column 81", Def().text(3, 81, "x").end().bytes(), 0},
+      {"width to column 80", Def().field(3, 71, 'A', 10).end().bytes(), 1},
+      {"width past column 80", Def().field(3, 71, 'A', 11).end().bytes(), 0},
+      {"supporting type 52", Def().field(3, 1, 'N', 2, '0', 'N', 52, "x").end().bytes(), 0},
+      {"empty at the offset", "", 0},
+  };
+  for (const Case& c : cases) {
+    MemDos d;
+    d.files["FORMS.S90"] = catalogue(52);
+    d.files["ZEPTA.S90"] = zepta({{2, small_form("First").bytes()}, {3, c.def}});
+    Forms f(d, nullptr);
+    ASSERT_EQ(f.load_catalogue(), CatalogueStatus::kOk);
+    ASSERT_EQ(f.load_screen(2), 1);
+    Snapshot before(f);
+    EXPECT_EQ(f.load_screen(3), c.expected) << c.what;
+    if (c.expected == 0) expect_same(before, Snapshot(f));
+  }
+}
+
+TEST_F(FormsTest, LaterReadsReuseTheLabelArea) {
+  // Type 3 lies last in the file, so its definition can change length.
+  auto files = [this](const std::string& label3) {
+    set_forms({{2, small_form("Two", "xyz").bytes()}, {3, small_form("Three", label3).bytes()}});
+  };
+  files("ab");
+  start();  // no far memory: no cache, every switch reads the disk
+  ASSERT_EQ(forms.load_screen(3), 1);
+  ASSERT_EQ(forms.load_screen(2), 1);
+  const int area3 = forms.type(3).label_area;
+  EXPECT_EQ(forms.type(2).label_area, area3 + 3);
+
+  files("cd");
+  ASSERT_EQ(forms.load_screen(3), 1);
+  EXPECT_EQ(forms.type(3).label_area, area3);
+  EXPECT_STREQ(forms.field_label(0), "cd");
+
+  // Longer labels than at the first read would overwrite type 2's.
+  files("abcd");
+  ASSERT_EQ(forms.load_screen(2), 1);
+  EXPECT_EQ(forms.load_screen(3), 0);
+  EXPECT_STREQ(forms.field_label(0), "xyz");
+  EXPECT_EQ(forms.disk_reads(), 5);
+}
+
+TEST_F(FormsTest, ReserveFarMemory) {
+  set_forms({});
+  start();
+  // Types 2..51 hold 9654 bytes: 604 paragraphs.
+  const int paragraphs = 9654 / 16 + 1;
+  dos.largest = paragraphs - 1;
+  EXPECT_FALSE(forms.reserve_far_memory());
+  dos.largest = paragraphs;
+  ASSERT_TRUE(forms.reserve_far_memory());
+  int offset = 0;
+  for (int t = 2; t < kFormTypes; ++t) {
+    EXPECT_EQ(forms.type(t).far_data, forms.type(2).far_data + offset) << t;
+    offset += form_data_size(t);
+  }
+  EXPECT_EQ(offset, 9654);
+}
+
+// Six forms of 622 paragraphs each against a cache of 3000.
+TEST_F(FormsTest, CacheBudgetRunsOut) {
+  std::map<int, std::string> defs;
+  for (int t = 2; t <= 7; ++t) {
+    Def d;
+    for (int i = 0; i < 255; ++i) d.field(3 + i % 20, 1 + i / 20, 'N', 2);
+    for (int i = 0; i < 255; ++i) d.text(3 + i % 20, 1 + i / 20, std::string(24, 'a'));
+    defs[t] = d.end().bytes();
+  }
+  set_forms(defs);
+  start();
+  const uint32_t n = 9654 / 16 + 1;
+  dos.largest = n + 3000 + 1;
+  ASSERT_TRUE(forms.reserve_far_memory());
+  for (int round = 0; round < 3; ++round) {
+    for (int t = 2; t <= 7; ++t) ASSERT_EQ(forms.load_screen(t), 1);
+  }
+  // (255 * 25 + 255 * 4 + 255 * 10) bytes = 622 paragraphs: four fit in 3000.
+  for (int t = 2; t <= 5; ++t) EXPECT_GE(forms.type(t).cache_offset, 0) << t;
+  EXPECT_LT(forms.type(6).cache_offset, 0);
+  EXPECT_LT(forms.type(7).cache_offset, 0);
+  EXPECT_EQ(forms.disk_reads(), 4 + 2 * 3);
+
+  // Exactly n + 3000 is not more than n + 3000: no cache at all.
+  Forms tight(dos, nullptr);
+  ASSERT_EQ(tight.load_catalogue(), CatalogueStatus::kOk);
+  dos.largest = n + 3000;
+  ASSERT_TRUE(tight.reserve_far_memory());
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(tight.load_screen(2), 1);
+    ASSERT_EQ(tight.load_screen(3), 1);
+  }
+  EXPECT_EQ(tight.disk_reads(), 6);
+}
+
+TEST_F(FormsTest, BindingGivesValueAddresses) {
+  set_forms({{1, small_form("1040").bytes()},
+             {2, small_form("Two").bytes()},
+             {3, small_form("Three").bytes()},
+             {5, small_form("Five").bytes()}});
+  start();
+  forms.set_binding_table(1, {{false, 100}, {false, 200}});
+  forms.set_binding_table(2, {{false, 8}, {true, 880}});
+  forms.set_binding_table(3, {{false, 4}});                 // field 1 unbound
+  forms.set_binding_table(5, {{false, 1660}, {false, 0}});  // 4 bytes at 1660
+  ASSERT_EQ(forms.load_screen(1), 1);
+  EXPECT_EQ(forms.field(0).value, forms.main_record() + 100);
+  EXPECT_EQ(forms.field(1).value, forms.main_record() + 200);
+  ASSERT_EQ(forms.load_screen(2), 1);
+  EXPECT_EQ(forms.field(0).value, forms.work_buffer() + 8);
+  EXPECT_EQ(forms.field(1).value, forms.main_record() + 880);
+  ASSERT_EQ(forms.load_screen(3), 1);
+  EXPECT_EQ(forms.field(0).value, forms.work_buffer() + 4);
+  EXPECT_EQ(forms.field(1).value, nullptr);
+  EXPECT_EQ(forms.load_screen(5), 0);  // the amount would run past the buffer
+  EXPECT_EQ(forms.loaded_form(), 3);
+}
+
+TEST_F(FormsTest, SelectSwapsTheWorkBuffer) {
+  set_forms({});
+  start();
+  ASSERT_TRUE(forms.reserve_far_memory());
+  // The first type selected takes the buffer as it is.
+  std::memset(forms.work_buffer(), 0x11, kWorkBufferSize);
+  forms.select_form_type(2);
+  EXPECT_EQ(forms.work_buffer_type(), 2);
+  EXPECT_EQ(forms.value_area(), forms.work_buffer());
+  EXPECT_EQ(forms.data_size(), 340);
+  EXPECT_EQ(forms.work_buffer()[0], 0x11);
+  EXPECT_EQ(forms.type(2).far_data[0], 0);
+
+  forms.select_form_type(3);
+  EXPECT_EQ(forms.type(2).far_data[339], 0x11);
+  EXPECT_EQ(forms.type(2).far_data[340], 0);  // only type 2's size
+  EXPECT_EQ(forms.work_buffer()[0], 0);
+  forms.work_buffer()[0] = 0x33;
+
+  // Types 1, 37 and 0 do not swap; 0 leaves the value area alone.
+  forms.select_form_type(1);
+  EXPECT_EQ(forms.value_area(), forms.main_record());
+  EXPECT_EQ(forms.line_flags(), forms.type_flags(1));
+  forms.select_form_type(37);
+  forms.select_form_type(0);
+  EXPECT_EQ(forms.work_buffer_type(), 3);
+  EXPECT_EQ(forms.data_size(), 0);
+  EXPECT_EQ(forms.value_area(), forms.main_record());
+  EXPECT_EQ(&forms.tables(), &forms.system_tables());
+  EXPECT_EQ(forms.line_flags(), forms.type_flags(0));
+
+  forms.select_form_type(2);
+  EXPECT_EQ(forms.work_buffer()[0], 0x11);
+  EXPECT_EQ(forms.type(3).far_data[0], 0x33);
+  forms.select_form_type(3);
+  EXPECT_EQ(forms.work_buffer()[0], 0x33);
+
+  // A type without value areas keeps the previous flags and value area.
+  uint8_t* flags3 = forms.line_flags();
+  forms.select_form_type(4);
+  EXPECT_EQ(forms.line_flags(), flags3);
+  EXPECT_EQ(forms.value_area(), forms.work_buffer());
+  EXPECT_EQ(forms.work_buffer_type(), 4);
+  forms.select_form_type(3);
+  EXPECT_EQ(forms.work_buffer()[0], 0x33);
+}
+
+TEST_F(FormsTest, TypesSevenAndEightShareFlags) {
+  set_forms({});
+  start();
+  ASSERT_TRUE(forms.reserve_far_memory());
+  forms.select_form_type(7);
+  uint8_t* flags7 = forms.line_flags();
+  flags7[3] = 0x85;
+  forms.select_form_type(8);
+  EXPECT_EQ(forms.line_flags(), flags7);
+  EXPECT_EQ(forms.line_flags()[3], 0x85);
+  EXPECT_EQ(forms.type_flags(8), forms.type_flags(7));
+  EXPECT_NE(forms.type_flags(9), forms.type_flags(7));
+  EXPECT_EQ(forms.type_flags(4), nullptr);
+}
+
+TEST(BuildPath, Cases) {
+  struct Case {
+    const char* d;
+    const char* n;
+    const char* e;
+    const char* want;
+  } const cases[] = {
+      {"C:\\", "TEMP!", ".S90", "C:\\TEMP!.S90"},
+      {"C:\\TAX", "TEMP!", ".S90", "C:\\TAX\\TEMP!.S90"},
+      {"C:", "TEMP!", ".S90", "C:TEMP!.S90"},
+      {"A:\\ ", "SMITH   ", ".R90", "A:\\\\SMITH.R90"},  // the blank counts for the length
+      {" C:\\MY DIR", "JO NES", " .BAK", "C:\\MYDIR\\JONES.BAK"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(build_path(c.d, c.n, c.e), c.want) << c.d;
+}
+
+}  // namespace
+}  // namespace orvika

@@ -1,0 +1,68 @@
+#include "platform/cell_style.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace orvika {
+namespace {
+
+TEST(CellStyleTest, LightGreyOnBlackIsPairZero) {
+  for (ColourMode m : {ColourMode::kColour8, ColourMode::kColour16}) {
+    const CellStyle s = cell_style(0x07, m);
+    EXPECT_EQ(s.pair, 0);
+    EXPECT_FALSE(s.bold);
+  }
+}
+
+// Every attribute gets a pair within range whose colours are the PC colours
+// translated to curses numbers; different colours never share a pair.
+TEST(CellStyleTest, PairsCarryTheTranslatedColours) {
+  const int curses_of_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  for (ColourMode m : {ColourMode::kColour8, ColourMode::kColour16}) {
+    std::set<int> pairs;
+    for (int attr = 0; attr < 128; ++attr) {
+      const CellStyle s = cell_style(static_cast<uint8_t>(attr), m);
+      ASSERT_GE(s.pair, 0);
+      ASSERT_LT(s.pair, pair_count(m));
+      const PairColours c = pair_colours(s.pair, m);
+      const bool bright = (attr & 8) != 0;
+      int fg = curses_of_pc[attr & 7];
+      if (bright && m == ColourMode::kColour16) fg += 8;
+      EXPECT_EQ(c.fg, fg) << "attr " << attr;
+      EXPECT_EQ(c.bg, curses_of_pc[(attr >> 4) & 7]) << "attr " << attr;
+      EXPECT_EQ(s.bold, bright && m == ColourMode::kColour8) << "attr " << attr;
+      pairs.insert(s.pair);
+    }
+    EXPECT_EQ(static_cast<int>(pairs.size()), pair_count(m));
+  }
+}
+
+TEST(CellStyleTest, Monochrome) {
+  const struct {
+    uint8_t attr;
+    bool bold, reverse, underline, blink;
+  } cases[] = {
+      {0x07, false, false, false, false},  // plain text
+      {0x00, false, false, false, false},  // cleared area
+      {0x0F, true, false, false, false},   // bright
+      {0x70, false, true, false, false},   // dark on light: the highlight
+      {0x71, false, true, false, false},
+      {0x01, false, false, true, false},   // blue on black
+      {0x09, true, false, true, false},
+      {0x1F, true, false, false, false},   // white on blue: light text stays normal
+      {0x17, false, false, false, false},
+      {0x87, false, false, false, true},
+  };
+  for (const auto& c : cases) {
+    const CellStyle s = cell_style(c.attr, ColourMode::kMono);
+    EXPECT_EQ(s.pair, 0);
+    EXPECT_EQ(s.bold, c.bold) << "attr " << int{c.attr};
+    EXPECT_EQ(s.reverse, c.reverse) << "attr " << int{c.attr};
+    EXPECT_EQ(s.underline, c.underline) << "attr " << int{c.attr};
+    EXPECT_EQ(s.blink, c.blink) << "attr " << int{c.attr};
+  }
+}
+
+}  // namespace
+}  // namespace orvika

@@ -1,0 +1,169 @@
+#include "platform/faulty_dos.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "gtest/gtest.h"
+#include "platform/host_dos.h"
+
+namespace orvika {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FaultyDosTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "faulty_dos_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl;
+    std::ofstream(root_ / "OLD.R90", std::ios::binary) << "old";
+    host_ = std::make_unique<HostDos>(root_.string(), std::map<char, std::string>{});
+    dos_ = std::make_unique<FaultyDos>(*host_);
+  }
+  void TearDown() override {
+    dos_.reset();
+    host_.reset();
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  std::string get(const std::string& rel) {
+    std::ifstream in(root_ / rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  fs::path root_;
+  std::unique_ptr<HostDos> host_;
+  std::unique_ptr<FaultyDos> dos_;
+};
+
+TEST_F(FaultyDosTest, FullDiskGivesShortWritesWithoutCriticalError) {
+  dos_->set_disk_full_after(10);
+  int h = dos_->open("C:\\TEMP!.S90", DosOpen::kCreate);
+  ASSERT_GE(h, 5);
+  EXPECT_EQ(dos_->write(h, "abcdef", 6), 6);
+  EXPECT_EQ(dos_->write(h, "ghijkl", 6), 4);
+  EXPECT_EQ(dos_->write(h, "mnopqr", 6), 0);
+  EXPECT_EQ(dos_->critical_error(), kNoCriticalError);
+  dos_->set_disk_full_after(-1);
+  EXPECT_EQ(dos_->write(h, "st", 2), 2);
+  EXPECT_TRUE(dos_->close(h));
+  EXPECT_EQ(get("TEMP!.S90"), "abcdefghijst");
+}
+
+TEST_F(FaultyDosTest, ChosenWriteFails) {
+  dos_->fail_write_number(2);
+  int h = dos_->open("C:\\TEMP!.S90", DosOpen::kCreate);
+  EXPECT_EQ(dos_->write(h, "ab", 2), 2);
+  EXPECT_EQ(dos_->write(h, "cd", 2), -1);
+  EXPECT_EQ(dos_->critical_error(), kCritGeneral);
+  dos_->set_critical_error(kNoCriticalError);
+  EXPECT_EQ(dos_->write(h, "ef", 2), 2);
+  EXPECT_EQ(dos_->critical_error(), kNoCriticalError);
+  dos_->close(h);
+  EXPECT_EQ(get("TEMP!.S90"), "abef");
+}
+
+TEST_F(FaultyDosTest, NotReadyDriveFailsEveryCall) {
+  int h = dos_->open("OLD.R90", DosOpen::kRead);
+  ASSERT_GE(h, 5);
+  dos_->set_not_ready('c', true);
+  const std::function<bool()> calls[] = {
+      [&] { return dos_->open("OLD.R90", DosOpen::kRead) == -1; },
+      [&] { return !dos_->path_exists("C:\\OLD.R90"); },
+      [&] { return dos_->find("*.R90").empty(); },
+      [&] { return dos_->drive_free_space('C') == -1; },
+      [&] { return dos_->drive_capacity('C') == -1; },
+      [&] { return !dos_->select_drive(2); },
+      [&] { return dos_->current_directory(0).empty(); },
+      [&] { return !dos_->rename("OLD.R90", "OLD.BAK"); },
+      [&] { return !dos_->remove("OLD.R90"); },
+      [&] {
+        char c;
+        return dos_->read(h, &c, 1) == -1;
+      },
+  };
+  int i = 0;
+  for (const auto& call : calls) {
+    dos_->set_critical_error(kNoCriticalError);
+    EXPECT_TRUE(call()) << "call " << i;
+    EXPECT_EQ(dos_->critical_error(), kCritNotReady) << "call " << i;
+    ++i;
+  }
+  dos_->set_not_ready('C', false);
+  dos_->set_critical_error(kNoCriticalError);
+  char buf[4] = {};
+  EXPECT_EQ(dos_->read(h, buf, 4), 3);
+  EXPECT_EQ(dos_->find("*.R90").size(), 1u);
+  EXPECT_EQ(dos_->critical_error(), kNoCriticalError);
+  dos_->close(h);
+}
+
+TEST_F(FaultyDosTest, WriteProtectedDriveRefusesChangesOnly) {
+  dos_->set_write_protected('C', true);
+  EXPECT_EQ(dos_->open("C:\\NEW.R90", DosOpen::kCreate), -1);
+  EXPECT_EQ(dos_->critical_error(), kCritWriteProtect);
+  dos_->set_critical_error(kNoCriticalError);
+  EXPECT_EQ(dos_->open("C:\\NEW.R90", DosOpen::kReadWriteCreate), -1);
+  EXPECT_EQ(dos_->critical_error(), kCritWriteProtect);
+  EXPECT_FALSE(fs::exists(root_ / "NEW.R90"));
+
+  dos_->set_critical_error(kNoCriticalError);
+  int h = dos_->open("C:\\OLD.R90", DosOpen::kReadWrite);
+  ASSERT_GE(h, 5);
+  EXPECT_EQ(dos_->critical_error(), kNoCriticalError);
+  EXPECT_EQ(dos_->write(h, "x", 1), -1);
+  EXPECT_EQ(dos_->critical_error(), kCritWriteProtect);
+  dos_->close(h);
+  dos_->set_critical_error(kNoCriticalError);
+  EXPECT_FALSE(dos_->rename("C:\\OLD.R90", "C:\\OLD.BAK"));
+  EXPECT_EQ(dos_->critical_error(), kCritWriteProtect);
+  dos_->set_critical_error(kNoCriticalError);
+  EXPECT_FALSE(dos_->remove("C:\\OLD.R90"));
+  EXPECT_EQ(dos_->critical_error(), kCritWriteProtect);
+  EXPECT_EQ(get("OLD.R90"), "old");
+
+  dos_->set_write_protected('C', false);
+  EXPECT_TRUE(dos_->rename("C:\\OLD.R90", "C:\\OLD.BAK"));
+}
+
+TEST_F(FaultyDosTest, CriticalErrorFollowsTheWrappedDos) {
+  EXPECT_EQ(dos_->open("B:\\X.R90", DosOpen::kRead), -1);  // B is not mapped underneath
+  EXPECT_EQ(dos_->critical_error(), kCritNotReady);
+  dos_->set_critical_error(kNoCriticalError);
+  EXPECT_TRUE(dos_->path_exists("C:\\OLD.R90"));
+  EXPECT_EQ(dos_->critical_error(), kNoCriticalError);
+  EXPECT_EQ(host_->critical_error(), kNoCriticalError);
+}
+
+TEST_F(FaultyDosTest, ChosenSpaceAndMemory) {
+  EXPECT_GT(dos_->drive_free_space('C'), 0);
+  EXPECT_EQ(dos_->largest_free_paragraphs(), host_->largest_free_paragraphs());
+  dos_->set_free_space('c', 19999);
+  dos_->set_capacity('C', 1'457'664);
+  dos_->set_largest_free_paragraphs(100);
+  EXPECT_EQ(dos_->drive_free_space('C'), 19999);
+  EXPECT_EQ(dos_->drive_capacity('c'), 1'457'664);
+  EXPECT_EQ(dos_->largest_free_paragraphs(), 100u);
+  EXPECT_EQ(dos_->drive_free_space('B'), -1);
+}
+
+TEST_F(FaultyDosTest, ReadsWholeFilesThroughTheService) {
+  std::string big(10000, 'z');
+  std::ofstream(root_ / "BIG.DAT", std::ios::binary) << big;
+  std::string out = "keep";
+  EXPECT_TRUE(dos_read_file(*dos_, "C:\\big.dat", out));
+  EXPECT_EQ(out, big);
+  out = "keep";
+  EXPECT_FALSE(dos_read_file(*dos_, "C:\\NONE.DAT", out));
+  EXPECT_EQ(out, "keep");
+  dos_->set_not_ready('C', true);
+  EXPECT_FALSE(dos_read_file(*dos_, "C:\\BIG.DAT", out));
+}
+
+}  // namespace
+}  // namespace orvika

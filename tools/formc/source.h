@@ -1,0 +1,82 @@
+// The screen source format (data/system.txt, data/forms/NN-name.txt; the
+// grammar is in data/README.md) and its parser. Parsing checks the form of
+// each line and the placement of every item; the limits of the whole screen
+// are checked by check_screen (limits.h).
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/formc/diagnostic.h"
+
+namespace orvika::formc {
+
+inline constexpr int kMaxPage = 21;
+inline constexpr int kNoSupport = 255;
+
+struct TextSrc {
+  int line = 0;
+  int row = 0;
+  int col = 0;
+  bool bright = false;
+  std::string bytes;  // CP437 with the painter codes "<" n c and "^"
+  int painted = 0;    // columns the text covers on screen
+};
+
+enum class BindArea { kNone, kOwn, kMain };
+
+struct FieldSrc {
+  int line = 0;
+  int page = 0;
+  int row = 0;
+  int col = 0;
+  bool bright = false;
+  bool protect = false;
+  char kind = 'A';
+  int width = 0;
+  int supp = kNoSupport;  // supporting form type, 255 = none (then no label)
+  std::string label;      // CP437 bytes; empty = none
+  std::string name;       // identifier in the generated header, may be empty
+  BindArea area = BindArea::kNone;
+  int offset = 0;
+  bool from_slot = false;  // position taken from a {name} slot of a drawing
+};
+
+struct PageSrc {
+  int number = 0;
+  int line = 0;
+  std::string name;
+  std::vector<TextSrc> texts;
+  std::vector<FieldSrc> fields;
+};
+
+struct ScreenSrc {
+  std::string file;      // display name, relative to the data directory
+  bool system = false;   // the system screen (form type 0)
+  int type = 0;          // form type
+  int type_line = 0;
+  std::string ns;        // namespace of the generated header
+  std::vector<int> also;  // further form types that use this same screen
+  std::optional<int> data_size;
+  int data_line = 0;
+  std::optional<int> declared_fields;
+  int fields_line = 0;
+  std::vector<PageSrc> pages;
+
+  int field_count() const;
+  int text_count() const;
+  // Fields in field-number order.
+  std::vector<const FieldSrc*> all_fields() const;
+};
+
+// Parses one screen source; false (with diagnostics) when it has faults.
+bool parse_screen(std::string_view file, std::string_view content, ScreenSrc* out,
+                  Diagnostics* errors);
+
+// Bytes of one value of the kind and width in a data area.
+int value_size(char kind, int width);
+
+}  // namespace orvika::formc
