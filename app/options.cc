@@ -68,10 +68,18 @@ bool valid_colour_digit(char c) { return c >= '0' && c <= '7'; }
 
 void apply_line(Options& o, char key, std::string_view value) {
   switch (key) {
-    case 'A': set_text(o.prior_dir, value); break;
-    case 'B': set_text(o.returns_dir, value); break;
-    case 'C': set_text(o.work_dir, value); break;
-    case 'D': set_positions(o.print_flags, value); break;
+    case 'A':
+      set_text(o.prior_dir, value);
+      break;
+    case 'B':
+      set_text(o.returns_dir, value);
+      break;
+    case 'C':
+      set_text(o.work_dir, value);
+      break;
+    case 'D':
+      set_positions(o.print_flags, value);
+      break;
     case 'E': {
       char digits[7];
       colors_to_digits(o.colors, digits);
@@ -81,8 +89,12 @@ void apply_line(Options& o, char key, std::string_view value) {
       set_colors_from_digits(o.colors, digits);
       break;
     }
-    case 'F': set_positions(o.prefs, value); break;
-    case 'G': set_text(o.setup, value); break;
+    case 'F':
+      set_positions(o.prefs, value);
+      break;
+    case 'G':
+      set_text(o.setup, value);
+      break;
     case 'H':
       set_text(o.hadj, value);
       o.hadj_n = decimal_value(held_text(o.hadj));
@@ -94,19 +106,44 @@ void apply_line(Options& o, char key, std::string_view value) {
     case 'J':
       if (!value.empty()) set_positions(o.self_employed, value.substr(0, 1));
       break;
-    case 'K': set_text(o.prep_id, value); break;
-    case 'L': set_text(o.prep_name, value); break;
-    case 'M': set_text(o.prep_street, value); break;
-    case 'N': set_text(o.prep_city, value); break;
-    case 'O': set_text(o.prep_zip, value); break;
-    case 'P': set_text(o.firm_id, value); break;
-    case 'Q': set_text(o.unused_q, value); break;
-    case 'R': set_text(o.prep_r, value); break;
-    case 'S': set_positions(o.printer, value); break;
-    case 'T': set_text(o.prep_state, value); break;
-    case 'U': set_text(o.firm_name, value); break;
-    case 'V': set_text(o.laser_dir, value); break;
-    default: break;  // not an option of ours
+    case 'K':
+      set_text(o.prep_id, value);
+      break;
+    case 'L':
+      set_text(o.prep_name, value);
+      break;
+    case 'M':
+      set_text(o.prep_street, value);
+      break;
+    case 'N':
+      set_text(o.prep_city, value);
+      break;
+    case 'O':
+      set_text(o.prep_zip, value);
+      break;
+    case 'P':
+      set_text(o.firm_id, value);
+      break;
+    case 'Q':
+      set_text(o.unused_q, value);
+      break;
+    case 'R':
+      set_text(o.prep_r, value);
+      break;
+    case 'S':
+      set_positions(o.printer, value);
+      break;
+    case 'T':
+      set_text(o.prep_state, value);
+      break;
+    case 'U':
+      set_text(o.firm_name, value);
+      break;
+    case 'V':
+      set_text(o.laser_dir, value);
+      break;
+    default:
+      break;  // not an option of ours
   }
 }
 

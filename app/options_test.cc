@@ -106,7 +106,7 @@ std::string line_of(const std::string& file, char key) {
   return "(none)";
 }
 
-TEST(OptionsTest, DefaultsWriteTheDefaultFile) {
+TEST(OptionsFileTest, DefaultsWriteTheDefaultFile) {
   Options o = defaults();
   EXPECT_EQ(format_options(o), kDefaultFile);
   EXPECT_FALSE(o.whole_dollars());
@@ -117,7 +117,7 @@ TEST(OptionsTest, DefaultsWriteTheDefaultFile) {
   EXPECT_EQ(o.colors.background, 0);
 }
 
-TEST(OptionsTest, ColourLineAloneChangesOnlyTheColours) {
+TEST(OptionsFileTest, ColourLineAloneChangesOnlyTheColours) {
   Options o = defaults();
   parse_options(o, "E1234560\n");
   EXPECT_EQ(o.colors.title, 1);
@@ -133,7 +133,7 @@ TEST(OptionsTest, ColourLineAloneChangesOnlyTheColours) {
   EXPECT_EQ(format_options(o), expected);
 }
 
-TEST(OptionsTest, BackgroundDigitGoesIntoEveryAttribute) {
+TEST(OptionsFileTest, BackgroundDigitGoesIntoEveryAttribute) {
   Options o = defaults();
   parse_options(o, "E1234563\r\n");
   EXPECT_EQ(o.colors.title, 3 * 16 + 1);
@@ -142,7 +142,7 @@ TEST(OptionsTest, BackgroundDigitGoesIntoEveryAttribute) {
   EXPECT_EQ(line_of(format_options(o), 'E'), "1234563");
 }
 
-TEST(OptionsTest, LinesAreLineFeedEndedAndTheLastUnfinishedOneIsLost) {
+TEST(OptionsFileTest, LinesAreLineFeedEndedAndTheLastUnfinishedOneIsLost) {
   Options o = defaults();
   parse_options(o, "LJANE DOE\r\nMMAIN ST\nN\r\nZnot an option\n\nKLOST");
   EXPECT_STREQ(o.prep_name, "JANE DOE");
@@ -151,11 +151,11 @@ TEST(OptionsTest, LinesAreLineFeedEndedAndTheLastUnfinishedOneIsLost) {
   EXPECT_STREQ(o.prep_id, "           ");  // default kept
 }
 
-TEST(OptionsTest, AdjustmentNumbers) {
+TEST(OptionsFileTest, AdjustmentNumbers) {
   struct Case {
     const char* line;
     int number;
-  } cases[] = {{"H-2\n", -2}, {"Hab\n", 0}, {"H  5\n", 5}, {"H12x\n", 12},
+  } cases[] = {{"H-2\n", -2}, {"Hab\n", 0}, {"H  5\n", 5},   {"H12x\n", 12},
                {"H\n", 0},    {"H+7\n", 7}, {"H9999\n", 999}};
   for (const Case& c : cases) {
     Options o = defaults();
@@ -170,12 +170,12 @@ TEST(OptionsTest, AdjustmentNumbers) {
   EXPECT_EQ(line_of(format_options(o), 'I'), "-3");
 }
 
-TEST(OptionsTest, DamagedValues) {
+TEST(OptionsFileTest, DamagedValues) {
   Options o = defaults();
   parse_options(o,
                 "AC:\\A\\VERY\\LONG\\DIRECTORY\\NAME\\INDEED\n"  // cut to 25
-                "DN2\n"                                         // short: rest default
-                "E9x3\n"                                        // bad digits keep defaults
+                "DN2\n"                                          // short: rest default
+                "E9x3\n"                                         // bad digits keep defaults
                 "F\n"
                 "J\n"  // empty: keeps "N"
                 "S4\n"
@@ -197,10 +197,11 @@ TEST(OptionsTest, DamagedValues) {
   EXPECT_EQ(line_of(file, 'Q'), "(none)");
 }
 
-TEST(OptionsTest, EveryKeyRoundTrips) {
+TEST(OptionsFileTest, EveryKeyRoundTrips) {
   const std::string file =
       "AA:\\OLD\r\nBB:\\RET\r\nCD:\\WORK\r\nDNNYYNNYNNYY3N\r\nE0123457\r\nFY4YN\r\n"
-      "G\x1b" "E setup\r\nH-1\r\nI 2\r\nJY\r\nK123-45-678\r\nLPAT PREPARER\r\n"
+      "G\x1b"
+      "E setup\r\nH-1\r\nI 2\r\nJY\r\nK123-45-678\r\nLPAT PREPARER\r\n"
       "M1 ELM ST\r\nNSPRINGFIELD\r\nO12345-6789\r\nP98-7654321\r\nRREG 12\r\nS63\r\n"
       "TIL\r\nUPAT AND CO\r\nVE:\\LASER\r\n";
   Options o = defaults();
@@ -212,7 +213,7 @@ TEST(OptionsTest, EveryKeyRoundTrips) {
   EXPECT_EQ(o.vadj_n, 2);
 }
 
-TEST(OptionsTest, BinaryJunkIsSurvived) {
+TEST(OptionsFileTest, BinaryJunkIsSurvived) {
   std::string junk;
   for (int i = 0; i < 3000; ++i) junk += static_cast<char>((i * 131 + 7) % 256);
   Options o = defaults();
@@ -223,17 +224,16 @@ TEST(OptionsTest, BinaryJunkIsSurvived) {
   EXPECT_EQ(format_options(again), once);
 }
 
-TEST(OptionsTest, DiskMode) {
+TEST(OptionsFileTest, DiskMode) {
   struct Case {
     const char* work;
     const char* returns;
     int64_t capacity;  // of drive C; -2: not known to the disk
     int mode;
   } cases[] = {
-      {"C:\\TAX", "C:\\TAX", 1'457'664, 1},  {"C:\\TAX", "c:\\RET", 1'999'999, 1},
-      {"c:\\TAX", "C:\\RET", 2'000'000, 2},
-      {"C:\\TAX", "C:\\TAX", 2'000'000, 2},  {"C:\\TAX", "C:\\TAX", -2, 1},
-      {"C:\\TAX", "A:\\", 1'457'664, 2},
+      {"C:\\TAX", "C:\\TAX", 1'457'664, 1}, {"C:\\TAX", "c:\\RET", 1'999'999, 1},
+      {"c:\\TAX", "C:\\RET", 2'000'000, 2}, {"C:\\TAX", "C:\\TAX", 2'000'000, 2},
+      {"C:\\TAX", "C:\\TAX", -2, 1},        {"C:\\TAX", "A:\\", 1'457'664, 2},
   };
   for (const Case& c : cases) {
     MapDos dos;
@@ -246,7 +246,7 @@ TEST(OptionsTest, DiskMode) {
   }
 }
 
-TEST(OptionsTest, FileReadAndWrittenThroughDos) {
+TEST(OptionsFileTest, FileReadAndWrittenThroughDos) {
   MapDos dos;
   dos.capacity['C'] = 100'000'000;
   Options o = defaults();

@@ -45,7 +45,10 @@ void round_text_to_whole_dollars(std::string& text) {
   int w = static_cast<int>(text.size());
   int point = w - 3;
   if (point < 0 || text[point] != '.') return;
-  bool up = is_digit(text[w - 2]) && text[w - 2] >= '5';
+  // The first digit after the point is the tenths, as the parser reads it,
+  // even when a blank stands between.
+  char tenths = is_digit(text[w - 2]) ? text[w - 2] : text[w - 1];
+  bool up = is_digit(tenths) && tenths >= '5';
   if (up && !add_one_dollar(text, point)) {
     fill_stars(text);
     return;

@@ -96,9 +96,8 @@ int FaultyDos::open(const std::string& path, DosOpen mode) {
   if (!ready(letter)) return -1;
   // A write-protected disk can still open an existing file; what makes a
   // new entry (or truncates one) fails.
-  bool creates = mode == DosOpen::kCreate ||
-                 (mode == DosOpen::kReadWriteCreate &&
-                  !forward([&] { return inner_.path_exists(path); }));
+  bool creates = mode == DosOpen::kCreate || (mode == DosOpen::kReadWriteCreate &&
+                                              !forward([&] { return inner_.path_exists(path); }));
   if (creates && !writable(letter)) return -1;
   int handle = forward([&] { return inner_.open(path, mode); });
   if (handle >= 0) handle_drive_[handle] = letter;

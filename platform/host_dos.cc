@@ -190,7 +190,8 @@ bool HostDos::resolve(const std::string& dos_path, Resolved& out) {
     size_t start = 0;
     while (true) {
       size_t end = s.find('\\', start);
-      std::string part = s.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      std::string part =
+          s.substr(start, end == std::string::npos ? std::string::npos : end - start);
       if (part.empty()) return false;
       if (part == "..") {
         if (!parts.empty()) parts.pop_back();
@@ -433,8 +434,8 @@ std::vector<DosDirEntry> HostDos::find(const std::string& pattern) {
     DosDirEntry entry;
     entry.name = std::move(name);
     constexpr auto kMaxSize = std::numeric_limits<uint32_t>::max();
-    entry.size = st.st_size > static_cast<off_t>(kMaxSize) ? kMaxSize
-                                                            : static_cast<uint32_t>(st.st_size);
+    entry.size =
+        st.st_size > static_cast<off_t>(kMaxSize) ? kMaxSize : static_cast<uint32_t>(st.st_size);
     set_entry_time(st.st_mtime, entry);
     out.push_back(std::move(entry));
   }

@@ -9,7 +9,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <set>
 
 #include "gtest/gtest.h"
@@ -30,10 +32,10 @@ class HostDosTest : public testing::Test {
     fs::create_directories(root_ / "prog" / "Tax");
     fs::create_directories(root_ / "floppy");
     put("prog/Tax/smith.r90", "SMITH");
-    dos_ = std::make_unique<HostDos>(
-        (root_ / "prog").string(),
-        std::map<char, std::string>{{'a', (root_ / "floppy").string()},
-                                    {'D', (root_ / "missing").string()}});
+    dos_ =
+        std::make_unique<HostDos>((root_ / "prog").string(),
+                                  std::map<char, std::string>{{'a', (root_ / "floppy").string()},
+                                                              {'D', (root_ / "missing").string()}});
   }
   void TearDown() override {
     dos_.reset();
@@ -89,8 +91,8 @@ TEST_F(HostDosTest, ResolvesDosPathsCaseInsensitivelyInsideTheDrive) {
 
 TEST_F(HostDosTest, RefusesMalformedPaths) {
   const std::string cases[] = {
-      "", "C:\\TAX\\\\SMITH.R90", "C:\\TAX\\SMITH.R90\\", "\\\\", std::string("C:\\TAX\0X", 8),
-      "1:\\TAX\\SMITH.R90",
+      "",     "C:\\TAX\\\\SMITH.R90",       "C:\\TAX\\SMITH.R90\\",
+      "\\\\", std::string("C:\\TAX\0X", 8), "1:\\TAX\\SMITH.R90",
   };
   for (const std::string& p : cases) {
     EXPECT_EQ(read(p), "<fail>") << p;
@@ -197,13 +199,20 @@ TEST(DosNameTest, WildcardsMatchFixedFields) {
     bool match;
   };
   const Case cases[] = {
-      {"*.R90", "SMITH.R90", true},  {"*.r90", "smith.R90", true},
-      {"*.R90", "SMITH.BAK", false}, {"*.R90", "SMITH.R9", false},
-      {"SM?TH.*", "SMITH.R90", true}, {"SM?TH.*", "SMYTHE.R90", false},
-      {"*", "README", true},         {"*", "SMITH.R90", false},
-      {"*.*", "README", true},       {"A?.R90", "A.R90", true},
-      {"AB*X.R90", "ABC.R90", true}, {"????????.???", "ABCDEFGH.IJK", true},
-      {"TEMP!.S90", "temp!.s90", true}, {"TEMP!.S90", "TEMP.S90", false},
+      {"*.R90", "SMITH.R90", true},
+      {"*.r90", "smith.R90", true},
+      {"*.R90", "SMITH.BAK", false},
+      {"*.R90", "SMITH.R9", false},
+      {"SM?TH.*", "SMITH.R90", true},
+      {"SM?TH.*", "SMYTHE.R90", false},
+      {"*", "README", true},
+      {"*", "SMITH.R90", false},
+      {"*.*", "README", true},
+      {"A?.R90", "A.R90", true},
+      {"AB*X.R90", "ABC.R90", true},
+      {"????????.???", "ABCDEFGH.IJK", true},
+      {"TEMP!.S90", "temp!.s90", true},
+      {"TEMP!.S90", "TEMP.S90", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(dos_wildcard_match(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
@@ -218,8 +227,8 @@ TEST(DosNameTest, OnlyEightDotThreeNames) {
 }
 
 TEST_F(HostDosTest, FindListsDosNamesOfMatchingFiles) {
-  for (const char* n : {"b.r90", "A.R90", "toolongname.r90", "x.y.r90", "sp ace.r90", "d.bak",
-                        ".h.r90", "E.R90x"})
+  for (const char* n :
+       {"b.r90", "A.R90", "toolongname.r90", "x.y.r90", "sp ace.r90", "d.bak", ".h.r90", "E.R90x"})
     put(std::string("prog/Tax/") + n, "12345");
   fs::create_directory(root_ / "prog" / "Tax" / "DIR.R90");
   std::tm tm{};

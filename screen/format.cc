@@ -38,9 +38,9 @@ std::string format_amount(int32_t v, int width, int decimals) {
   int64_t m = magnitude(v);
   std::string out;
   int digits = 0;
+  // Below one whole unit the missing decimals are zeros and no zero stands
+  // before the point: 7 with 2 decimals is ".07".
   while (m != 0 || (decimals > 0 && digits < decimals)) {
-    // Below one whole unit the missing decimals are zeros and no zero
-    // stands before the point: 7 with 2 decimals is ".07".
     out += static_cast<char>('0' + m % 10);
     m /= 10;
     ++digits;

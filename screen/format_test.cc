@@ -16,7 +16,7 @@ struct AmountCase {
   std::string shown;
 };
 
-TEST(FormatTest, Amounts) {
+TEST(ScreenFormatTest, Amounts) {
   const AmountCase cases[] = {
       {123456, 10, 2, "   1234.56"},
       {-500, 10, 2, "     -5.00"},
@@ -36,7 +36,7 @@ TEST(FormatTest, Amounts) {
   }
 }
 
-TEST(FormatTest, WholeAmountsAndIntegers) {
+TEST(ScreenFormatTest, WholeAmountsAndIntegers) {
   EXPECT_EQ(format_whole_amount(12345, 6), "  123.");
   EXPECT_EQ(format_whole_amount(50, 4), "  0.");
   EXPECT_EQ(format_whole_amount(-250, 4), " -2.");
@@ -49,7 +49,7 @@ TEST(FormatTest, WholeAmountsAndIntegers) {
   EXPECT_EQ(format_integer(std::numeric_limits<int16_t>::min(), 3), "-32768");
 }
 
-TEST(FormatTest, KindLetters) {
+TEST(ScreenFormatTest, KindLetters) {
   std::string letters;
   for (uint8_t k = 0; k < 16; ++k) letters += field_kind_letter(k);
   EXPECT_EQ(letters, "ABYIN$%Z@XXXXXXX");
