@@ -71,10 +71,7 @@ int main(int argc, char** argv) {
     fatal = program.fatal_message();
   }
   terminal.stop();
-  if (!fatal.empty()) {
-    std::fprintf(stderr, "orvika: %s\n", fatal.c_str());
-  } else {
-    for (const auto& line : orvika::Program::exit_lines()) std::printf("%s\n", line.c_str());
-  }
+  // The terminal leaves the last screen (the exit screen) standing.
+  if (!fatal.empty()) std::fprintf(stderr, "orvika: %s\n", fatal.c_str());
   return code;
 }

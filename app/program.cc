@@ -32,8 +32,11 @@ Program::Program(Platform platform)
     : platform_(platform),
       forms_(platform.dos, [this](int n) { ui_.messages.show(n); }),
       ui_(platform.terminal, platform.clock, platform.dos, options_, forms_),
-      dialog_(ui_) {
-  commands_.edit_form_instance = [](int) {};
+      dialog_(ui_),
+      store_(forms_, platform.dos, options_, ret_, work_, [this](int n) { ui_.messages.show(n); }),
+      session_{ui_, dialog_, forms_, options_, store_, ret_, work_, hooks_, list_},
+      editor_(session_) {
+  commands_.edit_form_instance = [this](int i) { editor_.edit(i); };
   commands_.load_return = [] { return 1; };
   commands_.print_from_disk = [] { return 1; };
   commands_.delete_returns = [] { return 1; };
@@ -106,9 +109,8 @@ bool Program::start_up() {
   }
   derive_disk_mode(options_, dos);
 
-  std::memcpy(return_name_, "        ", 9);
-  std::memcpy(return_desc_, "                         ", 26);
-  dir_stale_ = true;
+  ret_.clear_name();
+  ret_.directory_stale = true;
   forms_.system_tables().fields[0].value = choice_;
 
   if (!forms_.reserve_far_memory()) {
@@ -125,7 +127,7 @@ bool Program::start_up() {
       return false;
     }
   }
-  temp_path_ = build_path(options_.work_dir, "TEMP!", ".S90");
+  work_.path = build_path(options_.work_dir, "TEMP!", ".S90");
   return true;
 }
 
@@ -193,7 +195,7 @@ void Program::main_menu(char pretyped) {
         options_screen();
         break;
       case '5':
-        if (instances_.return_in_memory()) {
+        if (ret_.instances.return_in_memory()) {
           commands_.edit_form_instance(0);
         } else {
           ui_.messages.show(msg::kNoReturnInMemory);
@@ -224,21 +226,21 @@ int Program::work_file_check(char choice) {
   Dos& dos = platform_.dos;
   const int64_t threshold = choice == '1' ? 20000 : 12000;
   dos.set_critical_error(kNoCriticalError);
-  if (temp_handle_ > 0) {
-    dos.close(temp_handle_);
-    dos.remove(temp_path_);
-    temp_handle_ = -1;
+  if (work_.handle > 0) {
+    dos.close(work_.handle);
+    dos.remove(work_.path);
+    work_.handle = -1;
   }
   if (options_.disk_mode == 1) return 1;
-  temp_handle_ = dos.open(temp_path_, DosOpen::kReadWriteCreate);
-  if (temp_handle_ < 0) {
-    temp_handle_ = -1;
+  work_.handle = dos.open(work_.path, DosOpen::kReadWriteCreate);
+  if (work_.handle < 0) {
+    work_.handle = -1;
     ui_.messages.show(dos.critical_error() == kNoCriticalError ? msg::kInvalidTempDrive
                                                                : msg::kTempNotReady);
     return 0;
   }
-  char letter = temp_path_.size() > 1 && temp_path_[1] == ':'
-                    ? temp_path_[0]
+  char letter = work_.path.size() > 1 && work_.path[1] == ':'
+                    ? work_.path[0]
                     : static_cast<char>('A' + dos.current_drive() - 1);
   if (dos.drive_free_space(letter) >= threshold) return 1;
   ui_.messages.show(msg::kNoTempSpace);
@@ -250,8 +252,8 @@ void Program::clear_return_storage() {
     FormType& ft = forms_.type(t);
     ft.instances = ft.first = ft.last = ft.held = 0;
   }
-  std::memcpy(return_name_, "        ", 9);
-  std::memcpy(return_desc_, "                         ", 26);
+  ret_.summary = CopySummary{};
+  ret_.clear_name();
 }
 
 void Program::new_return(int t) {
@@ -259,11 +261,11 @@ void Program::new_return(int t) {
     FormType& ft = forms_.type(i);
     ft.instances = ft.first = ft.last = ft.held = 0;
   }
-  instances_.highest = 0;
+  ret_.instances.highest = 0;
   forms_.forget_loaded();
   forms_.type(t).instances = 0;
   forms_.load_screen(t);
-  InstanceRecord& r = instances_.table[0];
+  InstanceRecord& r = ret_.instances.table[0];
   r = InstanceRecord{};
   r.form_type = static_cast<uint8_t>(t);
   r.copy = 1;
@@ -278,9 +280,9 @@ void Program::shutdown() {
   Dos& dos = platform_.dos;
   ui_.clear_screen(options_.colors.text);
   write_options_file(options_, dos);
-  if (temp_handle_ > 0) dos.close(temp_handle_);
-  temp_handle_ = -1;
-  dos.remove(temp_path_);
+  if (work_.handle > 0) dos.close(work_.handle);
+  work_.handle = -1;
+  dos.remove(work_.path);
   ui_.video.set_attr(options_.colors.text);
   const auto lines = exit_lines();
   ui_.video.write_text(10, 27, lines[0]);
@@ -366,15 +368,15 @@ void Program::options_screen() {
   upper_in_place(options_.returns_dir);
   upper_in_place(options_.prior_dir);
   upper_in_place(options_.laser_dir);
-  dir_stale_ = true;
+  ret_.directory_stale = true;
   if (!same_text(options_.work_dir, work_at_entry)) move_temporary_work_file();
   derive_disk_mode(options_, platform_.dos);
-  if (temp_handle_ > 0) {
-    platform_.dos.close(temp_handle_);
-    temp_handle_ = -1;
+  if (work_.handle > 0) {
+    platform_.dos.close(work_.handle);
+    work_.handle = -1;
     if (options_.disk_mode == 2) {
-      temp_handle_ = platform_.dos.open(temp_path_, DosOpen::kReadWriteCreate);
-      if (temp_handle_ < 0) temp_handle_ = -1;
+      work_.handle = platform_.dos.open(work_.path, DosOpen::kReadWriteCreate);
+      if (work_.handle < 0) work_.handle = -1;
     }
   }
   for (int i = 0; i < 7; ++i) digits[i] = static_cast<char>(digit_fields[2 * i]);
@@ -390,9 +392,9 @@ void Program::options_screen() {
 void Program::move_temporary_work_file() {
   Dos& dos = platform_.dos;
   std::string new_path = build_path(options_.work_dir, "TEMP!", ".S90");
-  if (temp_handle_ > 0) {
-    int old_handle = temp_handle_;
-    if (options_.disk_mode == 1) old_handle = dos.open(temp_path_, DosOpen::kReadWrite);
+  if (work_.handle > 0) {
+    int old_handle = work_.handle;
+    if (options_.disk_mode == 1) old_handle = dos.open(work_.path, DosOpen::kReadWrite);
     int fresh = dos.open(new_path, DosOpen::kCreate);
     if (old_handle > 0 && fresh > 0) {
       dos.seek(old_handle, 0, DosSeek::kSet);
@@ -404,10 +406,10 @@ void Program::move_temporary_work_file() {
       }
     }
     if (old_handle > 0) dos.close(old_handle);
-    dos.remove(temp_path_);
-    temp_handle_ = fresh > 0 ? fresh : -1;
+    dos.remove(work_.path);
+    work_.handle = fresh > 0 ? fresh : -1;
   }
-  temp_path_ = new_path;
+  work_.path = new_path;
 }
 
 }  // namespace orvika

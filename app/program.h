@@ -10,7 +10,10 @@
 
 #include "app/options.h"
 #include "forms/forms.h"
-#include "forms/instances.h"
+#include "editor/form_editor.h"
+#include "editor/session.h"
+#include "forms/instance_store.h"
+#include "forms/return_state.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/terminal.h"
@@ -61,14 +64,16 @@ class Program {
   Forms& forms() { return forms_; }
   Ui& ui() { return ui_; }
   Dialog& dialog() { return dialog_; }
-  Instances& instances() { return instances_; }
+  Instances& instances() { return ret_.instances; }
+  ReturnState& return_state() { return ret_; }
+  InstanceStore& store() { return store_; }
+  Session& session() { return session_; }
+  Hooks& hooks() { return hooks_; }
   MenuCommands& commands() { return commands_; }
-  const std::string& work_file_path() const { return temp_path_; }
-  int work_file_handle() const { return temp_handle_; }
+  const std::string& work_file_path() const { return work_.path; }
+  int work_file_handle() const { return work_.handle; }
   const std::string& current_directory() const { return cwd_; }
-  bool directory_stale() const { return dir_stale_; }
-  char* return_name() { return return_name_; }
-  char* return_description() { return return_desc_; }
+  bool directory_stale() const { return ret_.directory_stale; }
 
  private:
   void fatal(int message);
@@ -78,16 +83,17 @@ class Program {
   Forms forms_;
   Ui ui_;
   Dialog dialog_;
-  Instances instances_;
+  ReturnState ret_;
+  WorkFile work_;
+  InstanceStore store_;
+  Hooks hooks_;
+  InstanceList list_;
+  Session session_;
+  FormEditor editor_;
   MenuCommands commands_;
 
   std::array<uint8_t, 25> scratch_{};
   std::string cwd_;
-  std::string temp_path_;
-  int temp_handle_ = -1;
-  bool dir_stale_ = true;
-  char return_name_[9] = "        ";
-  char return_desc_[26] = "                         ";
   uint8_t choice_[2] = {' ', 0};
   std::string fatal_message_;
   bool fatal_ = false;

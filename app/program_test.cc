@@ -44,7 +44,7 @@ TEST(ProgramTest, InvalidChoiceShowsMessageAndMenuStays) {
   rig.terminal.keys({kAnyKey, '9', key::kEnter});
   EXPECT_EQ(rig.run_script(), -1);  // still in the menu
   EXPECT_THAT(rig.row(24), HasSubstr("Invalid value"));
-  EXPECT_THAT(rig.terminal.dump(), HasSubstr("Enter choice"));
+  EXPECT_THAT(rig.terminal.dump(), HasSubstr("Enter your choice"));
 }
 
 TEST(ProgramTest, ChoiceFiveWithoutReturnShowsMessage12) {

@@ -19,9 +19,12 @@ int curses_colour(int pc_colour) { return kCursesColour[static_cast<size_t>(pc_c
 
 int pair_count(ColourMode mode) {
   switch (mode) {
-    case ColourMode::kMono: return 0;
-    case ColourMode::kColour8: return 64;
-    case ColourMode::kColour16: return 128;
+    case ColourMode::kMono:
+      return 0;
+    case ColourMode::kColour8:
+      return 64;
+    case ColourMode::kColour16:
+      return 128;
   }
   return 0;
 }

@@ -48,9 +48,9 @@ TEST(CellStyleTest, Monochrome) {
       {0x0F, true, false, false, false},   // bright
       {0x70, false, true, false, false},   // dark on light: the highlight
       {0x71, false, true, false, false},
-      {0x01, false, false, true, false},   // blue on black
+      {0x01, false, false, true, false},  // blue on black
       {0x09, true, false, true, false},
-      {0x1F, true, false, false, false},   // white on blue: light text stays normal
+      {0x1F, true, false, false, false},  // white on blue: light text stays normal
       {0x17, false, false, false, false},
       {0x87, false, false, false, true},
   };

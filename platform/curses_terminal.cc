@@ -50,11 +50,15 @@ void append_utf8(std::string& out, char32_t c) {
 // Plain-text stand-ins for line-drawing letters, for text left after exit.
 char plain_line_char(char acs) {
   switch (acs) {
-    case 'q': return '-';
-    case 'x': return '|';
+    case 'q':
+      return '-';
+    case 'x':
+      return '|';
     case 'a':
-    case '0': return '#';
-    default: return '+';
+    case '0':
+      return '#';
+    default:
+      return '+';
   }
 }
 
@@ -127,7 +131,6 @@ void CursesTerminal::stop() {
 void CursesTerminal::leave_last_screen() const {
   if (!have_canvas_) return;
   std::string rows[kScreenRows];
-  int first = -1;
   int last = -1;
   for (int r = 0; r < kScreenRows; ++r) {
     std::string& text = rows[r];
@@ -143,13 +146,10 @@ void CursesTerminal::leave_last_screen() const {
       if (ch != ' ' && ch != 0 && ch != 0xFF) used = text.size();
     }
     text.resize(used);
-    if (!text.empty()) {
-      if (first < 0) first = r;
-      last = r;
-    }
+    if (!text.empty()) last = r;
   }
-  if (first < 0) return;
-  for (int r = first; r <= last; ++r) std::printf("%s\n", rows[r].c_str());
+  // From row 1, so that texts keep the rows they had on the screen.
+  for (int r = 0; r <= last; ++r) std::printf("%s\n", rows[r].c_str());
   std::fflush(stdout);
 }
 
@@ -296,8 +296,7 @@ int CursesTerminal::read_key(int timeout_ms) {
     } else if (timeout_ms >= 0) {
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0) return -1;
-      wait = static_cast<int>(left);
+      wait = left > 0 ? static_cast<int>(left) : 0;  // 0 still looks for a waiting key
     }
     timeout(wait);
     wint_t ch = 0;
@@ -320,7 +319,12 @@ int CursesTerminal::read_key(int timeout_ms) {
     }
     const DecodedKeys keys = decoder_.feed(in);
     // Keys typed while nothing can be seen are dropped.
-    if (keys.count == 0 || layout_ == Layout::kTooSmall) continue;
+    if (keys.count == 0 || layout_ == Layout::kTooSmall) {
+      if (timeout_ms >= 0 && !decoder_.awaiting_after_esc() && Clock::now() >= deadline) {
+        return -1;
+      }
+      continue;
+    }
     if (keys.count == 2) pending_key_ = keys.codes[1];
     return keys.codes[0];
   }
@@ -343,8 +347,12 @@ uint8_t CursesTerminal::shift_state() {
 // Only the keypad mode changes; the cursor keys' mode stays as curses set it.
 void CursesTerminal::set_keypad_numeric(bool numeric) {
   if (screen_ == nullptr) return;
-  putp(numeric ? "\033>" : "\033=");
-  std::fflush(stdout);
+  // Straight to the terminal, after whatever curses still holds, so the order
+  // of output stays as written.
+  refresh();
+  const char* seq = numeric ? "\033>" : "\033=";
+  const ssize_t written = write(STDOUT_FILENO, seq, 2);
+  (void)written;  // on failure the keypad keeps its mode; nothing else to do
 }
 
 }  // namespace orvika

@@ -32,8 +32,7 @@ class CursesTerminal : public Terminal {
   bool start(std::string* error);
   void stop();
 
-  void present(const Canvas& cells, int cursor_row, int cursor_col,
-               bool cursor_visible) override;
+  void present(const Canvas& cells, int cursor_row, int cursor_col, bool cursor_visible) override;
   void beep() override;
   int read_key(int timeout_ms) override;
   uint8_t shift_state() override;

@@ -45,26 +45,40 @@ int KeyDecoder::map_key(int k) const {
   if (k >= KEY_F(1) && k <= KEY_F(10)) return key::F(k - KEY_F(0));
   if (ctrl_end_key_ != 0 && k == ctrl_end_key_) return key::kCtrlEnd;
   switch (k) {
-    case KEY_BTAB: return key::kShiftTab;
+    case KEY_BTAB:
+      return key::kShiftTab;
     case KEY_HOME:
     case KEY_A1:
-    case KEY_FIND: return key::kHome;
-    case KEY_UP: return key::kUp;
+    case KEY_FIND:
+      return key::kHome;
+    case KEY_UP:
+      return key::kUp;
     case KEY_PPAGE:
-    case KEY_A3: return key::kPgUp;
-    case KEY_LEFT: return key::kLeft;
-    case KEY_RIGHT: return key::kRight;
+    case KEY_A3:
+      return key::kPgUp;
+    case KEY_LEFT:
+      return key::kLeft;
+    case KEY_RIGHT:
+      return key::kRight;
     case KEY_END:
     case KEY_C1:
-    case KEY_SELECT: return key::kEnd;
-    case KEY_DOWN: return key::kDown;
+    case KEY_SELECT:
+      return key::kEnd;
+    case KEY_DOWN:
+      return key::kDown;
     case KEY_NPAGE:
-    case KEY_C3: return key::kPgDn;
-    case KEY_IC: return key::kIns;
-    case KEY_DC: return key::kDel;
-    case KEY_BACKSPACE: return key::kBackspace;
-    case KEY_ENTER: return key::kEnter;
-    default: return 0;
+    case KEY_C3:
+      return key::kPgDn;
+    case KEY_IC:
+      return key::kIns;
+    case KEY_DC:
+      return key::kDel;
+    case KEY_BACKSPACE:
+      return key::kBackspace;
+    case KEY_ENTER:
+      return key::kEnter;
+    default:
+      return 0;
   }
 }
 

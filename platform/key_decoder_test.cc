@@ -32,14 +32,34 @@ TEST(KeyDecoderTest, SingleKeys) {
     CursesInput in;
     int code;
   } cases[] = {
-      {kc(KEY_F(1)), 181},  {kc(KEY_F(10)), 190},   {kc(KEY_BTAB), 137},  {kc(KEY_HOME), 193},
-      {kc(KEY_UP), 194},    {kc(KEY_PPAGE), 195},   {kc(KEY_LEFT), 197},  {kc(KEY_RIGHT), 199},
-      {kc(KEY_END), 201},   {kc(KEY_DOWN), 202},    {kc(KEY_NPAGE), 203}, {kc(KEY_IC), 204},
-      {kc(KEY_DC), 205},    {kc(kCtrlEndCurses), 239},
-      {ch(8), 8},           {ch(127), 8},           {kc(KEY_BACKSPACE), 8},
-      {ch(10), 13},         {ch(13), 13},           {kc(KEY_ENTER), 13},
-      {ch(9), 9},           {ch('a'), 'a'},         {ch('Q'), 'Q'},       {ch('~'), '~'},
-      {ch(3), 3},           {ch(0x00E9), 0x82},     {ch(0x00A3), 0x9C},   {ch(0x2554), 0xC9},
+      {kc(KEY_F(1)), 181},
+      {kc(KEY_F(10)), 190},
+      {kc(KEY_BTAB), 137},
+      {kc(KEY_HOME), 193},
+      {kc(KEY_UP), 194},
+      {kc(KEY_PPAGE), 195},
+      {kc(KEY_LEFT), 197},
+      {kc(KEY_RIGHT), 199},
+      {kc(KEY_END), 201},
+      {kc(KEY_DOWN), 202},
+      {kc(KEY_NPAGE), 203},
+      {kc(KEY_IC), 204},
+      {kc(KEY_DC), 205},
+      {kc(kCtrlEndCurses), 239},
+      {ch(8), 8},
+      {ch(127), 8},
+      {kc(KEY_BACKSPACE), 8},
+      {ch(10), 13},
+      {ch(13), 13},
+      {kc(KEY_ENTER), 13},
+      {ch(9), 9},
+      {ch('a'), 'a'},
+      {ch('Q'), 'Q'},
+      {ch('~'), '~'},
+      {ch(3), 3},
+      {ch(0x00E9), 0x82},
+      {ch(0x00A3), 0x9C},
+      {ch(0x2554), 0xC9},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(decode({c.in}), std::vector<int>{c.code}) << "input " << c.in.value;
@@ -49,8 +69,8 @@ TEST(KeyDecoderTest, SingleKeys) {
 TEST(KeyDecoderTest, IgnoredInputs) {
   // Keys outside the table, characters code page 437 lacks, and the PC
   // glyphs of control characters (they would read as control keys).
-  for (const CursesInput& in : {kc(KEY_F(11)), kc(KEY_F(13)), kc(KEY_MOUSE), kc(KEY_B2),
-                                ch(0x4E00), ch(0x1F600), ch(0x263A), ch(0), tick()}) {
+  for (const CursesInput& in : {kc(KEY_F(11)), kc(KEY_F(13)), kc(KEY_MOUSE), kc(KEY_B2), ch(0x4E00),
+                                ch(0x1F600), ch(0x263A), ch(0), tick()}) {
     EXPECT_TRUE(decode({in}).empty()) << "input " << in.value;
   }
   // Without a Ctrl-End key on this terminal, no key code stands for it.

@@ -18,6 +18,7 @@ E2E_TARGET="e2e:0.0"
 
 e2e_cleanup() {
   tmux -L "$E2E_SOCKET" kill-server >/dev/null 2>&1 || true
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"
   if [ -n "$E2E_DIR" ]; then rm -rf "$E2E_DIR"; fi
 }
 trap e2e_cleanup EXIT
@@ -50,11 +51,15 @@ e2e_init() {
 }
 
 # e2e_start COLS ROWS [ARGS...]: runs the program; its exit code goes to exit.txt.
+# The pane stays after the program ends, showing what it left on the terminal.
 e2e_start() {
   local cols=$1 rows=$2
   shift 2
   local args="" a
   for a in "$@"; do args="$args '$a'"; done
+  # A second run in the same script starts from a fresh server.
+  e2e_tmux kill-server >/dev/null 2>&1 || true
+  rm -f "$E2E_DIR/exit.txt"
   e2e_tmux start-server \; \
     set -g status off \; set -g remain-on-exit on \; set -g history-limit 0 \; \
     new-session -d -s e2e -x "$cols" -y "$rows" -c "$E2E_DIR" \

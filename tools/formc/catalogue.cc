@@ -11,13 +11,14 @@ namespace {
 
 // Copy summary arrays are sized for these counts; another maximum would read
 // or write past a type's region of the block.
-const std::map<int, int> kFixedCopies = {{5, 5},  {7, 6},  {8, 6},  {9, 5},  {14, 2},
+const std::map<int, int> kFixedCopies = {{5, 5},  {7, 6},   {8, 6},  {9, 5},  {14, 2},
                                          {35, 5}, {43, 25}, {44, 5}, {45, 3}, {46, 5}};
 
 bool valid_name(const std::string& s) {
   if (s.empty() || static_cast<int>(s.size()) > kMaxNameLength) return false;
   for (char c : s) {
-    if (!std::isupper(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(c))) {
+    if (!std::isupper(static_cast<unsigned char>(c)) &&
+        !std::isdigit(static_cast<unsigned char>(c))) {
       return false;
     }
   }
@@ -61,8 +62,8 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
       continue;
     }
     if (type != expected) {
-      error(line_no, "form type " + type_text + " out of order (expected " +
-                         std::to_string(expected) + ")");
+      error(line_no,
+            "form type " + type_text + " out of order (expected " + std::to_string(expected) + ")");
     }
     if (!valid_name(name)) {
       error(line_no, "name must be 1 to 5 upper-case letters or digits");
@@ -77,7 +78,8 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
       error(line_no, "list name longer than 24 characters");
     }
     for (char c : list) {
-      if (c == ',' || static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) {
+      if (c == ',' || static_cast<unsigned char>(c) < 0x20 ||
+          static_cast<unsigned char>(c) > 0x7E) {
         error(line_no, "list name may hold printable ASCII without commas");
         break;
       }
@@ -94,12 +96,13 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
     lists += static_cast<int>(e.list_name.size()) + 1;
   }
   if (names > kNamePool) {
-    error(last_line, "names take " + std::to_string(names) + " bytes with their zeros; the pool holds " +
-                         std::to_string(kNamePool));
+    error(last_line, "names take " + std::to_string(names) +
+                         " bytes with their zeros; the pool holds " + std::to_string(kNamePool));
   }
   if (lists > kListNamePool) {
     error(last_line, "list names take " + std::to_string(lists) +
-                         " bytes with their zeros; the pool holds " + std::to_string(kListNamePool));
+                         " bytes with their zeros; the pool holds " +
+                         std::to_string(kListNamePool));
   }
   return errors->size() == before;
 }

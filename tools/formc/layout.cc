@@ -29,8 +29,9 @@ bool lay_out(const ScreenSrc& s, Layout* out, Diagnostics* errors) {
     const int bytes = value_size(f.kind, f.width);
     if (f.area == BindArea::kMain) {
       if (f.offset + bytes > kMainRecord) {
-        error(f.line, "binding main:" + std::to_string(f.offset) + " runs past the main form record (" +
-                          std::to_string(kMainRecord) + " bytes)");
+        error(f.line, "binding main:" + std::to_string(f.offset) +
+                          " runs past the main form record (" + std::to_string(kMainRecord) +
+                          " bytes)");
       }
       out->table[i] = {true, static_cast<uint16_t>(f.offset)};
       placed[i] = true;

@@ -67,8 +67,8 @@ std::optional<int> to_int(std::string_view s) {
 bool is_identifier(std::string_view s) {
   if (s.empty() || !std::islower(static_cast<unsigned char>(s[0]))) return false;
   for (char c : s) {
-    if (!std::islower(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(c)) &&
-        c != '_') {
+    if (!std::islower(static_cast<unsigned char>(c)) &&
+        !std::isdigit(static_cast<unsigned char>(c)) && c != '_') {
       return false;
     }
   }
@@ -267,8 +267,10 @@ class Parser {
       return;
     }
     if (w == "gap") {
-      if (*n < 1 || *n > 80) error("gap must be 1 to 80");
-      else gap_ = *n;
+      if (*n < 1 || *n > 80)
+        error("gap must be 1 to 80");
+      else
+        gap_ = *n;
       return;
     }
     if (out_->system) {
@@ -284,8 +286,10 @@ class Parser {
       out_->declared_fields = *n;
       out_->fields_line = line_;
     } else {
-      if (*n < 1 || *n > 51 || *n == out_->type) error("'also' names another form type 1 to 51");
-      else out_->also.push_back(*n);
+      if (*n < 1 || *n > 51 || *n == out_->type)
+        error("'also' names another form type 1 to 51");
+      else
+        out_->also.push_back(*n);
     }
   }
 
@@ -513,7 +517,8 @@ class Parser {
     for (size_t i = 4; i < t.size(); ++i) {
       const std::string& o = t[i].text;
       auto arg = [&](int k) -> const std::string* {
-        return i + static_cast<size_t>(k) < t.size() ? &t[i + static_cast<size_t>(k)].text : nullptr;
+        return i + static_cast<size_t>(k) < t.size() ? &t[i + static_cast<size_t>(k)].text
+                                                     : nullptr;
       };
       if (o == "bright") {
         f.bright = true;
@@ -607,6 +612,25 @@ class Parser {
       line_ = f.line;
       place(f.row, f.col, f.width, true);
       line_ = saved;
+    }
+    // Painting a field over a text or another field hides one of them.
+    const auto& fields = current_->fields;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const FieldSrc& f = fields[i];
+      const int f_end = f.col + f.width - 1;
+      for (const auto& t : current_->texts) {
+        if (t.row == f.row && t.col <= f_end && f.col <= t.col + t.painted - 1) {
+          error("field overlaps the text at row " + std::to_string(t.row) + ", column " +
+                    std::to_string(t.col) + " (line " + std::to_string(t.line) + ")",
+                f.line);
+        }
+      }
+      for (size_t j = 0; j < i; ++j) {
+        const FieldSrc& g = fields[j];
+        if (g.row == f.row && g.col <= f_end && f.col <= g.col + g.width - 1) {
+          error("field overlaps the field of line " + std::to_string(g.line), f.line);
+        }
+      }
     }
     for (const auto& [name, slot] : slots_) {
       if (!slot.used) error("slot {" + name + "} has no field on this page", slot.line);

@@ -54,11 +54,11 @@ struct PageSrc {
 };
 
 struct ScreenSrc {
-  std::string file;      // display name, relative to the data directory
-  bool system = false;   // the system screen (form type 0)
-  int type = 0;          // form type
+  std::string file;     // display name, relative to the data directory
+  bool system = false;  // the system screen (form type 0)
+  int type = 0;         // form type
   int type_line = 0;
-  std::string ns;        // namespace of the generated header
+  std::string ns;         // namespace of the generated header
   std::vector<int> also;  // further form types that use this same screen
   std::optional<int> data_size;
   int data_line = 0;

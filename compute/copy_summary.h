@@ -1,0 +1,40 @@
+// The copy summary block: per-copy results and return-wide totals that the
+// form computations fill and the forms above them read, saved with the
+// return as one piece. Offsets are bytes from the start of the block;
+// amounts are little-endian signed 32-bit cents.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace orvika {
+
+inline constexpr int kCopySummarySize = 4586;
+
+struct CopySummary {
+  std::array<uint8_t, kCopySummarySize> bytes{};
+
+  int32_t get_long(int offset) const {
+    uint32_t v;
+    std::memcpy(&v, bytes.data() + offset, 4);
+    return static_cast<int32_t>(v);
+  }
+  void set_long(int offset, int32_t v) {
+    auto u = static_cast<uint32_t>(v);
+    std::memcpy(bytes.data() + offset, &u, 4);
+  }
+  int16_t get_short(int offset) const {
+    uint16_t v;
+    std::memcpy(&v, bytes.data() + offset, 2);
+    return static_cast<int16_t>(v);
+  }
+  void set_short(int offset, int16_t v) {
+    auto u = static_cast<uint16_t>(v);
+    std::memcpy(bytes.data() + offset, &u, 2);
+  }
+  char get_char(int offset) const { return static_cast<char>(bytes[offset]); }
+  void set_char(int offset, char c) { bytes[offset] = static_cast<uint8_t>(c); }
+};
+
+}  // namespace orvika

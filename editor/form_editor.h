@@ -1,0 +1,25 @@
+// The form screen editor: one form instance on screen, page by page and line
+// by line, with the editor's function-key commands. It enters itself for a
+// supporting form (F6) or a form picked from the forms list (F8).
+#pragma once
+
+#include "editor/session.h"
+
+namespace orvika {
+
+class FormEditor {
+ public:
+  explicit FormEditor(Session& session) : s_(session) {}
+
+  // Runs until the user leaves the form.
+  void edit(int instance);
+
+ private:
+  Session& s_;
+};
+
+// The editor's key bar: F1 Help, F2 Save, F4 Recalc, F5 +/-, F6 Supp,
+// F7 Print, F8 Status, F9 Ovride, F10 Return; Esc; page keys on.
+void set_editor_key_bar(KeyBar& bar);
+
+}  // namespace orvika

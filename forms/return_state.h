@@ -1,0 +1,32 @@
+// The return in memory besides the form values: the instance table, the
+// copy summary block, the name and description, and the temporary work file
+// that holds the copies not in memory.
+#pragma once
+
+#include <cstring>
+#include <string>
+
+#include "compute/copy_summary.h"
+#include "forms/instances.h"
+
+namespace orvika {
+
+struct WorkFile {
+  std::string path;  // DOS path, e.g. "C:\TEMP!.S90"
+  int handle = -1;   // open while > 0
+};
+
+struct ReturnState {
+  Instances instances;
+  CopySummary summary;
+  char name[9] = "        ";                       // blank-padded, zero-ended
+  char description[26] = "                         ";
+  bool directory_stale = true;  // the return directory must be read again
+
+  void clear_name() {
+    std::memcpy(name, "        ", 9);
+    std::memcpy(description, "                         ", 26);
+  }
+};
+
+}  // namespace orvika

@@ -1,0 +1,26 @@
+// The fixed facts a screen definition must keep: table and pool limits of the
+// loader, the field counts, data sizes and telling offsets of the bound forms,
+// and the pages and fields of the system screen that the program's dialogs
+// bind (listed in data/README.md under "System screen pages").
+#pragma once
+
+#include "tools/formc/layout.h"
+#include "tools/formc/source.h"
+
+namespace orvika::formc {
+
+inline constexpr int kMaxItems = 255;
+inline constexpr int kSystemTextPool = 8000;
+inline constexpr int kFormTextPool = 6500;
+inline constexpr int kLabelPool = 2310;
+
+// Bytes of the screen's texts in its text pool, zeros included.
+int text_pool_bytes(const ScreenSrc& s);
+// Bytes of the screen's line labels in the label pool, zeros included.
+int label_pool_bytes(const ScreenSrc& s);
+
+void check_limits(const ScreenSrc& s, Diagnostics* errors);
+void check_form_facts(const ScreenSrc& s, const Layout& layout, Diagnostics* errors);
+void check_system_contract(const ScreenSrc& s, Diagnostics* errors);
+
+}  // namespace orvika::formc

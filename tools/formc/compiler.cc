@@ -1,0 +1,147 @@
+#include "tools/formc/compiler.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "tools/formc/catalogue.h"
+#include "tools/formc/checks.h"
+#include "tools/formc/encode.h"
+#include "tools/formc/header.h"
+
+namespace orvika::formc {
+
+namespace {
+
+bool read_file(const std::filesystem::path& p, std::string* out) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  *out = s.str();
+  return !in.bad();
+}
+
+// "forms/02-scha.txt" -> 2; -1 when the name does not start with two digits and '-'.
+int type_of_file_name(const std::string& name) {
+  const std::string base = std::filesystem::path(name).filename().string();
+  if (base.size() < 4 || !std::isdigit(static_cast<unsigned char>(base[0])) ||
+      !std::isdigit(static_cast<unsigned char>(base[1])) || base[2] != '-') {
+    return -1;
+  }
+  return (base[0] - '0') * 10 + (base[1] - '0');
+}
+
+}  // namespace
+
+bool read_sources(const std::filesystem::path& data_dir, DataSources* out, Diagnostics* errors) {
+  const size_t before = errors->size();
+  auto load = [&](const std::string& rel, SourceFile* f) {
+    f->name = rel;
+    if (!read_file(data_dir / rel, &f->content))
+      errors->push_back({rel, 0, "cannot read the file"});
+  };
+  load("catalogue.txt", &out->catalogue);
+  load("system.txt", &out->system);
+  std::error_code ec;
+  const auto forms_dir = data_dir / "forms";
+  if (std::filesystem::is_directory(forms_dir, ec)) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(forms_dir, ec)) {
+      if (e.path().extension() == ".txt") names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    for (const auto& n : names) {
+      SourceFile f;
+      load("forms/" + n, &f);
+      out->forms.push_back(std::move(f));
+    }
+  }
+  return errors->size() == before;
+}
+
+bool compile(const DataSources& in, Outputs* out, Diagnostics* errors) {
+  const size_t before = errors->size();
+  Catalogue catalogue;
+  parse_catalogue(in.catalogue.name, in.catalogue.content, &catalogue, errors);
+
+  std::vector<CompiledScreen> screens;
+  CompiledScreen system;
+  if (parse_screen(in.system.name, in.system.content, &system.source, errors)) {
+    if (!system.source.system) {
+      errors->push_back({in.system.name, system.source.type_line, "expected 'system Name'"});
+    } else {
+      check_limits(system.source, errors);
+      lay_out(system.source, &system.layout, errors);
+      check_system_contract(system.source, errors);
+    }
+  }
+  screens.push_back(std::move(system));
+
+  std::map<int, std::string> owner;  // form type -> source that defines its screen
+  for (const auto& f : in.forms) {
+    CompiledScreen cs;
+    if (!parse_screen(f.name, f.content, &cs.source, errors)) continue;
+    const ScreenSrc& s = cs.source;
+    if (s.system) {
+      errors->push_back({f.name, s.type_line, "a form source starts with 'form TYPE Name'"});
+      continue;
+    }
+    if (type_of_file_name(f.name) != s.type) {
+      errors->push_back({f.name, s.type_line,
+                         "file name must start with the form type as two digits (" +
+                             std::string(s.type < 10 ? "0" : "") + std::to_string(s.type) + "-)"});
+    }
+    std::vector<int> types = {s.type};
+    types.insert(types.end(), s.also.begin(), s.also.end());
+    for (int t : types) {
+      auto [it, fresh] = owner.emplace(t, f.name);
+      if (!fresh) {
+        errors->push_back(
+            {f.name, s.type_line,
+             "form type " + std::to_string(t) + " already has a screen in " + it->second});
+      }
+    }
+    for (const auto& other : screens) {
+      if (other.source.ns == s.ns) {
+        errors->push_back(
+            {f.name, s.type_line, "namespace " + s.ns + " is used by " + other.source.file});
+      }
+    }
+    check_limits(s, errors);
+    lay_out(s, &cs.layout, errors);
+    check_form_facts(s, cs.layout, errors);
+    screens.push_back(std::move(cs));
+  }
+
+  // Reported at the screen whose labels no longer fit.
+  int labels = 0;
+  for (const auto& cs : screens) {
+    const int before_screen = labels;
+    labels += label_pool_bytes(cs.source);
+    if (before_screen <= kLabelPool && labels > kLabelPool) {
+      errors->push_back({cs.source.file, cs.source.type_line,
+                         "line labels of all screens reach " + std::to_string(labels) +
+                             " bytes with their zeros here; the pool holds " +
+                             std::to_string(kLabelPool)});
+    }
+  }
+  if (errors->size() != before) return false;
+
+  out->forms = forms_file(catalogue);
+  out->screens = encode_screen(screens[0].source);
+  std::vector<ZeptaScreen> zepta;
+  for (size_t i = 1; i < screens.size(); ++i) {
+    const ScreenSrc& s = screens[i].source;
+    ZeptaScreen z{{s.type}, encode_screen(s)};
+    z.types.insert(z.types.end(), s.also.begin(), s.also.end());
+    zepta.push_back(std::move(z));
+  }
+  out->zepta = zepta_file(zepta);
+  out->header = header_file(screens);
+  return true;
+}
+
+}  // namespace orvika::formc

@@ -1,0 +1,37 @@
+// The form-data compiler: reads the catalogue, the system screen and the form
+// screens, checks them, and produces FORMS.S90, SCREENS.S90, ZEPTA.S90 and the
+// generated header. Nothing is produced when any source has a fault.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/formc/diagnostic.h"
+
+namespace orvika::formc {
+
+struct SourceFile {
+  std::string name;  // relative to the data directory, e.g. "forms/02-scha.txt"
+  std::string content;
+};
+
+struct DataSources {
+  SourceFile catalogue;
+  SourceFile system;
+  std::vector<SourceFile> forms;
+};
+
+struct Outputs {
+  std::string forms;    // FORMS.S90
+  std::string screens;  // SCREENS.S90
+  std::string zepta;    // ZEPTA.S90
+  std::string header;   // form_fields.h
+};
+
+// Reads catalogue.txt, system.txt and forms/*.txt (in name order).
+bool read_sources(const std::filesystem::path& data_dir, DataSources* out, Diagnostics* errors);
+
+bool compile(const DataSources& in, Outputs* out, Diagnostics* errors);
+
+}  // namespace orvika::formc

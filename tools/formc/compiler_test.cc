@@ -1,0 +1,203 @@
+#include "tools/formc/compiler.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tools/formc/layout.h"
+#include "tools/formc/source.h"
+
+namespace orvika::formc {
+namespace {
+
+DataSources real_sources() {
+  DataSources d;
+  Diagnostics errors;
+  EXPECT_TRUE(read_sources(std::string(ORVIKA_SOURCE_DIR) + "/data", &d, &errors));
+  for (const auto& e : errors) ADD_FAILURE() << e.str();
+  return d;
+}
+
+// The first diagnostic of compiling the real data with one more form source.
+std::string first_error(const DataSources& d) {
+  Outputs out;
+  Diagnostics errors;
+  if (compile(d, &out, &errors)) return "(compiled)";
+  return errors.empty() ? "(no message)" : errors[0].str();
+}
+
+std::string with_form(const std::string& name, const std::string& text) {
+  DataSources d = real_sources();
+  d.forms.push_back({name, text});
+  return first_error(d);
+}
+
+TEST(FormcCompile, RealDataCompilesAndMatchesTheBuild) {
+  Outputs out;
+  Diagnostics errors;
+  ASSERT_TRUE(compile(real_sources(), &out, &errors));
+  for (const auto& e : errors) ADD_FAILURE() << e.str();
+  EXPECT_EQ(out.screens.substr(0, 2), std::string("-\0", 2));
+  EXPECT_EQ(out.screens.back(), '~');
+  EXPECT_GE(out.zepta.size(), 208u);
+  EXPECT_NE(out.header.find("namespace System {"), std::string::npos);
+  // The build ran the same compiler over the same sources.
+  std::ifstream built(std::string(ORVIKA_BUILD_DIR) + "/SCREENS.S90", std::ios::binary);
+  std::stringstream s;
+  s << built.rdbuf();
+  EXPECT_EQ(s.str(), out.screens);
+}
+
+std::string fields_form(int count, const std::string& extra = "") {
+  std::string t = "form 4 Test\n" + extra + "page 1\n";
+  for (int i = 0; i < count; ++i) {
+    t += "field - A 3 at " + std::to_string(3 + i % 20) + " " + std::to_string(1 + 5 * (i / 20)) +
+         " supp 0 label L" + std::to_string(i % 10) + "x\n";
+  }
+  return t;
+}
+
+TEST(FormcCompile, RefusesFormSourcesThatBreakAFixedFact) {
+  std::string pool = "form 4 Test\n";
+  for (int p = 1; p <= 5; ++p) {
+    pool += "page " + std::to_string(p) + "\n";
+    for (int r = 3; r <= 22; ++r)
+      pool += "text " + std::to_string(r) + " 1 \"" + std::string(79, 'x') + "\"\n";
+  }
+  struct Case {
+    std::string file, text, error;
+  } cases[] = {
+      {"forms/04-t.txt", "form 4 Test\npage 1\ntext 2 5 \"x\"\n",
+       "forms/04-t.txt:3: row 2 is kept blank (24-row terminals drop it)"},
+      {"forms/04-t.txt", "form 4 Test\npage 1\ntext 25 5 \"x\"\n",
+       "forms/04-t.txt:3: row 25 is the function-key bar"},
+      {"forms/04-t.txt", "form 4 Test\npage 1\nfield - A 10 at 5 72\n",
+       "forms/04-t.txt:3: field runs past column 80"},
+      {"forms/04-t.txt", "form 4 Test\npage 1\ntext 5 0 \"x\"\n",
+       "forms/04-t.txt:3: column 0 is outside columns 1 to 80"},
+      {"forms/04-t.txt", "form 4 Test\npage 22\n", "forms/04-t.txt:2: page 22 is above 21"},
+      {"forms/04-t.txt", "form 4 Test\npage 1\npage 3\n",
+       "forms/04-t.txt:3: form pages are numbered 1, 2, 3, ... (expected page 2)"},
+      {"forms/04-t.txt", "form 4 Test\npage 1\ntext 3 1 \"a\xE2\x98\xBA\"\n",
+       "forms/04-t.txt:3: character U+263A has no screen form"},
+      {"forms/04-t.txt", "form 4 Test\nfields 2\npage 1\nfield - B 1 at 3 1\n",
+       "forms/04-t.txt:2: form declares 2 fields but has 1"},
+      {"forms/04-t.txt", "form 4 Test\ndata 10\npage 1\n",
+       "forms/04-t.txt:2: form type 4 has no value area"},
+      {"forms/04-t.txt", "form 13 Test\npage 1\n",
+       "forms/04-t.txt:1: file name must start with the form type as two digits (13-)"},
+      {"forms/13-t.txt", "form 13 Test\npage 1\n",
+       "forms/13-t.txt:1: form type 13 is bound: declare 'data 70'"},
+      {"forms/04-t.txt", "form 4 Test\npage 1\ntext 3 5 \"Wages\"\nfield - $ 8 at 3 8\n",
+       "forms/04-t.txt:4: field overlaps the text at row 3, column 5 (line 3)"},
+      {"forms/04-t.txt", "form 4 Test\npage 1\nfield - A 2 label 8a\n",
+       "forms/04-t.txt:3: a line label needs a supporting form type (supp 0 when the line has "
+       "none)"},
+      {"forms/04-t.txt", fields_form(256), "forms/04-t.txt:2: 256 fields; a screen holds 255"},
+      {"forms/04-t.txt", pool,
+       "forms/04-t.txt:86: texts take 8000 bytes with their zeros; the text pool holds 6500"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(with_form(c.file, c.text), c.error) << c.text.substr(0, 60);
+}
+
+TEST(FormcCompile, LineLabelsOfAllScreensShareOnePool) {
+  // Each form holds 240 labels of 3 bytes and a zero; the system screen's four "DIR" labels
+  // come first: 16 + 2 * 960 fits, the third form reaches 2896.
+  DataSources d = real_sources();
+  for (int t : {4, 12, 15}) {
+    std::string text = fields_form(240);
+    text.replace(5, 1, std::to_string(t));
+    const std::string name = (t < 10 ? "forms/0" : "forms/") + std::to_string(t) + "-t.txt";
+    d.forms.push_back({name, text});
+  }
+  d.forms[1].content.replace(d.forms[1].content.find("Test"), 4, "Test12");
+  d.forms[2].content.replace(d.forms[2].content.find("Test"), 4, "Test15");
+  EXPECT_EQ(
+      first_error(d),
+      "forms/15-t.txt:1: line labels of all screens reach 2896 bytes with their zeros here; the "
+      "pool holds 2310");
+}
+
+int line_of(const std::string& text, const std::string& needle) {
+  const size_t at = text.find(needle);
+  return at == std::string::npos
+             ? -1
+             : 1 + static_cast<int>(
+                       std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
+
+TEST(FormcCompile, RefusesASystemScreenThatBreaksTheDialogContract) {
+  struct Case {
+    std::string from, to, anchor, message;
+  } cases[] = {
+      {"field answer Y 1 at 24 67", "", "page 16 yes_no", "page 16 needs 1 fields, has 0"},
+      {"field dir_order B 1", "field dir_order Y 1", "field dir_order Y 1",
+       "page 10 field 6 must be B 1 (is Y 1)"},
+      {"field prior_dir A 25 supp 0 label DIR", "field prior_dir A 25", "field prior_dir A 25",
+       "page 10 field 4 must be A 25 supp 0 label DIR (is A 25)"},
+      {"field choice B 1", "field choice B 1 protected", "field choice B 1 protected",
+       "page 2 field 1 must be B 1 (is B 1 protected)"},
+      {"# A spare selection page.", "", "page 20 restore_help", "system screen page 21 is missing"},
+  };
+  for (const auto& c : cases) {
+    DataSources d = real_sources();
+    std::string& text = d.system.content;
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    if (c.from[0] == '#') {
+      text.erase(at);
+    } else {
+      text.replace(at, c.from.size(), c.to);
+    }
+    EXPECT_EQ(first_error(d),
+              "system.txt:" + std::to_string(line_of(text, c.anchor)) + ": " + c.message);
+  }
+}
+
+TEST(FormcLayout, ExplicitBindingsFirstThenFirstFitByKind) {
+  ScreenSrc s;
+  Diagnostics errors;
+  ASSERT_TRUE(parse_screen("t.txt",
+                           "form 13 R\ndata 20\npage 1\n"
+                           "field a $ 5 at 3 1 bind 4\n"
+                           "field b B 1 at 4 1\n"
+                           "field c A 3 at 5 1\n"
+                           "field d I 4 at 6 1\n"
+                           "field e N 4 at 7 1 bind main:948\n",
+                           &s, &errors));
+  Layout l;
+  ASSERT_TRUE(lay_out(s, &l, &errors));
+  ASSERT_EQ(l.table.size(), 5u);
+  const std::pair<bool, int> want[] = {{false, 4}, {false, 0}, {false, 8}, {false, 1}, {true, 948}};
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(l.table[i].main_record, want[i].first) << i;
+    EXPECT_EQ(l.table[i].offset, want[i].second) << i;
+  }
+}
+
+TEST(FormcLayout, RefusesOverflowOverlapAndNoRoom) {
+  struct Case {
+    std::string fields, error;
+  } cases[] = {
+      {"field - $ 5 at 3 1 bind 8\n", "t.txt:4: binding 8 (4 bytes) overflows the data size 10"},
+      {"field - $ 5 at 3 1 bind 0\nfield - B 1 at 4 1 bind 2\n",
+       "t.txt:5: binding 2 overlaps field 0"},
+      {"field - A 9 at 3 1\nfield - B 1 at 4 1\n",
+       "t.txt:5: no room for field 1 (1 bytes) in the data size 10"},
+      {"field - N 5 at 3 1 bind main:1282\n",
+       "t.txt:4: binding main:1282 runs past the main form record (1284 bytes)"},
+  };
+  for (const auto& c : cases) {
+    ScreenSrc s;
+    Diagnostics errors;
+    ASSERT_TRUE(parse_screen("t.txt", "form 13 R\ndata 10\npage 1\n" + c.fields, &s, &errors));
+    Layout l;
+    EXPECT_FALSE(lay_out(s, &l, &errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].str(), c.error);
+  }
+}
+
+}  // namespace
+}  // namespace orvika::formc
