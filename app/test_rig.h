@@ -17,6 +17,7 @@
 #include "platform/fake_terminal.h"
 #include "platform/faulty_dos.h"
 #include "platform/host_dos.h"
+#include "tools/formc/compiler.h"
 
 namespace orvika {
 
@@ -52,9 +53,35 @@ inline void write_host_file(const std::filesystem::path& p, const std::string& b
   out << bytes;
 }
 
+// Compiles the real data sources, with the given form sources added or put in
+// place of the real ones of the same name, into FORMS.S90, SCREENS.S90 and
+// ZEPTA.S90 in dir.
+inline void compile_data_with(const std::filesystem::path& dir,
+                              const std::vector<formc::SourceFile>& forms) {
+  formc::DataSources sources;
+  formc::Diagnostics errors;
+  ASSERT_TRUE(formc::read_sources(std::filesystem::path(ORVIKA_SOURCE_DIR) / "data", &sources,
+                                  &errors));
+  for (const auto& f : forms) {
+    bool replaced = false;
+    for (auto& existing : sources.forms)
+      if (existing.name == f.name) existing = f, replaced = true;
+    if (!replaced) sources.forms.push_back(f);
+  }
+  formc::Outputs out;
+  ASSERT_TRUE(formc::compile(sources, &out, &errors));
+  write_host_file(dir / "FORMS.S90", out.forms);
+  write_host_file(dir / "SCREENS.S90", out.screens);
+  write_host_file(dir / "ZEPTA.S90", out.zepta);
+}
+
 struct TestRig {
-  explicit TestRig(bool with_data = true) {
-    if (with_data) {
+  // with_data: the built data files; fixture_forms: compile the sources with
+  // these form sources instead (see compile_data_with).
+  explicit TestRig(bool with_data = true, std::vector<formc::SourceFile> fixture_forms = {}) {
+    if (!fixture_forms.empty()) {
+      compile_data_with(dir.path(), fixture_forms);
+    } else if (with_data) {
       for (const char* f : {"FORMS.S90", "SCREENS.S90", "ZEPTA.S90"})
         std::filesystem::copy_file(std::filesystem::path(ORVIKA_BUILD_DIR) / f, dir.path() / f);
     }

@@ -64,6 +64,18 @@ class Dos {
   virtual bool close(int handle) = 0;
   virtual bool rename(const std::string& from, const std::string& to) = 0;
   virtual bool remove(const std::string& path) = 0;
+  // Renames from over to in one step, replacing a file of that name.
+  virtual bool replace(const std::string& from, const std::string& to) {
+    (void)from;
+    (void)to;
+    return false;
+  }
+  // Takes an exclusive lock on an open file; false when another process
+  // holds it.
+  virtual bool lock(int handle) {
+    (void)handle;
+    return true;
+  }
 
   // Largest memory block the program could reserve, in 16-byte paragraphs.
   virtual uint32_t largest_free_paragraphs() { return 40960; }

@@ -145,6 +145,15 @@ bool FaultyDos::rename(const std::string& from, const std::string& to) {
   return forward([&] { return inner_.rename(from, to); });
 }
 
+bool FaultyDos::replace(const std::string& from, const std::string& to) {
+  if (!writable(drive_of(from)) || !writable(drive_of(to))) return false;
+  return forward([&] { return inner_.replace(from, to); });
+}
+
+bool FaultyDos::lock(int handle) {
+  return forward([&] { return inner_.lock(handle); });
+}
+
 bool FaultyDos::remove(const std::string& path) {
   if (!writable(drive_of(path))) return false;
   return forward([&] { return inner_.remove(path); });

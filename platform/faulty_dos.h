@@ -55,6 +55,8 @@ class FaultyDos : public Dos {
   bool close(int handle) override;
   bool rename(const std::string& from, const std::string& to) override;
   bool remove(const std::string& path) override;
+  bool replace(const std::string& from, const std::string& to) override;
+  bool lock(int handle) override;
 
   uint32_t largest_free_paragraphs() override;
   std::vector<DosDirEntry> find(const std::string& pattern) override;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -386,6 +387,24 @@ bool HostDos::rename(const std::string& from, const std::string& to) {
     return false;
   }
   return true;
+}
+
+bool HostDos::replace(const std::string& from, const std::string& to) {
+  Resolved a, b;
+  if (!resolve(from, a) || !resolve(to, b)) return false;
+  if (a.letter != b.letter) return false;
+  struct stat st;
+  if (::stat(a.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::rename(a.host.c_str(), b.host.c_str()) != 0) {
+    if (errno == EROFS || errno == EACCES) critical_error_ = kCritWriteProtect;
+    return false;
+  }
+  return true;
+}
+
+bool HostDos::lock(int handle) {
+  int fd = fd_of(handle);
+  return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
 bool HostDos::remove(const std::string& path) {

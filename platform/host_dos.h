@@ -73,6 +73,8 @@ class HostDos : public Dos {
   bool close(int handle) override;
   bool rename(const std::string& from, const std::string& to) override;
   bool remove(const std::string& path) override;
+  bool replace(const std::string& from, const std::string& to) override;
+  bool lock(int handle) override;
 
   std::vector<DosDirEntry> find(const std::string& pattern) override;
 
