@@ -85,7 +85,9 @@ bool yes_no_prompt(Ui& ui, const std::string& question) {
         asking = false;
         break;
       default:
+        // The question stays for the next try.
         ui.video.beep();
+        ui.painter.paint_page(0, kYesNoPage, true);
     }
   }
   tables.fields[field].value = nullptr;  // the answer lived here only
