@@ -527,4 +527,14 @@ const char* Forms::field_label(int f) const {
   return labels_.data() + label;
 }
 
+uint8_t* Forms::value_address(int t, int f) {
+  if (t < 0 || t >= kFormTypes || f < 0 || f >= static_cast<int>(bindings_[t].size()))
+    return nullptr;
+  const Binding& b = bindings_[t][f];
+  if (b.main_record || t == 1) return main_record_.data() + b.offset;
+  if (t == work_buffer_type_) return work_buffer_.data() + b.offset;
+  FormType& ft = types_[t];
+  return ft.far_data ? ft.far_data + b.offset : nullptr;
+}
+
 }  // namespace orvika

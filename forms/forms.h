@@ -60,6 +60,12 @@ class Forms {
   // Binding tables, by form type; filled in by the form modules. A type with
   // no table binds nothing.
   void set_binding_table(int t, std::vector<Binding> table);
+  const std::vector<Binding>& binding_table(int t) const { return bindings_[t]; }
+
+  // Where field f of type t keeps its value now: the main form record for
+  // its shared lines, otherwise the work buffer while t's values are in it,
+  // else t's far data area. nullptr when t binds no such field.
+  uint8_t* value_address(int t, int f);
 
   FormType& type(int t) { return types_[t]; }
   const FormType& type(int t) const { return types_[t]; }

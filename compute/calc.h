@@ -1,0 +1,73 @@
+// What a form computation works on: the values and line flags of every form
+// type's current copy, the main form record, the copy summary block and the
+// shared rounding rules. A computation stores a calculated line only while
+// its flag byte is 0 ("unless flagged"); lines that are always calculated use
+// the store_ calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/options.h"
+#include "compute/copy_summary.h"
+#include "forms/forms.h"
+#include "forms/instance_store.h"
+#include "forms/return_state.h"
+
+namespace orvika {
+
+class Calc {
+ public:
+  Calc(Forms& forms, InstanceStore& store, ReturnState& ret, Options& options)
+      : forms_(forms), store_(store), ret_(ret), options_(options) {}
+
+  // Field f of form type t, in t's current copy.
+  int32_t amount(int t, int f);
+  char ch(int t, int f);
+  int16_t count(int t, int f);
+  std::string text(int t, int f, int width);  // blank-padded to width
+  bool flagged(int t, int f);
+
+  // Unless flagged.
+  void set_amount(int t, int f, int32_t v);
+  void set_ch(int t, int f, char c);
+  void set_count(int t, int f, int16_t v);
+  void set_text(int t, int f, const std::string& s, int width);
+  // Always calculated.
+  void store_amount(int t, int f, int32_t v);
+  void store_ch(int t, int f, char c);
+  void store_count(int t, int f, int16_t v);
+  void store_text(int t, int f, const std::string& s, int width);
+
+  // amount x rate / 10000 (rate in hundredths of a percent), halves away
+  // from zero, then the whole-dollar rounding.
+  int32_t percent_of(int32_t amount, int32_t rate) const;
+  int32_t round(int32_t cents) const { return round_to_dollars(cents, options_.whole_dollars()); }
+  static int32_t round_to_dollars(int32_t cents, bool whole_dollars);
+
+  // Adds element (copy - 1) of the array of longs at offset for every copy
+  // of t that hangs under the instance of (parent_type, parent_copy).
+  int32_t sum_attached_copies(int t, int parent_type, int parent_copy, int offset);
+
+  int copies(int t) const { return forms_.type(t).instances; }
+  CopySummary& summary() { return ret_.summary; }
+  ReturnState& ret() { return ret_; }
+  Options& options() { return options_; }
+  Forms& forms() { return forms_; }
+  InstanceStore& store() { return store_; }
+
+  float marginal = 0.0f;  // marginal bracket value of the last tax computed
+
+ private:
+  uint8_t* at(int t, int f) { return forms_.value_address(t, f); }
+
+  Forms& forms_;
+  InstanceStore& store_;
+  ReturnState& ret_;
+  Options& options_;
+};
+
+// Clamps a 64-bit intermediate into the 32-bit amount range.
+int32_t clamp_amount(int64_t v);
+
+}  // namespace orvika

@@ -1,0 +1,129 @@
+#include "compute/driver.h"
+
+#include "screen/format.h"
+
+namespace orvika {
+
+namespace {
+
+// Form 1040 lines the summary shows.
+constexpr int kTotalTax = 176;  // line 52
+constexpr int kOverpaid = 193;  // line 61
+constexpr int kOwe = 196;       // line 64
+
+bool is_main_type(int t) { return t == 1 || t == 37; }
+
+int arg_kind_copy(int t) {
+  switch (t) {
+    case 5:
+    case 7:
+    case 8:
+    case 9:
+    case 14:
+    case 43:
+    case 44:
+    case 45:
+    case 46:
+      return 1;
+    case 41:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+Driver::Driver(Session& session)
+    : s_(session), calc_(session.forms, session.store, session.ret, session.options) {}
+
+void Driver::context_switch(int instance) {
+  const InstanceRecord& r = s_.ret.instances.table[instance];
+  s_.forms.select_form_type(r.form_type);
+  s_.store.make_instance_current(r.form_type, instance);
+}
+
+void Driver::compute_instance(int instance) {
+  const InstanceRecord& r = s_.ret.instances.table[instance];
+  int t = r.form_type;
+  if (t <= 0 || t >= 52) return;
+  int arg = 0;
+  switch (arg_kind_copy(t)) {
+    case 1:
+      arg = r.copy;
+      break;
+    case 2:
+      arg = instance;
+      break;
+    default:
+      break;
+  }
+  if (computations_[t]) {
+    ++runs_[t];
+    computations_[t](calc_, arg);
+  } else if (computations_[1]) {
+    ++runs_[1];
+    computations_[1](calc_, 0);
+  }
+}
+
+void Driver::recalculate_chain(int instance) {
+  const int start = instance;
+  Instances& in = s_.ret.instances;
+  int i = instance;
+  for (int steps = 0; steps <= kMaxInstances; ++steps) {
+    if (i < 0 || i >= kMaxInstances || in.table[i].form_type == 0) break;
+    context_switch(i);
+    compute_instance(i);
+    const InstanceRecord& r = in.table[i];
+    if (is_main_type(r.form_type)) break;
+    i = is_main_type(r.parent_type) || r.parent_type == 0
+            ? 0
+            : s_.store.instance_of_copy(r.parent_type, r.parent_copy);
+  }
+  if (start >= 0 && start < kMaxInstances && in.table[start].form_type != 0) {
+    int t = in.table[start].form_type;
+    s_.forms.load_screen(t);
+    s_.forms.select_form_type(t);
+    s_.store.make_instance_current(t, start);
+  }
+}
+
+void Driver::recalculate_all() {
+  Video& video = s_.ui.video;
+  const Colors& colors = s_.options.colors;
+  video.set_attr(static_cast<uint8_t>(colors.status | 0x08));
+  video.clear_rect(0, 24, 1, 24, 54);
+  video.write_text(24, 3, "Re-calculating..");
+  video.refresh();
+  int last = s_.ret.instances.highest;
+  for (int i = last; i >= 0; --i) {
+    if (s_.ret.instances.table[i].form_type == 0) continue;
+    context_switch(i);
+    compute_instance(i);
+  }
+  for (int i = 1; i <= last; ++i) {
+    if (s_.ret.instances.table[i].form_type == 0) continue;
+    context_switch(i);
+    compute_instance(i);
+  }
+  video.set_attr(colors.background);
+  video.clear_rect(0, 24, 1, 24, 54);
+}
+
+void Driver::show_tax_summary() {
+  Video& video = s_.ui.video;
+  video.clear_rect(0, 24, 1, 24, 54);
+  video.set_attr(s_.options.colors.status);
+  std::string text = "TAX = " + format_amount(calc_.amount(1, kTotalTax), 10, 2);
+  int32_t overpaid = calc_.amount(1, kOverpaid);
+  if (overpaid > 0) {
+    text += " OVERPD= " + format_amount(overpaid, 10, 2);
+  } else {
+    text += " OWE = " + format_amount(calc_.amount(1, kOwe), 10, 2);
+  }
+  text += " BRACKET = " + format_amount(static_cast<int32_t>(calc_.marginal), 4, 1) + "%";
+  video.write_text(24, 1, text);
+}
+
+}  // namespace orvika

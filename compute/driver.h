@@ -1,0 +1,44 @@
+// The recalculation driver: which computation runs for an instance, the
+// chain from an edited form up to the main form, the whole return in two
+// passes, and the tax summary of the status row.
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include "compute/calc.h"
+#include "editor/session.h"
+
+namespace orvika {
+
+// A form computation; arg is the copy number, the instance index (statement
+// form) or 0, by form type.
+using Computation = std::function<void(Calc&, int arg)>;
+
+class Driver {
+ public:
+  explicit Driver(Session& session);
+
+  // Types without a computation of their own run the main form's.
+  void set_computation(int t, Computation fn) { computations_[t] = std::move(fn); }
+
+  void recalculate_chain(int instance);
+  void recalculate_all();
+  void show_tax_summary();
+
+  void compute_instance(int instance);
+  // Selects the instance's type and makes the instance its current copy.
+  void context_switch(int instance);
+
+  Calc& calc() { return calc_; }
+  // How many times each form type's computation ran (for tests).
+  const std::array<int, 52>& runs() const { return runs_; }
+
+ private:
+  Session& s_;
+  Calc calc_;
+  std::array<Computation, 52> computations_{};
+  std::array<int, 52> runs_{};
+};
+
+}  // namespace orvika
