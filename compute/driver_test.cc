@@ -1,0 +1,131 @@
+#include "compute/driver.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/test_rig.h"
+
+namespace orvika {
+namespace {
+
+// A started program whose instance table the test fills by hand.
+struct DriverRig {
+  DriverRig() {
+    EXPECT_TRUE(rig.program->start_up());
+    add(0, 1, 0, 0);
+  }
+  // Instance i of type t under (parent type, parent copy).
+  void add(int i, int t, int parent_type, int parent_copy) {
+    InstanceRecord& r = rig.program->instances().table[i];
+    r = InstanceRecord{};
+    r.form_type = static_cast<uint8_t>(t);
+    FormType& ft = rig.program->forms().type(t);
+    r.copy = static_cast<uint8_t>(t == 1 ? 1 : ++ft.instances);
+    if (r.copy == 1 && t != 1) ft.first = static_cast<uint8_t>(i);
+    if (ft.last != 0 && t != 1) rig.program->instances().table[ft.last].next_same = static_cast<uint8_t>(i);
+    ft.last = static_cast<uint8_t>(i);
+    r.next_same = static_cast<uint8_t>(i);
+    r.parent_type = static_cast<uint8_t>(parent_type);
+    r.parent_copy = static_cast<uint8_t>(parent_copy);
+    r.work_pos_low = r.work_pos_high = 0xffff;
+    rig.program->instances().highest = std::max(rig.program->instances().highest, i);
+  }
+  Driver& driver() { return rig.program->driver(); }
+
+  TestRig rig;
+};
+
+TEST(DriverTest, OnlyTheMainFormIsComputedOnceInAFullRecalculation) {
+  DriverRig d;
+  int main_runs = 0;
+  d.driver().set_computation(1, [&](Calc&, int) { ++main_runs; });
+  d.driver().recalculate_all();
+  EXPECT_EQ(main_runs, 1);
+  EXPECT_EQ(d.rig.program->ui().video.read_char(24, 3), ' ');  // the note is gone
+}
+
+TEST(DriverTest, TypesWithoutAComputationRunTheMainForms) {
+  DriverRig d;
+  d.add(1, 18, 1, 1);  // Form 2441 under Form 1040
+  std::vector<int> args;
+  d.driver().set_computation(1, [&](Calc&, int arg) { args.push_back(arg); });
+  d.driver().recalculate_all();
+  EXPECT_EQ(args.size(), 3u);  // 2441 and 1040 backwards, 2441 forwards
+}
+
+TEST(DriverTest, ChainRunsFromTheFormUpToTheMainForm) {
+  DriverRig d;
+  d.add(1, 43, 1, 1);  // W-2 copy 1
+  d.add(2, 43, 1, 1);  // W-2 copy 2
+  d.add(3, 41, 43, 2);  // a statement under W-2 copy 2
+  std::vector<std::pair<int, int>> order;
+  for (int t : {1, 41, 43})
+    d.driver().set_computation(t, [&order, t](Calc&, int arg) { order.emplace_back(t, arg); });
+  d.driver().recalculate_chain(3);
+  std::vector<std::pair<int, int>> expected = {{41, 3}, {43, 2}, {1, 0}};
+  EXPECT_EQ(order, expected);
+}
+
+TEST(DriverTest, PercentOfAndRounding) {
+  DriverRig d;
+  Calc& c = d.driver().calc();
+  struct Case {
+    int32_t amount, rate, result_cents, result_dollars;
+  };
+  const Case cases[] = {
+      {100000, 750, 7500, 7500},    // 7.5% of $1,000
+      {12345, 200, 247, 200},       // 2% of $123.45 = 246.9 -> 247
+      {-12345, 200, -247, -200},    // halves away from zero on both sides
+      {101, 5000, 51, 100},         // 50.5 -> 51
+      {-101, 5000, -51, -100},
+      {0, 750, 0, 0},
+      {INT32_MAX, 10000, INT32_MAX, INT32_MAX - 47},
+  };
+  for (const Case& k : cases) {
+    c.options().prefs[0] = 'N';
+    EXPECT_EQ(c.percent_of(k.amount, k.rate), k.result_cents) << k.amount << " " << k.rate;
+    c.options().prefs[0] = 'Y';
+    EXPECT_EQ(c.percent_of(k.amount, k.rate), k.result_dollars) << k.amount << " " << k.rate;
+  }
+}
+
+TEST(DriverTest, SumAttachedCopiesCountsOnlyTheParentsCopies) {
+  DriverRig d;
+  d.add(1, 43, 1, 1);
+  d.add(2, 43, 41, 1);  // under something else
+  d.add(3, 43, 1, 1);
+  CopySummary& s = d.rig.program->return_state().summary;
+  s.set_long(800, 1000);
+  s.set_long(804, 2000);
+  s.set_long(808, 4000);
+  EXPECT_EQ(d.driver().calc().sum_attached_copies(43, 1, 1, 800), 5000);
+}
+
+TEST(DriverTest, TaxSummaryShowsTaxAndOweOrOverpaid) {
+  DriverRig d;
+  // Where the three summary lines of Form 1040 live.
+  std::vector<Binding> table(211);
+  table[176] = Binding{true, 1000};
+  table[193] = Binding{true, 1004};
+  table[196] = Binding{true, 1008};
+  d.rig.program->forms().set_binding_table(1, table);
+  Calc& c = d.driver().calc();
+  c.store_amount(1, 176, 123456);
+  c.store_amount(1, 193, 0);
+  c.store_amount(1, 196, 0);
+  c.marginal = 280.0f;
+  d.driver().show_tax_summary();
+  auto row24 = [&] {
+    std::string s;
+    for (int col = 1; col <= 54; ++col)
+      s += static_cast<char>(d.rig.program->ui().video.read_char(24, col));
+    return s;
+  };
+  EXPECT_EQ(row24(), "TAX =    1234.56 OWE =            BRACKET = 28.0%     ");
+  c.store_amount(1, 193, 5000);
+  d.driver().show_tax_summary();
+  EXPECT_EQ(row24(), "TAX =    1234.56 OVERPD=      50.00 BRACKET = 28.0%   ");
+}
+
+}  // namespace
+}  // namespace orvika
