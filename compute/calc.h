@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/options.h"
@@ -56,6 +57,13 @@ class Calc {
   Forms& forms() { return forms_; }
   InstanceStore& store() { return store_; }
 
+  // Makes an instance the current copy of its type (the driver's context
+  // switch), for computations that visit other copies.
+  void switch_to(int instance) {
+    if (switcher_) switcher_(instance);
+  }
+  void set_switcher(std::function<void(int)> fn) { switcher_ = std::move(fn); }
+
   float marginal = 0.0f;  // marginal bracket value of the last tax computed
 
  private:
@@ -65,6 +73,7 @@ class Calc {
   InstanceStore& store_;
   ReturnState& ret_;
   Options& options_;
+  std::function<void(int)> switcher_;
 };
 
 // Clamps a 64-bit intermediate into the 32-bit amount range.

@@ -35,7 +35,9 @@ int arg_kind_copy(int t) {
 }  // namespace
 
 Driver::Driver(Session& session)
-    : s_(session), calc_(session.forms, session.store, session.ret, session.options) {}
+    : s_(session), calc_(session.forms, session.store, session.ret, session.options) {
+  calc_.set_switcher([this](int i) { context_switch(i); });
+}
 
 void Driver::context_switch(int instance) {
   const InstanceRecord& r = s_.ret.instances.table[instance];

@@ -1,0 +1,9 @@
+#include "compute/computations.h"
+
+namespace orvika {
+
+// Not computed yet: filled in with the computation of these forms.
+void compute_schedule_e2(Calc&) {}
+void compute_partnership(Calc&, int) {}
+
+}  // namespace orvika

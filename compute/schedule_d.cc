@@ -1,0 +1,9 @@
+#include "compute/computations.h"
+
+namespace orvika {
+
+// Not computed yet: filled in with the computation of these forms.
+void compute_schedule_d(Calc&) {}
+void compute_sales_sheet(Calc&, int, int) {}
+
+}  // namespace orvika

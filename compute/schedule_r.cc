@@ -1,0 +1,8 @@
+#include "compute/computations.h"
+
+namespace orvika {
+
+// Not computed yet: filled in with the computation of these forms.
+void compute_schedule_r(Calc&) {}
+
+}  // namespace orvika
