@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "tools/formc/layout.h"
 #include "tools/formc/source.h"
@@ -19,7 +20,7 @@ DataSources real_sources() {
   return d;
 }
 
-// The first diagnostic of compiling the real data with one more form source.
+// The first diagnostic of compiling the sources.
 std::string first_error(const DataSources& d) {
   Outputs out;
   Diagnostics errors;
@@ -27,9 +28,15 @@ std::string first_error(const DataSources& d) {
   return errors.empty() ? "(no message)" : errors[0].str();
 }
 
-std::string with_form(const std::string& name, const std::string& text) {
+// The real catalogue and system screen with only the given form screens.
+DataSources only_forms(std::vector<SourceFile> forms) {
   DataSources d = real_sources();
-  d.forms.push_back({name, text});
+  d.forms = std::move(forms);
+  return d;
+}
+
+std::string with_form(const std::string& name, const std::string& text) {
+  DataSources d = only_forms({{name, text}});
   return first_error(d);
 }
 
@@ -104,7 +111,7 @@ TEST(FormcCompile, RefusesFormSourcesThatBreakAFixedFact) {
 TEST(FormcCompile, LineLabelsOfAllScreensShareOnePool) {
   // Each form holds 240 labels of 3 bytes and a zero; the system screen's four "DIR" labels
   // come first: 16 + 2 * 960 fits, the third form reaches 2896.
-  DataSources d = real_sources();
+  DataSources d = only_forms({});
   for (int t : {4, 12, 15}) {
     std::string text = fields_form(240);
     text.replace(5, 1, std::to_string(t));

@@ -42,6 +42,19 @@ bool lay_out(const ScreenSrc& s, Layout* out, Diagnostics* errors) {
         placed[i] = true;
         continue;
       }
+      // A binding that repeats an earlier one exactly (same place, same size)
+      // shows that field's value again, as on a later page of a form.
+      bool repeats = false;
+      for (size_t j = 0; j < i && !repeats; ++j) {
+        const FieldSrc& g = *fields[j];
+        repeats = g.area == BindArea::kOwn && g.offset == f.offset &&
+                  value_size(g.kind, g.width) == bytes;
+      }
+      if (repeats) {
+        out->table[i] = {main_form, static_cast<uint16_t>(f.offset)};
+        placed[i] = true;
+        continue;
+      }
       for (int b = f.offset; b < f.offset + bytes; ++b) {
         if (owner[static_cast<size_t>(b)] >= 0) {
           error(f.line, "binding " + std::to_string(f.offset) + " overlaps field " +

@@ -1,0 +1,271 @@
+#include "returns/commands.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "editor/form_editor.h"
+
+namespace orvika {
+
+namespace {
+
+constexpr int kFramePage = 1;
+constexpr int kSavePage = 8;
+constexpr int kQuestionPage = 18;
+constexpr int kLoadHelpPage = 7;
+constexpr int kDeleteHelpPage = 19;
+constexpr int kRestoreHelpPage = 20;
+constexpr int kMsgDiskError = 10;
+constexpr int kMsgCantWrite = 11;
+constexpr int kMsgLoading = 23;
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string trim_right(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+bool valid_return_name(const std::string& name) {
+  std::string n;
+  for (char c : name)
+    if (c != ' ') n += c;
+  if (n.empty() || n.size() > 8) return false;
+  static const std::string kSpecial = "!#$%&'()-@^_`{}~";
+  for (char c : n) {
+    const auto u = static_cast<unsigned char>(c);
+    if (!std::isalnum(u) && kSpecial.find(c) == std::string::npos) return false;
+  }
+  static const char* const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
+                                         "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+  const std::string u = upper(n);
+  for (const char* d : kDevices)
+    if (u == d) return false;
+  return true;
+}
+
+void ReturnCommands::set_save_directory(const std::string& d) {
+  const std::string t = trim_right(d);
+  save_dir_.fill(0);
+  std::memcpy(save_dir_.data(), t.data(), t.size() < 25 ? t.size() : 25);
+}
+
+std::string ReturnCommands::name_text() const {
+  return std::string(s_.ret.name, strnlen(s_.ret.name, 8));
+}
+
+void ReturnCommands::bind_save_page(bool on) {
+  Forms& forms = s_.forms;
+  ScreenTables& tables = forms.system_tables();
+  const int base = forms.type(0).field_page[kSavePage];
+  tables.fields[base].value = on ? reinterpret_cast<uint8_t*>(save_dir_.data()) : nullptr;
+  tables.fields[base + 1].value = on ? reinterpret_cast<uint8_t*>(s_.ret.name) : nullptr;
+  tables.fields[base + 2].value = on ? reinterpret_cast<uint8_t*>(s_.ret.description) : nullptr;
+}
+
+int ReturnCommands::save_command() {
+  Ui& ui = s_.ui;
+  KeyBar& bar = ui.keybar;
+  set_save_directory(trim_right(s_.options.returns_dir));
+  const std::string name_before = name_text();
+  bind_save_page(true);
+  auto restore_editor_bar = [&] {
+    bind_save_page(false);
+    set_editor_key_bar(bar);
+    bar.draw();
+  };
+  bool repaint = true;
+  for (;;) {
+    bar.reset();
+    bar.set_label(1, label::kHelp);
+    bar.set_label(2, label::kGo);
+    bar.set_label(10, label::kReturn);
+    bar.add_exit(key::kEsc);
+    bar.add_exit('+');
+    bar.set_page_keys(false);
+    bar.set_completion('+');
+    if (repaint) {
+      s_.forms.select_form_type(0);
+      ui.clear_background(1, 24);
+      bar.draw();
+      ui.painter.paint_page(0, kFramePage, true);
+      ui.painter.paint_page(0, kSavePage, true);
+    }
+    repaint = true;
+    const int k = s_.dialog.run(0, kSavePage);
+    if (k == key::kEsc || k == key::F(10)) {
+      restore_editor_bar();
+      return 0;
+    }
+    if (k == '+' || k == key::F(2)) {
+      std::string d = trim_right(std::string(save_dir_.data(), strnlen(save_dir_.data(), 25)));
+      if (d.size() == 1)
+        d += ":\\";
+      else if (d.size() == 2)
+        d += "\\";
+      set_save_directory(d);
+      if (save_procedure()) {
+        restore_editor_bar();
+        if (name_text() != name_before) s_.ret.directory_stale = true;
+        return 1;
+      }
+      continue;
+    }
+    if (k == key::kF1) {
+      help_screen(ui);
+      continue;
+    }
+    ui.video.beep();
+    repaint = false;
+  }
+}
+
+char ReturnCommands::existing_file_question(bool& backup) {
+  Ui& ui = s_.ui;
+  KeyBar& bar = ui.keybar;
+  Forms& forms = s_.forms;
+  backup = false;
+  answer_ = {' ', 0};
+  bar.reset();
+  bar.add_exit(key::kEsc);
+  bar.add_exit(key::kEnter);
+  bar.set_page_keys(false);
+  bar.set_completion(0);
+  forms.select_form_type(0);
+  const int field = forms.type(0).field_page[kQuestionPage];
+  forms.system_tables().fields[field].value = reinterpret_cast<uint8_t*>(answer_.data());
+  ui.clear_background(3, 21);
+  bar.draw();
+  ui.painter.paint_page(0, kQuestionPage, true);
+  char answer = 0;
+  while (answer == 0) {
+    const int k = s_.dialog.run(0, kQuestionPage);
+    const char c = answer_[0];
+    if (k == key::kEnter && (c == '1' || c == '2' || c == '3')) {
+      answer = c;
+      backup = c == '1';
+    } else if (k == key::kEsc) {
+      ui.video.beep();
+      answer = c == 0 ? ' ' : c;
+    } else {
+      ui.video.beep();
+    }
+  }
+  forms.system_tables().fields[field].value = nullptr;
+  ui.video.set_attr(s_.options.colors.background);
+  ui.video.clear_rect(0, 3, 1, 21, 79);
+  return answer;
+}
+
+int ReturnCommands::save_procedure() {
+  Dos& dos = s_.ui.dos;
+  Forms& forms = s_.forms;
+  if (!valid_return_name(name_text())) {
+    s_.ui.messages.show(msg::kInvalidFilename);
+    return 0;
+  }
+  const std::string dir = trim_right(save_dir_.data());
+  const std::string name = name_text();
+  const std::string r90 = build_path(dir, name, ".R90");
+  const std::string tmp = build_path(dir, name, ".$$$");
+  const std::string bak = build_path(dir, name, ".BAK");
+
+  const int loaded = forms.loaded_form();
+  const int held = loaded != 0 ? forms.type(loaded).held : 0;
+
+  dos.set_critical_error(kNoCriticalError);
+  char answer = 'N';  // a new return
+  bool backup = false;
+  const int probe = dos.open(r90, DosOpen::kReadWrite);
+  if (probe >= 0) {
+    dos.close(probe);
+    answer = existing_file_question(backup);
+  } else if (dos.critical_error() != kNoCriticalError) {
+    s_.ui.messages.show(kMsgDiskError);
+    return 0;
+  }
+
+  int result = 0;
+  if (answer == '1' || answer == '2' || answer == 'N') {
+    if (file_.write(tmp) == 1) {
+      // The new version is complete on the disk: the backup is taken from
+      // the previous one, then the new one takes the name in one step.
+      dos.set_critical_error(kNoCriticalError);
+      bool ok = !backup || dos.replace(r90, bak);
+      if (ok) {
+        ok = dos.replace(tmp, r90);
+        if (!ok && backup) {
+          // Put the previous version back; while that fails, the new
+          // version in the temporary file is the only complete one left.
+          if (!dos.replace(bak, r90)) {
+            s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? kMsgDiskError
+                                                                         : kMsgCantWrite);
+            if (loaded != 0 && forms.load_screen(loaded))
+              s_.store.make_instance_current(loaded, held);
+            return 0;
+          }
+        }
+      }
+      if (ok) {
+        result = 1;
+      } else {
+        s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? kMsgDiskError
+                                                                     : kMsgCantWrite);
+      }
+    }
+    if (result == 0) dos.remove(tmp);
+  }
+
+  if (loaded != 0 && forms.load_screen(loaded)) s_.store.make_instance_current(loaded, held);
+  return result;
+}
+
+int ReturnCommands::load_command() {
+  const int r = picker_.run(".R90", kLoadHelpPage, "Yy_ ", marks_);
+  if (r == 0) return 0;
+  if (r != 1) return 27;
+  int chosen = -1;
+  for (int i = 0; i < dir_.count() && chosen < 0; ++i)
+    if (marks_[i] == 'Y') chosen = i;
+  if (chosen < 0) return 27;
+  std::memset(s_.ret.name, ' ', 8);
+  const char* n = dir_.entry(chosen).name;
+  std::memcpy(s_.ret.name, n, strnlen(n, 8));
+  s_.ret.name[8] = 0;
+  s_.ui.messages.show(kMsgLoading);
+  return file_.read(dir_.path(chosen, ".R90")) == 1 ? 1 : 27;
+}
+
+int ReturnCommands::delete_command() {
+  const int r = picker_.run(".R90", kDeleteHelpPage, "Dd_ ", marks_);
+  s_.ret.directory_stale = true;
+  if (r != 1) return r;
+  bool asked = false;
+  for (int i = 0; i < dir_.count(); ++i) {
+    if (marks_[i] != 'D') continue;
+    if (!asked) {
+      if (!yes_no_prompt(s_.ui, "Press Y to confirm delete of tax files ==>")) break;
+      asked = true;
+    }
+    s_.ui.dos.remove(dir_.path(i, ".R90"));
+  }
+  return r;
+}
+
+int ReturnCommands::restore_command() {
+  const int r = picker_.run(".BAK", kRestoreHelpPage, "Rr_ ", marks_);
+  s_.ret.directory_stale = true;
+  if (r != 1) return r;
+  for (int i = 0; i < dir_.count(); ++i) {
+    // One step: the current version stays until its backup replaces it.
+    if (marks_[i] == 'R') s_.ui.dos.replace(dir_.path(i, ".BAK"), dir_.path(i, ".R90"));
+  }
+  return r;
+}
+
+}  // namespace orvika

@@ -1,0 +1,144 @@
+#include "returns/picker.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace orvika {
+
+namespace {
+
+constexpr int kFramePage = 1;
+constexpr int kListPage = 13;
+constexpr int kFieldsPerRow = 5;
+constexpr int kFirstListRow = 5;
+
+template <size_t N>
+void set_text(std::array<char, N>& to, const std::string& text) {
+  to.fill(' ');
+  std::memcpy(to.data(), text.data(), text.size() < N - 1 ? text.size() : N - 1);
+  to[N - 1] = 0;
+}
+
+}  // namespace
+
+void ReturnPicker::unbind() {
+  ScreenTables& tables = s_.forms.system_tables();
+  const int base = s_.forms.type(0).field_page[kListPage];
+  for (int f = base; f <= base + kPickerRows * kFieldsPerRow && f < kMaxFields; ++f) {
+    tables.fields[f].value = nullptr;
+    if (f < base + kPickerRows * kFieldsPerRow && (f - base) % kFieldsPerRow == 0)
+      tables.fields[f].kind = static_cast<uint8_t>(tables.fields[f].kind & ~kKindProtected);
+  }
+}
+
+void ReturnPicker::show(int first, int instruction_page, Marks& marks) {
+  Forms& forms = s_.forms;
+  Ui& ui = s_.ui;
+  forms.select_form_type(0);
+  ScreenTables& tables = forms.system_tables();
+  const int base = forms.type(0).field_page[kListPage];
+  const int count = dir_.count();
+  const bool with_descriptions = s_.options.picker_descriptions();
+  for (int r = 0; r < kPickerRows; ++r) {
+    const int e = first + r;
+    const bool used = e < count;
+    FieldRec* row = &tables.fields[base + r * kFieldsPerRow];
+    set_text(names_[r], used ? dir_.entry(e).name : "");
+    set_text(dates_[r], used ? packed_date_text(dir_.entry(e).date) : "");
+    set_text(times_[r], used ? packed_time_text(dir_.entry(e).time) : "");
+    set_text(descriptions_[r], used && with_descriptions ? dir_.description(e) : "");
+    row[0].value = used ? reinterpret_cast<uint8_t*>(&marks[e]) : nullptr;
+    // Rows past the last entry are skipped by the cursor.
+    row[0].kind =
+        static_cast<uint8_t>(used ? row[0].kind & ~kKindProtected : row[0].kind | kKindProtected);
+    row[1].value = reinterpret_cast<uint8_t*>(names_[r].data());
+    row[2].value = reinterpret_cast<uint8_t*>(dates_[r].data());
+    row[3].value = reinterpret_cast<uint8_t*>(times_[r].data());
+    row[4].value = reinterpret_cast<uint8_t*>(descriptions_[r].data());
+  }
+  set_text(more_, first + kPickerRows < count ? "More on next page..." : "");
+  tables.fields[base + kPickerRows * kFieldsPerRow].value =
+      reinterpret_cast<uint8_t*>(more_.data());
+
+  ui.clear_background(1, 24);
+  ui.keybar.draw();
+  ui.painter.paint_page(0, kFramePage, true);
+  ui.painter.paint_page(0, kListPage, true);
+  ui.painter.paint_page(0, instruction_page, true);
+  // Rows without an entry stay blank, and so does the "more" line at its end.
+  ui.video.set_attr(s_.options.colors.background);
+  const int shown = count - first < kPickerRows ? count - first : kPickerRows;
+  if (shown < kPickerRows)
+    ui.video.clear_rect(0, kFirstListRow + shown, 1, kFirstListRow + kPickerRows - 1, 80);
+  if (first + kPickerRows >= count) {
+    const FieldRec& more = tables.fields[base + kPickerRows * kFieldsPerRow];
+    ui.video.clear_rect(0, more.row, more.col, more.row, more.col + more.width - 1);
+  }
+}
+
+int ReturnPicker::run(const std::string& extension, int instruction_page,
+                      const std::string& allowed, Marks& marks) {
+  const std::string directory = s_.options.returns_dir;
+  if (dir_.read(directory, extension) == 0) return 0;
+  KeyBar& bar = s_.ui.keybar;
+  int result = 0;
+  for (bool fresh = true; fresh;) {
+    fresh = false;
+    marks.fill('_');
+    int first = 0;
+    bar.reset();
+    bar.set_label(1, label::kHelp);
+    bar.set_label(2, label::kGo);
+    bar.set_label(3, label::kNewDir);
+    bar.set_label(10, label::kReturn);
+    bar.add_exit(key::kEsc);
+    bar.add_exit(key::kPgUp);
+    bar.add_exit(key::kPgDn);
+    bar.add_exit('+');
+    bar.set_page_keys(false);
+    bar.set_completion(0);
+    s_.dialog.set_allowed_letters(allowed);
+    bool repaint = true;
+    for (bool open = true; open;) {
+      if (repaint) show(first, instruction_page, marks);
+      repaint = true;
+      const int k = s_.dialog.run(0, kListPage);
+      switch (k) {
+        case key::kEsc:
+        case key::F(10):
+          result = 27;
+          open = false;
+          break;
+        case '+':
+        case key::F(2):
+          for (char& m : marks) m = static_cast<char>(std::toupper(static_cast<unsigned char>(m)));
+          result = 1;
+          open = false;
+          break;
+        case key::F(3):
+          s_.ret.directory_stale = true;
+          unbind();
+          if (dir_.read(directory, extension) == 0) return 0;
+          fresh = true;
+          open = false;
+          break;
+        case key::kF1:
+          help_screen(s_.ui);
+          break;
+        case key::kPgDn:
+          if (first + kPickerRows < dir_.count()) first += kPickerRows;
+          break;
+        case key::kPgUp:
+          if (first > 0) first = first >= kPickerRows ? first - kPickerRows : 0;
+          break;
+        default:
+          repaint = false;
+          break;
+      }
+    }
+  }
+  unbind();
+  return result;
+}
+
+}  // namespace orvika
