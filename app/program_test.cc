@@ -80,8 +80,9 @@ TEST(ProgramTest, OptionsScreenChangesAreWrittenBack) {
   TestRig rig;
   std::filesystem::create_directory(rig.host_path("TAX"));
   rig.terminal.keys({kAnyKey});
-  // A new return opens the work file in the program directory.
-  rig.terminal.keys({'1', key::kEnter});
+  // A new return opens the work file in the program directory; F10 and "y"
+  // leave its editor without saving.
+  rig.terminal.keys({'1', key::kEnter, key::F(10), 'y'});
   // Options: Tab to the work directory, type it lower case, blank the rest.
   rig.terminal.keys({'4', key::kEnter, key::kTab});
   rig.terminal.type("c:\\tax");
@@ -113,7 +114,7 @@ TEST(ProgramTest, OptionsScreenChangesAreWrittenBack) {
 TEST(ProgramTest, WorkFileMovesWithTheWorkDirectory) {
   TestRig rig;
   std::filesystem::create_directory(rig.host_path("TAX"));
-  rig.terminal.keys({kAnyKey, '1', key::kEnter, '4', key::kEnter, key::kTab});
+  rig.terminal.keys({kAnyKey, '1', key::kEnter, key::F(10), 'y', '4', key::kEnter, key::kTab});
   rig.terminal.type("C:\\TAX");
   rig.terminal.keys({key::kCtrlEnd, key::kEsc});
   rig.run_script();  // the script ends in the menu

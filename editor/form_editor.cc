@@ -1,23 +1,432 @@
 #include "editor/form_editor.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "editor/calculator.h"
+#include "editor/forms_list.h"
+#include "editor/support.h"
+#include "editor/validation.h"
+#include "screen/format.h"
+#include "screen/navigation.h"
+
 namespace orvika {
+
+namespace {
+
+constexpr int kMsgOverriding = 17;
+constexpr int kMsgCalculated = 18;
+constexpr const char* kQuitQuestion = "OK to quit w/o saving return (Y/N)? ==>";
+constexpr int kWaitMs = 250;
+constexpr uint8_t kOverrideBit = 0x80;
+constexpr uint8_t kBright = 0x08;
+
+// The labels of the editor's bar, F1 to F10.
+constexpr int kEditorLabels[10] = {label::kHelp,     label::kSave,  label::kNone,  label::kRecalc,
+                                   label::kCalc,     label::kSupp,  label::kPrint, label::kStatus,
+                                   label::kOverride, label::kReturn};
+
+constexpr int kFilingStatus = 16;  // Form 1040 field
+
+enum class Redraw { kNone, kValues, kPage };
+
+bool is_main_type(int t) { return t == 1 || t == 37; }
+
+bool is_navigation(int k) {
+  switch (k) {
+    case key::kTab:
+    case key::kEnter:
+    case key::kShiftTab:
+    case key::kHome:
+    case key::kUp:
+    case key::kEnd:
+    case key::kDown:
+    case key::kPgUp:
+    case key::kPgDn:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Address of Form 1040 field f in the main form record, whichever screen is
+// loaded: the binding comes from the main form's own definition, which is
+// loaded for the look-up and the previous screen put back.
+uint8_t* main_form_value(Forms& forms, int f) {
+  const int loaded = forms.loaded_form();
+  const int current = forms.current_type();
+  uint8_t* v = nullptr;
+  if (loaded == 1 || forms.load_screen(1)) {
+    if (f >= 0 && f <= forms.type(1).last_field) v = forms.form_tables().fields[f].value;
+  }
+  if (loaded != 0 && loaded != 1) forms.load_screen(loaded);
+  forms.select_form_type(current);
+  return v;
+}
+
+// One activation of the editor on one instance.
+class Activation {
+ public:
+  Activation(Session& s, FormEditor& editor, int instance)
+      : s_(s), ui_(s.ui), forms_(s.forms), editor_(editor), instance_(instance) {
+    const InstanceRecord& r = s.ret.instances.table[instance];
+    t_ = r.form_type;
+    copy_ = r.copy;
+  }
+
+  void run();
+
+ private:
+  bool valid_line(int f) const {
+    return f >= 0 && f <= forms_.type(t_).last_field && f < kMaxFields;
+  }
+  bool stopping_line(int f) { return valid_line(f) && !(forms_.field(f).kind & kKindProtected); }
+
+  void prepare();
+  bool paint();
+  int read_key();
+  void statement_total();
+  void refresh_description();
+  void override_toggle();
+  // False when the editor is to be left.
+  bool dispatch(int k);
+  bool leave_requested();
+  // After another screen ran: the editor's bar again (drawn when another
+  // screen's bar is showing, or always with force) and the whole page.
+  void resume(bool force);
+  // The nested screen may have swapped copies and screens: this form again.
+  bool reload();
+
+  Session& s_;
+  Ui& ui_;
+  Forms& forms_;
+  FormEditor& editor_;
+  int instance_;
+  int t_ = 0;
+  int copy_ = 0;
+  int page_ = 1;
+  int line_ = 0;
+  Redraw redraw_ = Redraw::kPage;
+  bool saved_ = false;
+};
+
+void Activation::run() {
+  const Colors& colors = s_.options.colors;
+  ui_.clear_screen(colors.background);
+  saved_ = false;
+  ui_.editor.forget_clock();
+  set_editor_key_bar(ui_.keybar);
+  if (t_ <= 0 || t_ >= kFormTypes || !forms_.load_screen(t_)) return;
+  ui_.keybar.draw();
+  if (forms_.type(t_).held == 0 && !is_main_type(t_)) s_.store.clear_form_values(t_);
+  s_.store.make_instance_current(t_, instance_);
+  prepare();
+
+  page_ = 1;
+  line_ = first_input_field(forms_, t_, 1);
+  redraw_ = Redraw::kPage;
+  for (;;) {
+    if (!field_on_page(forms_, t_, page_, line_)) {
+      page_ = page_of_field(forms_, t_, line_);
+      redraw_ = Redraw::kPage;
+      ui_.clear_background(3, 22);
+    }
+    if (redraw_ != Redraw::kNone && !paint()) return;
+    const bool entered = stopping_line(line_);
+    const int k = read_key();
+    if (entered && !check_line(s_, t_, line_)) continue;
+    if (t_ == 41) statement_total();
+    if (!dispatch(std::abs(k))) return;
+  }
+}
+
+void Activation::prepare() {
+  const FormType& ft = forms_.type(t_);
+  if (ft.last_field < 0) return;
+  if (t_ == 5 || t_ == 14 || t_ == 15 || t_ == 43 || t_ == 44) {
+    const uint8_t* status = main_form_value(forms_, kFilingStatus);
+    forms_.select_form_type(t_);
+    FieldRec& first = forms_.field(0);
+    if (status && *status == '2') {
+      first.kind = static_cast<uint8_t>(first.kind & ~kKindProtected);
+    } else {
+      if (first.value) *first.value = '1';
+      first.kind = static_cast<uint8_t>(first.kind | kKindProtected);
+    }
+  }
+  if (t_ == 41) {
+    // The heading: the parent form's title, " Line " and the parent line label.
+    const InstanceRecord& r = s_.ret.instances.table[instance_];
+    std::string heading = r.parent_type < kFormTypes ? forms_.type(r.parent_type).list_name : "";
+    heading += " Line ";
+    heading.append(r.parent_label, strnlen(r.parent_label, 3));
+    heading.resize(40, ' ');
+    forms_.select_form_type(t_);
+    std::memcpy(forms_.work_buffer(), heading.data(), 40);
+    forms_.work_buffer()[40] = 0;
+  }
+}
+
+bool Activation::paint() {
+  const Colors& colors = s_.options.colors;
+  Video& video = ui_.video;
+  s_.hooks.recalculate_chain(instance_);
+  if (!forms_.load_screen(t_)) return false;
+  forms_.select_form_type(t_);
+  const bool whole = redraw_ == Redraw::kPage;
+  if (whole) {
+    // What another screen left in the title area goes (the clock stays).
+    video.set_attr(colors.background);
+    video.clear_rect(0, 1, 1, 1, 65);
+  }
+  ui_.painter.paint_page(t_, page_, whole);
+
+  const FormType& ft = forms_.type(t_);
+  std::string title = ft.list_name.substr(0, 78);
+  video.set_attr(static_cast<uint8_t>(colors.text | kBright));
+  video.write_text(1, (80 - static_cast<int>(title.size())) / 2, title);
+
+  char number[8];
+  video.set_attr(static_cast<uint8_t>(colors.heading | kBright));
+  video.write_text(24, 67, "PAGE ");
+  std::snprintf(number, sizeof number, "%2d", page_ % 100);
+  video.write_text(24, 72, number);
+  video.write_text(24, 74, " of ");
+  std::snprintf(number, sizeof number, "%2d", ft.pages % 100);
+  video.write_text(24, 78, number);
+  s_.hooks.show_tax_summary();
+  forms_.select_form_type(t_);
+  redraw_ = Redraw::kNone;
+  return true;
+}
+
+int Activation::read_key() {
+  if (stopping_line(line_)) return ui_.editor.edit(line_);
+  // No line to stop on here: only commands and movement keys act.
+  Video& video = ui_.video;
+  for (;;) {
+    while (!video.key_waiting(kWaitMs)) {
+      ui_.keybar.update_indicators(false);
+      ui_.editor.refresh_clock();
+    }
+    const int k = video.read_key();
+    if (ui_.messages.shown()) ui_.messages.clear();
+    if (ui_.keybar.is_exit(k)) return -k;
+    if (is_navigation(k)) return k;
+    video.beep();
+  }
+}
+
+void Activation::statement_total() {
+  if (forms_.type(t_).last_field < 98) return;
+  int64_t sum = 0;
+  for (int k = 0; k < 15; ++k)
+    for (int first : {4, 37, 70}) sum += load_i32(forms_.field(first + 2 * k).value);
+  const auto total = static_cast<int32_t>(static_cast<uint32_t>(sum));
+  const FieldRec& f = forms_.field(1);
+  store_i32(f.value, total);
+  ui_.video.set_attr(s_.options.colors.value);
+  ui_.video.write_text(f.row, f.col, format_amount(total, f.width, 2));
+}
+
+void Activation::refresh_description() {
+  if (forms_.type(t_).max_copies <= 1) return;
+  forms_.select_form_type(t_);
+  const uint8_t* d = forms_.work_buffer();
+  char* out = s_.ret.instances.table[instance_].description;
+  auto take = [&](int offset, int n) {
+    std::memcpy(out, d + offset, static_cast<size_t>(n));
+    std::memset(out + n, ' ', static_cast<size_t>(20 - n));
+    out[20] = 0;
+  };
+  switch (t_) {
+    case 5:
+      take(22, 20);
+      break;
+    case 7:
+    case 8:
+    case 43:
+    case 44:
+      take(0, 20);
+      break;
+    case 9:
+      take(0, 15);
+      break;
+    case 41:
+      take(41, 20);
+      break;
+    case 45:
+      take(1, 20);
+      break;
+    case 46:
+      take(0, 11);
+      break;
+    default:
+      break;
+  }
+}
+
+void Activation::override_toggle() {
+  if (redraw_ == Redraw::kNone) redraw_ = Redraw::kValues;
+  if (!valid_line(line_)) return;
+  const FieldRec& f = forms_.field(line_);
+  const int col = f.col - 3;
+  uint8_t* flags = forms_.line_flags();
+  if (col < 1 || flags == nullptr) return;
+  const uint8_t shown = ui_.video.read_char(f.row, col);
+  if (shown != 'C' && shown != 'O') return;
+  const uint8_t text = s_.options.colors.text;
+  if (!(flags[line_] & kOverrideBit)) {
+    flags[line_] = static_cast<uint8_t>(flags[line_] | kOverrideBit);
+    ui_.video.set_attr(static_cast<uint8_t>(text | kBright));
+    ui_.video.write_char(f.row, col, 'O');
+    ui_.messages.show(kMsgOverriding);
+  } else {
+    flags[line_] = static_cast<uint8_t>(flags[line_] & ~kOverrideBit);
+    ui_.video.set_attr(text);
+    ui_.video.write_char(f.row, col, 'C');
+    ui_.messages.show(kMsgCalculated);
+  }
+}
+
+void Activation::resume(bool force) {
+  KeyBar& bar = ui_.keybar;
+  bool other = false;
+  for (int i = 1; i <= 10; ++i) other = other || bar.label_of(i) != kEditorLabels[i - 1];
+  set_editor_key_bar(bar);
+  if (other || force) bar.draw();
+  redraw_ = Redraw::kPage;
+}
+
+bool Activation::reload() {
+  if (!forms_.load_screen(t_)) return false;
+  s_.store.make_instance_current(t_, instance_);
+  forms_.select_form_type(t_);
+  return true;
+}
+
+bool Activation::leave_requested() {
+  s_.hooks.recalculate_chain(instance_);
+  refresh_description();
+  if (!is_main_type(t_) || saved_) return true;
+  const bool yes = yes_no_prompt(ui_, kQuitQuestion);
+  forms_.select_form_type(t_);
+  if (yes) return true;
+  resume(true);
+  return false;
+}
+
+bool Activation::dispatch(int k) {
+  switch (k) {
+    case key::kTab:
+    case key::kEnter:
+      line_ = next_input_field(forms_, t_, page_, line_);
+      return true;
+    case key::kShiftTab:
+    case key::kUp:
+      line_ = previous_input_field(forms_, t_, page_, line_);
+      return true;
+    case key::kDown:
+      line_ = next_field_down(forms_, t_, page_, line_);
+      return true;
+    case key::kHome:
+      line_ = first_input_field(forms_, t_, page_);
+      return true;
+    case key::kEnd:
+      line_ = last_input_field(forms_, t_, page_);
+      return true;
+    case key::kPgDn:
+      line_ = first_input_field(forms_, t_, next_page(forms_, t_, page_));
+      return true;
+    case key::kPgUp:
+      line_ = first_input_field(forms_, t_, previous_page(forms_, t_, page_));
+      return true;
+    case key::F(1):
+      help_screen(ui_);
+      ui_.clear_background(3, 22);
+      forms_.select_form_type(t_);
+      redraw_ = Redraw::kPage;
+      return true;
+    case key::F(2):
+      s_.hooks.recalculate_chain(instance_);
+      saved_ = s_.hooks.save_command() == 1;
+      if (!reload()) return false;
+      resume(false);
+      return true;
+    case key::F(4):
+      if (redraw_ == Redraw::kNone) redraw_ = Redraw::kValues;
+      return true;
+    case key::F(5): {
+      int32_t result = 0;
+      if (calculator(s_, result)) {
+        forms_.select_form_type(t_);
+        if (valid_line(line_)) {
+          const FieldRec& f = forms_.field(line_);
+          const char kind = field_kind_letter(f.kind);
+          if (kind == '$' || kind == 'Z' || kind == 'X') store_i32(f.value, result);
+          if (kind == 'N') store_i32(f.value, result / 100);
+        }
+      }
+      forms_.select_form_type(t_);
+      resume(true);
+      return true;
+    }
+    case key::F(6): {
+      s_.hooks.recalculate_chain(instance_);
+      if (!reload()) return false;
+      refresh_description();
+      const int j = supporting_form_of_line(s_, instance_, line_);
+      const bool nested = j >= 0;
+      if (nested) editor_.edit(j);
+      if (!reload()) return false;
+      resume(nested);
+      return true;
+    }
+    case key::F(7):
+      if (std::strcmp(s_.ret.name, "        ") == 0) std::memcpy(s_.ret.name, "ZEPTA   ", 9);
+      s_.options.print_flags[3] = 'N';
+      s_.hooks.print_from_editor();
+      if (!reload()) return false;
+      resume(false);
+      return true;
+    case key::F(8): {
+      refresh_description();
+      const int r = forms_list(s_);
+      if (r == -1) s_.hooks.recalculate_all();
+      if (r >= 0) editor_.edit(r);
+      const InstanceRecord& rec = s_.ret.instances.table[instance_];
+      if (rec.form_type != t_ || rec.copy != copy_) return false;
+      if (!reload()) return false;
+      resume(r >= 0);
+      return true;
+    }
+    case key::F(9):
+      override_toggle();
+      return true;
+    case key::F(10):
+    case key::kEsc:
+      return !leave_requested();
+    default:
+      ui_.video.beep();
+      return true;
+  }
+}
+
+}  // namespace
 
 void set_editor_key_bar(KeyBar& bar) {
   bar.reset();
-  bar.set_label(1, label::kHelp);
-  bar.set_label(2, label::kSave);
-  bar.set_label(4, label::kRecalc);
-  bar.set_label(5, label::kCalc);
-  bar.set_label(6, label::kSupp);
-  bar.set_label(7, label::kPrint);
-  bar.set_label(8, label::kStatus);
-  bar.set_label(9, label::kOverride);
-  bar.set_label(10, label::kReturn);
+  for (int i = 1; i <= 10; ++i) bar.set_label(i, kEditorLabels[i - 1]);
   bar.add_exit(key::kEsc);
   bar.set_page_keys(true);
   bar.set_completion(0);
 }
 
-void FormEditor::edit(int instance) { (void)instance; }
+void FormEditor::edit(int instance) {
+  if (instance < 0 || instance >= kMaxInstances) return;
+  Activation(s_, *this, instance).run();
+}
 
 }  // namespace orvika

@@ -1,0 +1,211 @@
+#include "editor/calculator.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "editor/amount.h"
+#include "screen/format.h"
+#include "screen/painter.h"
+
+namespace orvika {
+
+namespace {
+
+constexpr int kCalculatorPage = 15;
+constexpr int kMsgOverLimits = 42;
+constexpr int kEntryWidth = 10;
+constexpr double kHighest = 99999999;  // cents
+constexpr double kLowest = -9999999;
+
+bool within_limits(double cents) {
+  return std::isfinite(cents) && cents <= kHighest && cents >= kLowest;
+}
+
+// Whole cents, dropping the fraction. A product or quotient that should be
+// whole can land a hair below it in binary (1.15 * 100 is 114.999...), so a
+// millionth of a cent is allowed for before the fraction goes.
+int32_t whole_cents(double cents) {
+  const double nudge = cents < 0 ? -1e-6 : 1e-6;
+  return static_cast<int32_t>(std::trunc(cents + nudge));
+}
+
+// Decimal text to a number: leading blanks skipped, the conversion stops at
+// the first character that does not belong to the number; blank gives 0.
+double entry_value(const char* text) {
+  const char* p = text;
+  const char* end = text + std::strlen(text);
+  while (p < end && *p == ' ') ++p;
+  double v = 0;
+  if (p < end && *p == '+') ++p;
+  std::from_chars(p, end, v);
+  return v;
+}
+
+struct CalculatorState {
+  uint8_t memory[4] = {};
+  uint8_t accumulator[4] = {};
+  char entry[kEntryWidth + 1] = {};
+  char op[2] = {'+', 0};
+
+  int32_t mem() const { return load_i32(memory); }
+  int32_t acc() const { return load_i32(accumulator); }
+  void set_mem(int32_t v) { store_i32(memory, v); }
+  void set_acc(int32_t v) { store_i32(accumulator, v); }
+  void clear_entry() {
+    std::memset(entry, ' ', kEntryWidth);
+    entry[kEntryWidth] = 0;
+  }
+};
+
+// False (message 42) when the result is outside the calculator's limits.
+bool apply(Session& s, CalculatorState& c) {
+  const double a = c.acc();
+  const double e = entry_value(c.entry) * 100;
+  double r = a;
+  switch (c.op[0]) {
+    case '+':
+      r = a + e;
+      break;
+    case '-':
+      r = a - e;
+      break;
+    case '*':
+      r = a * (e * 0.01);
+      break;
+    case '/':
+      if (e != 0) r = a / (e * 0.01);
+      break;
+    default:
+      break;
+  }
+  c.clear_entry();
+  if (!within_limits(r)) {
+    s.ui.messages.show(kMsgOverLimits);
+    return false;
+  }
+  c.set_acc(whole_cents(r));
+  return true;
+}
+
+void set_calculator_key_bar(KeyBar& bar) {
+  bar.reset();
+  bar.set_label(1, label::kHelp);
+  bar.set_label(2, label::kClearEntry);
+  bar.set_label(3, label::kClearMem);
+  bar.set_label(4, label::kClearAll);
+  bar.set_label(5, label::kMemPlus);
+  bar.set_label(6, label::kMemMinus);
+  bar.set_label(7, label::kRecallMem);
+  bar.set_label(9, label::kSaveResult);
+  bar.set_label(10, label::kNoSave);
+  for (int k : {int{key::kEsc}, int{'+'}, int{'-'}, int{'*'}, int{'='}, int{'/'}, int{key::kEnter}})
+    bar.add_exit(k);
+  bar.set_page_keys(false);
+  bar.set_completion(0);
+}
+
+}  // namespace
+
+bool calculator(Session& s, int32_t& result) {
+  Ui& ui = s.ui;
+  Forms& forms = s.forms;
+  Terminal& terminal = ui.video.terminal();
+  // The keypad types digits while the calculator is open.
+  terminal.set_keypad_numeric(true);
+  const char rounding = s.options.prefs[0];
+  s.options.prefs[0] = 'N';
+
+  CalculatorState c;
+  c.clear_entry();
+  result = 0;
+  forms.select_form_type(0);
+  ScreenTables& tables = forms.system_tables();
+  const FormType& sys = forms.type(0);
+  const int first = sys.field_page[kCalculatorPage];
+  const int end = sys.field_page[kCalculatorPage + 1];
+  uint8_t* targets[] = {c.memory, c.accumulator, reinterpret_cast<uint8_t*>(c.entry),
+                        reinterpret_cast<uint8_t*>(c.op)};
+  for (int i = 0; i < 4 && first + i < end; ++i) tables.fields[first + i].value = targets[i];
+
+  set_calculator_key_bar(ui.keybar);
+  bool full = true;
+  bool saved = false;
+  for (bool open = true; open;) {
+    forms.select_form_type(0);
+    if (full) {
+      ui.keybar.draw();
+      ui.painter.paint_page(0, kCalculatorPage, true);
+      full = false;
+    } else {
+      ui.painter.paint_page(0, kCalculatorPage, false);
+    }
+    const int k = s.dialog.run(0, kCalculatorPage);
+    switch (k) {
+      case '+':
+      case '-':
+      case '*':
+      case '/':
+        apply(s, c);
+        result = c.acc();
+        c.op[0] = static_cast<char>(k);
+        break;
+      case key::kEnter:
+      case '=':
+        apply(s, c);
+        result = c.acc();
+        c.op[0] = '+';
+        break;
+      case key::F(1):
+        help_screen(ui);
+        full = true;
+        break;
+      case key::F(2):
+        c.clear_entry();
+        break;
+      case key::F(3):
+        c.set_mem(0);
+        break;
+      case key::F(4):
+        c.set_acc(0);
+        c.clear_entry();
+        break;
+      case key::F(5):
+      case key::F(6): {
+        // Kept to the same limits as results, so memory cannot overflow.
+        const double mem = c.mem(), acc = c.acc();
+        const double m = k == key::F(5) ? mem + acc : mem - acc;
+        if (within_limits(m)) {
+          c.set_mem(static_cast<int32_t>(m));
+          c.set_acc(0);
+        } else {
+          ui.messages.show(kMsgOverLimits);
+        }
+        break;
+      }
+      case key::F(7): {
+        const std::string text = format_amount(c.mem(), kEntryWidth, 2);
+        std::memcpy(c.entry, text.data(), kEntryWidth);
+        break;
+      }
+      case key::F(9):
+        saved = true;
+        open = false;
+        break;
+      case key::F(10):
+      case key::kEsc:
+        open = false;
+        break;
+      default:
+        break;
+    }
+  }
+
+  for (int i = 0; i < 4 && first + i < end; ++i) tables.fields[first + i].value = nullptr;
+  terminal.set_keypad_numeric(false);
+  s.options.prefs[0] = rounding;
+  if (saved) result = round_to_whole_dollars(result, s.options.whole_dollars());
+  return saved;
+}
+
+}  // namespace orvika

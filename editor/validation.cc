@@ -1,0 +1,180 @@
+#include "editor/validation.h"
+
+#include <cstring>
+#include <string>
+
+#include "editor/amount.h"
+#include "screen/painter.h"
+
+namespace orvika {
+
+namespace {
+
+constexpr int kMsgNotJoint = 21;
+constexpr int kMsgBadDate = 31;
+
+// Form 1040 fields that the filing status sets.
+constexpr int kFilingStatus = 16;
+constexpr int kJointBox = 23;
+constexpr int kSpouseBoxes[] = {131, 132};
+constexpr int kSpouseAmounts[] = {76, 116, 120};
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool one_of(char c, const char* allowed) { return std::strchr(allowed, c) != nullptr && c != 0; }
+
+// The field's text: exactly width characters (a zero ends it early).
+std::string text_of(const FieldRec& f) {
+  std::string s(f.width, ' ');
+  for (int i = 0; i < f.width && f.value[i]; ++i) s[i] = static_cast<char>(f.value[i]);
+  return s;
+}
+
+void store_text(const FieldRec& f, const std::string& s) {
+  std::memcpy(f.value, s.data(), f.width);
+  f.value[f.width] = 0;
+}
+
+// Leading blanks skipped, digits up to the first other character.
+int pair_number(const std::string& s, size_t at) {
+  size_t i = at, end = at + 2 < s.size() ? at + 2 : s.size();
+  while (i < end && s[i] == ' ') ++i;
+  int v = 0;
+  for (; i < end && s[i] >= '0' && s[i] <= '9'; ++i) v = v * 10 + (s[i] - '0');
+  return v;
+}
+
+bool date_ok(const FieldRec& f) {
+  const std::string s = text_of(f);
+  if (s == "See Stmt") return true;
+  if (count_blanks(s) == f.width) return true;
+  const int month = pair_number(s, 0), day = pair_number(s, 3), year = pair_number(s, 6);
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31 && year >= 1 && year <= 99;
+}
+
+bool id_number_ok(const std::string& s) {
+  if (s == "APPLIED    " || s == "NRA        " || s == "DECEDENT   ") return true;
+  if (s.substr(0, 10).find_first_not_of(' ') == std::string::npos) return true;
+  return s.find_first_not_of(" -0123456789") == std::string::npos;
+}
+
+// Address of Form 1040 field f in the main form record, whichever screen is
+// loaded: the binding comes from the main form's own definition, which is
+// loaded for the look-up and the previous screen put back.
+uint8_t* main_form_value(Forms& forms, int f) {
+  const int loaded = forms.loaded_form();
+  const int current = forms.current_type();
+  uint8_t* v = nullptr;
+  if (loaded == 1 || forms.load_screen(1)) {
+    if (f >= 0 && f <= forms.type(1).last_field) v = forms.form_tables().fields[f].value;
+  }
+  if (loaded != 0 && loaded != 1) forms.load_screen(loaded);
+  forms.select_form_type(current);
+  return v;
+}
+
+char filing_status(Forms& forms) {
+  const uint8_t* v = main_form_value(forms, kFilingStatus);
+  return v ? static_cast<char>(*v) : ' ';
+}
+
+bool refuse(Session& s, int message) {
+  s.ui.messages.show(message);
+  return false;
+}
+
+void set_filing_status_lines(Session& s, char status) {
+  Forms& forms = s.forms;
+  auto put_char = [&](int field, char c) {
+    if (uint8_t* v = main_form_value(forms, field)) *v = static_cast<uint8_t>(c);
+  };
+  if (status == '2') {
+    put_char(kJointBox, 'X');
+    return;
+  }
+  put_char(kJointBox, ' ');
+  for (int f : kSpouseBoxes) put_char(f, ' ');
+  for (int f : kSpouseAmounts) store_i32(main_form_value(forms, f), 0);
+}
+
+bool form_type_checks(Session& s, int t, const FieldRec& f, const std::string& label) {
+  uint8_t* v = f.value;
+  const char c = static_cast<char>(*v);
+  if ((t == 1 || t == 37) && label == "F1") {
+    if (!one_of(c, "12345")) return refuse(s, msg::kInvalidValue);
+    set_filing_status_lines(s, c);
+    return true;
+  }
+  if (t == 5 && label == "D") return one_of(c, " 123") || refuse(s, msg::kInvalidValue);
+  if (t == 5 && label == "E") return one_of(c, " 1234") || refuse(s, msg::kInvalidValue);
+  if (t == 5 && label == "BC") {
+    std::string text = text_of(f);
+    right_align(text);
+    const size_t n = text.size() < 4 ? text.size() : 4;
+    for (size_t i = 0; i < n; ++i) {
+      if (text[i] != ' ' && !(text[i] >= '0' && text[i] <= '9')) {
+        store_text(f, text);
+        return refuse(s, msg::kInvalidValue);
+      }
+    }
+    if (n == 4 && text[3] != ' ') {
+      for (size_t i = 0; i < n; ++i)
+        if (text[i] == ' ') text[i] = '0';
+    }
+    store_text(f, text);
+    return true;
+  }
+  if (t == 10 && label == "b") {
+    *v = static_cast<uint8_t>(upper(c));
+    return one_of(static_cast<char>(*v), " PS") || refuse(s, msg::kInvalidValue);
+  }
+  if (t == 11 && label == "C") return one_of(c, " 12") || refuse(s, msg::kInvalidValue);
+  if ((t == 43 || t == 44) && label == "ST") {
+    std::string text = text_of(f);
+    for (char& ch : text) ch = upper(ch);
+    store_text(f, text);
+    return true;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool check_line(Session& s, int t, int line) {
+  Forms& forms = s.forms;
+  if (line < 0 || line >= kMaxFields) return true;
+  const std::string label = forms.field_label(line);
+  const FieldRec f = forms.field(line);
+  if (label.empty() || f.value == nullptr) return true;
+  uint8_t* v = f.value;
+  const char c = static_cast<char>(*v);
+
+  if (label == "EE") {
+    if (c == ' ') {
+      *v = '1';
+    } else if (c == '2') {
+      if (filing_status(forms) != '2') return refuse(s, kMsgNotJoint);
+    } else if (c != '1') {
+      return refuse(s, msg::kInvalidValue);
+    }
+    return form_type_checks(s, t, f, label);
+  }
+  if (label == "mm") return load_i16(v) <= 12 || refuse(s, msg::kInvalidValue);
+  if (label == "dd") return load_i16(v) <= 31 || refuse(s, msg::kInvalidValue);
+  if (label == "MDY") return date_ok(f) || refuse(s, kMsgBadDate);
+  if (label == "X") {
+    *v = static_cast<uint8_t>(upper(c));
+    return one_of(static_cast<char>(*v), "X _") || refuse(s, msg::kInvalidValue);
+  }
+  if (label == "T") return one_of(c, " _123") || refuse(s, msg::kInvalidValue);
+  if (label == "P4") {
+    std::string text = text_of(f);
+    for (char& ch : text) ch = upper(ch);
+    store_text(f, text);
+    if (!id_number_ok(text)) return refuse(s, msg::kInvalidValue);
+    return form_type_checks(s, t, f, label);
+  }
+  return form_type_checks(s, t, f, label);
+}
+
+}  // namespace orvika
