@@ -11,9 +11,8 @@ namespace {
 constexpr CopyArray kScheduleC[] = {{30, 4, 5}, {50, 1, 5}};
 constexpr CopyArray kLongTermSheet[] = {{1732, 4, 6}, {1756, 4, 6}, {1780, 4, 6}, {1804, 4, 6}};
 constexpr CopyArray kShortTermSheet[] = {{1636, 4, 6}, {1660, 4, 6}, {1684, 4, 6}, {1708, 4, 6}};
-constexpr CopyArray kScheduleE[] = {{56, 2, 5},  {66, 4, 5},  {86, 4, 5},
-                                    {106, 4, 5}, {126, 4, 5}, {146, 4, 5},
-                                    {166, 4, 5}, {186, 4, 5}, {206, 4, 5}};
+constexpr CopyArray kScheduleE[] = {{56, 2, 5},  {66, 4, 5},  {86, 4, 5},  {106, 4, 5}, {126, 4, 5},
+                                    {146, 4, 5}, {166, 4, 5}, {186, 4, 5}, {206, 4, 5}};
 constexpr CopyArray kScheduleSE[] = {{226, 1, 2}, {228, 4, 2}};
 constexpr CopyArray kW2[] = {{750, 1, 25},  {775, 1, 25},  {800, 4, 25},
                              {900, 4, 25},  {1000, 4, 25}, {1100, 4, 25},

@@ -1,11 +1,426 @@
 #include "editor/forms_list.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "compute/copy_regions.h"
+#include "screen/painter.h"
+
 namespace orvika {
 
-int forms_list(Session&) { return -2; }
-int list_screen(Session&, int, char*) { return 27; }
-void build_instance_list(Session& s) { s.list.last = -1; }
-void delete_instance(Session&, int) {}
-void compact_instance_table(Session&) {}
+namespace {
+
+constexpr int kFramePage = 1;
+constexpr int kListPage = 12;
+constexpr int kFormsListHelpPage = 6;
+constexpr int kPrintListHelpPage = 17;
+constexpr int kFieldsPerRow = 5;
+constexpr int kMessageCantDelete = 9;
+constexpr const char* kMoreNote = "More on next page...";
+
+// The order in which the forms of a return are listed.
+constexpr std::array<uint8_t, 51> kFormOrder = {37, 38, 39, 40, 1,  42, 43, 44, 45, 47, 2,  3,  5,
+                                                6,  8,  7,  9,  10, 46, 11, 13, 14, 15, 16, 17, 18,
+                                                19, 20, 21, 22, 23, 24, 48, 25, 26, 12, 27, 28, 29,
+                                                30, 31, 32, 49, 50, 51, 4,  33, 34, 35, 41, 36};
+
+bool is_main_type(int t) { return t == 1 || t == 37; }
+
+bool valid_index(const Session& s, int i) {
+  return i >= 0 && i < kMaxInstances && i <= s.ret.instances.highest;
+}
+
+bool holds_form(const Session& s, int i) {
+  if (!valid_index(s, i)) return false;
+  const int t = s.ret.instances.table[i].form_type;
+  return t != 0 && t < kFormTypes;
+}
+
+const char* list_name(const Forms& forms, int t) {
+  return t >= 0 && t < kFormTypes ? forms.type(t).list_name.c_str() : "";
+}
+
+// The instance whose line x supports, or -1.
+int parent_of(Session& s, const InstanceRecord& x) {
+  const int pt = x.parent_type;
+  if (pt < 1 || pt >= kFormTypes) return -1;
+  const int p = s.store.instance_of_copy(pt, x.parent_copy);
+  if (!holds_form(s, p) || s.ret.instances.table[p].form_type != pt) return -1;
+  return p;
+}
+
+// Text of at most `width` characters into a field buffer: blank-padded and
+// zero-ended.
+template <size_t N>
+void put_text(std::array<char, N>& buf, const char* text, int width) {
+  const int w = std::min(width, static_cast<int>(N) - 1);
+  int n = 0;
+  for (; n < w && text != nullptr && text[n] != 0; ++n) buf[n] = text[n];
+  for (; n < w; ++n) buf[n] = ' ';
+  buf[w] = 0;
+}
+
+// A copy of the record's fixed-width text, which may lack its zero.
+template <size_t M>
+std::string record_text(const char (&field)[M]) {
+  return std::string(field, strnlen(field, M - 1));
+}
+
+bool is_mark(char m, char upper) { return m == upper || m == upper - 'A' + 'a'; }
+
+void zero_line(Forms& forms, int line) {
+  if (line < 0 || line > forms.type(forms.current_type()).last_field) return;
+  FieldRec& f = forms.field(line);
+  switch (kind_of(f.kind)) {
+    case kKindN:
+    case kKindDollar:
+    case kKindPercent:
+    case kKindZ:
+    case kKindRate:
+    case kKindX:
+      store_i32(f.value, 0);
+      break;
+    case kKindI:
+      store_i16(f.value, 0);
+      break;
+    default:  // texts and one-character values stay
+      break;
+  }
+}
+
+void set_flag(uint8_t* flags, int line, int value) {
+  if (flags != nullptr && line >= 0 && line < kMaxFields) flags[line] = static_cast<uint8_t>(value);
+}
+
+// Form 1040 totals kept for a supporting form type go with its copy.
+void reset_main_totals(Session& s, int t) {
+  auto amounts = [&](std::initializer_list<int> fields) {
+    for (int f : fields) store_i32(s.forms.value_address(1, f), 0);
+  };
+  switch (t) {
+    case 43:
+      amounts({75, 76});
+      break;
+    case 3:
+    case 38:
+      amounts({83, 84, 85});
+      break;
+    case 42:
+      for (int f : {62, 63, 64}) store_i16(s.forms.value_address(1, f), 0);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void build_instance_list(Session& s) {
+  InstanceList& list = s.list;
+  list.last = -1;
+  const auto& table = s.ret.instances.table;
+  for (uint8_t t : kFormOrder) {
+    const FormType& ft = s.forms.type(t);
+    int i = is_main_type(t) ? 0 : ft.first;
+    for (int n = 0; n < ft.instances; ++n) {
+      if (!holds_form(s, i) || list.last + 1 >= kMaxInstances) break;
+      list.entries[static_cast<size_t>(++list.last)] = static_cast<uint8_t>(i);
+      i = table[i].next_same;
+    }
+  }
+}
+
+int show_list_page(Session& s, int instruction_page, char* marks, int first, ParentColumn parents) {
+  Forms& forms = s.forms;
+  Ui& ui = s.ui;
+  forms.select_form_type(0);
+  ScreenTables& tables = forms.system_tables();
+  const FormType& sys = forms.type(0);
+  const int base = sys.field_page[kListPage];
+  const int end = std::min(static_cast<int>(sys.field_page[kListPage + 1]), sys.last_field + 1);
+  const int rows = std::clamp((end - base) / kFieldsPerRow, 0, kListRows);
+  const int more_field = base + rows * kFieldsPerRow;
+  const auto& table = s.ret.instances.table;
+  const int last = s.list.last;
+
+  std::array<std::array<char, 32>, kListRows> title{}, parent{}, line{}, description{};
+  char spare_mark = '_';
+  std::array<uint8_t, kListRows> mark_kind{};
+
+  for (int r = 0; r < rows; ++r) {
+    const int e = first + r;
+    FieldRec* f = &tables.fields[base + r * kFieldsPerRow];
+    mark_kind[r] = f[0].kind;
+    if (e > last || e < 0) {
+      // An empty list still needs one place for the cursor.
+      const bool spare = r == 0 && last < 0;
+      f[0].kind = spare ? static_cast<uint8_t>(f[0].kind & ~kKindProtected)
+                        : static_cast<uint8_t>(f[0].kind | kKindProtected);
+      f[0].value = spare ? reinterpret_cast<uint8_t*>(&spare_mark) : nullptr;
+      for (int k = 1; k < kFieldsPerRow; ++k) f[k].value = nullptr;
+      continue;
+    }
+    const InstanceRecord& rec = table[s.list.entries[static_cast<size_t>(e)]];
+    const bool show_parent = parents == ParentColumn::kAllButFirst ? e != 0 : e == 0;
+    put_text(title[r], list_name(forms, rec.form_type), f[1].width);
+    put_text(parent[r], show_parent ? list_name(forms, rec.parent_type) : "", f[2].width);
+    put_text(line[r], show_parent ? record_text(rec.parent_label).c_str() : "", f[3].width);
+    put_text(description[r], record_text(rec.description).c_str(), f[4].width);
+    f[0].kind = static_cast<uint8_t>(f[0].kind & ~kKindProtected);
+    f[0].value = reinterpret_cast<uint8_t*>(&marks[e]);
+    f[1].value = reinterpret_cast<uint8_t*>(title[r].data());
+    f[2].value = reinterpret_cast<uint8_t*>(parent[r].data());
+    f[3].value = reinterpret_cast<uint8_t*>(line[r].data());
+    f[4].value = reinterpret_cast<uint8_t*>(description[r].data());
+  }
+  const bool entries_follow = first + rows <= last;
+  // The print list shows the name of the return being printed.
+  const int name_field = sys.field_page[kPrintListHelpPage];
+  const bool name_shown =
+      instruction_page == kPrintListHelpPage && name_field < sys.field_page[kPrintListHelpPage + 1];
+  if (name_shown) tables.fields[name_field].value = reinterpret_cast<uint8_t*>(s.ret.name);
+
+  ui.clear_background(1, 22);
+  ui.editor.forget_clock();
+  ui.keybar.draw();
+  ui.painter.paint_page(0, kFramePage, true);
+  ui.painter.paint_page(0, kListPage, true);
+  ui.painter.paint_page(0, instruction_page, true);
+  // Rows past the end of the list are blank, not empty fields.
+  for (int r = 0; r < rows; ++r) {
+    if (first + r > last && !(r == 0 && last < 0)) {
+      const int row = tables.fields[base + r * kFieldsPerRow].row;
+      ui.clear_background(row, row);
+    }
+  }
+  // The note is one character wider than its field: it is written in the
+  // field's place rather than through it.
+  if (more_field < end) {
+    const FieldRec& f = tables.fields[more_field];
+    ui.video.set_attr(s.options.colors.background);
+    ui.video.clear_rect(0, f.row, f.col, f.row, 80);
+    if (entries_follow) {
+      ui.video.set_attr(s.options.colors.value);
+      ui.video.write_text(f.row, f.col, kMoreNote);
+    }
+  }
+
+  const int key = s.dialog.run(0, kListPage);
+
+  // The list's fields stay bound only while it is shown.
+  for (int r = 0; r < rows; ++r) tables.fields[base + r * kFieldsPerRow].kind = mark_kind[r];
+  for (int f = base; f < end; ++f) tables.fields[f].value = nullptr;
+  if (name_shown) tables.fields[name_field].value = nullptr;
+  return key;
+}
+
+int list_screen(Session& s, int instruction_page, char* marks) {
+  build_instance_list(s);
+  std::fill(marks, marks + kMaxInstances, '_');
+  int first = 0;
+
+  KeyBar& bar = s.ui.keybar;
+  bar.reset();
+  bar.set_label(1, label::kHelp);
+  bar.set_label(2, label::kGo);
+  bar.set_label(10, label::kReturn);
+  for (int k : {key::kEsc, key::kPgUp, key::kPgDn, int{'+'}, key::F(10)}) bar.add_exit(k);
+  bar.set_page_keys(false);
+  bar.set_completion(0);
+  s.ui.clear_screen(s.options.colors.background);
+  s.ui.editor.forget_clock();
+
+  for (;;) {
+    const int k = show_list_page(s, instruction_page, marks, first, ParentColumn::kAllButFirst);
+    switch (k) {
+      case key::kEsc:
+      case '+':
+      case key::F(2):
+      case key::F(10):
+        return k;
+      case key::kF1:
+        help_screen(s.ui);
+        break;
+      case key::kPgDn:
+        if (first + kListRows <= s.list.last) first += kListRows;
+        break;
+      case key::kPgUp:
+        if (first > 0) first -= kListRows;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+int forms_list(Session& s) {
+  std::array<char, kMaxInstances> marks{};
+  s.dialog.set_allowed_letters("RrYyDd_ ");
+  const int k = list_screen(s, kFormsListHelpPage, marks.data());
+  if (k != '+' && k != key::F(2)) return -2;
+
+  const InstanceList& list = s.list;
+  const int last = list.last;
+  bool deleted = false;
+  if (last >= 0 && is_mark(marks[0], 'D')) s.ui.messages.show(kMessageCantDelete);
+  for (int e = 1; e <= last; ++e) {
+    const int x = list.entries[static_cast<size_t>(e)];
+    // An earlier deletion may have taken this one with its parent.
+    if (!is_mark(marks[static_cast<size_t>(e)], 'D') || !holds_form(s, x)) continue;
+    s.ui.messages.show(msg::kWorking);
+    delete_instance(s, x);
+    deleted = true;
+  }
+  if (deleted) {
+    compact_instance_table(s);
+    return -1;
+  }
+
+  for (int e = 0; e <= last; ++e) {
+    if (!is_mark(marks[static_cast<size_t>(e)], 'R')) continue;
+    // An "R" on the main form makes every "R" count for nothing.
+    if (e != 0) return list.entries[static_cast<size_t>(e)];
+    break;
+  }
+  for (int e = 0; e <= last; ++e) {
+    if (is_mark(marks[static_cast<size_t>(e)], 'Y'))
+      return e == 0 ? 0 : list.entries[static_cast<size_t>(e)];
+  }
+  return -1;
+}
+
+void delete_instance(Session& s, int x) {
+  if (!holds_form(s, x) || x == 0) return;
+  auto& table = s.ret.instances.table;
+  Forms& forms = s.forms;
+  const int t = table[x].form_type;
+
+  // Everything chained under x goes first.
+  for (int guard = 0; guard < kMaxInstances && table[x].first_chained != kNone; ++guard) {
+    const int child = table[x].first_chained;
+    if (!holds_form(s, child) || child == x) {
+      table[x].first_chained = kNone;
+      break;
+    }
+    delete_instance(s, child);
+    // A child that could not find its parent is unlinked here.
+    if (table[x].first_chained == child) table[x].first_chained = table[child].next_sibling;
+  }
+
+  if (forms.load_screen(t)) {
+    s.store.make_instance_current(t, x);
+    s.store.clear_form_values(t);
+  }
+
+  InstanceRecord& rec = table[x];
+  const int p = parent_of(s, rec);
+  const int pt = rec.parent_type;
+  if (p >= 0 && forms.load_screen(pt)) {
+    s.store.make_instance_current(pt, p);
+    forms.select_form_type(pt);
+    zero_line(forms, rec.parent_line);
+    zero_line(forms, rec.paired_line);
+  }
+  if (table[0].form_type == 1) reset_main_totals(s, t);
+
+  // Out of the same-type chain; the later copies move up one number.
+  FormType& ft = forms.type(t);
+  const bool was_last = ft.last == x;
+  const int successor = was_last ? 0 : rec.next_same;
+  if (ft.first == x) {
+    ft.first = static_cast<uint8_t>(successor);
+  } else {
+    int i = ft.first;
+    for (int guard = 0; guard < kMaxInstances && holds_form(s, i); ++guard) {
+      if (table[i].next_same == x) {
+        table[i].next_same = static_cast<uint8_t>(was_last ? i : successor);
+        if (was_last) ft.last = static_cast<uint8_t>(i);
+        break;
+      }
+      if (table[i].next_same == i) break;
+      i = table[i].next_same;
+    }
+  }
+  if (ft.instances <= 1) ft.first = ft.last = 0;
+  move_copies_down(s.ret.summary, t, rec.copy, ft.instances);
+  for (int i = 0; i <= s.ret.instances.highest; ++i) {
+    InstanceRecord& r = table[i];
+    if (i == x || r.form_type != t || r.copy <= rec.copy) continue;
+    const int old_copy = r.copy;
+    r.copy = static_cast<uint8_t>(old_copy - 1);
+    int c = r.first_chained;
+    for (int guard = 0; guard < kMaxInstances && holds_form(s, c); ++guard) {
+      if (table[c].parent_type == t && table[c].parent_copy == old_copy)
+        table[c].parent_copy = static_cast<uint8_t>(old_copy - 1);
+      c = table[c].next_sibling;
+    }
+  }
+
+  // Out of the parent's chain of supporting forms.
+  if (p >= 0 && table[p].first_chained == x) table[p].first_chained = rec.next_sibling;
+  if (holds_form(s, rec.prev_sibling)) table[rec.prev_sibling].next_sibling = rec.next_sibling;
+  if (holds_form(s, rec.next_sibling)) table[rec.next_sibling].prev_sibling = rec.prev_sibling;
+
+  if (p >= 0) {
+    uint8_t* flags = forms.type_flags(pt);
+    set_flag(flags, rec.parent_line, 0);
+    set_flag(flags, rec.paired_line, 0);
+  }
+
+  if (ft.instances > 0) ft.instances = static_cast<uint8_t>(ft.instances - 1);
+  if (forms.load_screen(t)) s.store.make_instance_current(t, ft.instances > 0 ? ft.first : 0);
+  rec.form_type = 0;
+}
+
+void compact_instance_table(Session& s) {
+  Instances& inst = s.ret.instances;
+  auto& table = inst.table;
+  int top = std::min(inst.highest, kMaxInstances - 1);
+  int free_left = 0;
+  for (int i = 1; i <= top; ++i) free_left += table[i].form_type == 0 ? 1 : 0;
+
+  int removed = 0;
+  for (int i = 1; i <= top && free_left > 0;) {
+    if (table[i].form_type != 0) {
+      ++i;
+      continue;
+    }
+    for (int j = i; j < top; ++j) table[j] = table[j + 1];
+    table[top] = InstanceRecord{};
+    --top;
+    auto fix = [i](uint8_t& v) {
+      if (v != kNone && v >= i) --v;
+    };
+    for (int j = 0; j <= top; ++j) {
+      InstanceRecord& r = table[j];
+      fix(r.next_same);
+      fix(r.first_chained);
+      fix(r.prev_sibling);
+      fix(r.next_sibling);
+    }
+    for (int t = 1; t < kFormTypes; ++t) {
+      FormType& ft = s.forms.type(t);
+      fix(ft.first);
+      fix(ft.last);
+      fix(ft.held);
+    }
+    ++removed;
+    --free_left;
+  }
+  inst.highest -= removed;
+
+  // Lines show and open the supporting forms under their new indexes.
+  for (int n = 1; n <= inst.highest; ++n) {
+    const InstanceRecord& r = table[n];
+    const int p = parent_of(s, r);
+    if (p < 0 || !s.forms.load_screen(r.parent_type)) continue;
+    s.store.make_instance_current(r.parent_type, p);
+    uint8_t* flags = s.forms.type_flags(r.parent_type);
+    set_flag(flags, r.parent_line, n);
+    set_flag(flags, r.paired_line, n);
+  }
+}
 
 }  // namespace orvika

@@ -1,16 +1,220 @@
 #include "editor/support.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "editor/forms_list.h"
+
 namespace orvika {
 
-int supporting_form_of_line(Session& s, int instance, int line) {
-  (void)instance;
-  (void)line;
-  s.ui.messages.show(15);
-  return -1;
+namespace {
+
+constexpr int kPickerHelpPage = 5;
+constexpr int kMaxChainDepth = 9;
+constexpr int64_t kWorkSpaceNeeded = 20000;
+
+constexpr int kMessageNoDetail = 15;
+constexpr int kMessageTooManyForms = 16;
+constexpr int kMessageChainTooDeep = 20;
+constexpr int kMessageMaxCopies = 22;
+
+bool holds_form(const Session& s, int i) {
+  if (i < 0 || i >= kMaxInstances || i > s.ret.instances.highest) return false;
+  const int t = s.ret.instances.table[i].form_type;
+  return t != 0 && t < kFormTypes;
 }
 
-int add_supporting_instance(Session&, int, int, int) { return -1; }
+// Free bytes on the drive of the temporary work file; -1 when unknown.
+int64_t work_drive_free_space(Session& s) {
+  const std::string& path = s.work.path;
+  char letter = path.size() > 1 && path[1] == ':'
+                    ? path[0]
+                    : static_cast<char>('A' + s.ui.dos.current_drive() - 1);
+  return s.ui.dos.drive_free_space(letter);
+}
 
-int copy_picker(Session&, int, int, int) { return -1; }
+// The second parent line that shows and opens the new copy.
+int paired_line(int t, int line, const char* label, int last_field) {
+  int paired = line;
+  if (t == 3 || t == 38) paired = std::strcmp(label, "8a") == 0 ? line + 2 : line - 2;
+  if (t == 43) paired = std::strcmp(label, "7a") == 0 ? line + 1 : line - 1;
+  return paired >= 0 && paired <= last_field ? paired : line;
+}
+
+void set_up_picker_keys(KeyBar& bar) {
+  bar.reset();
+  bar.set_label(1, label::kHelp);
+  bar.set_label(2, label::kGo);
+  bar.set_label(10, label::kReturn);
+  for (int k : {int{'+'}, key::kEsc, key::kPgUp, key::kPgDn, key::kIns}) bar.add_exit(k);
+  bar.set_page_keys(false);
+  bar.set_completion(0);
+}
+
+}  // namespace
+
+int supporting_form_of_line(Session& s, int instance, int line) {
+  if (!holds_form(s, instance)) return -1;
+  Forms& forms = s.forms;
+  const int t = s.ret.instances.table[instance].form_type;
+  if (!forms.load_screen(t)) return -1;
+  s.store.make_instance_current(t, instance);
+  forms.select_form_type(t);
+
+  const int st = line >= 0 && line <= forms.type(t).last_field ? forms.field(line).supp : 0;
+  if (st <= 0 || st >= kFormTypes) {
+    s.ui.messages.show(kMessageNoDetail);
+    return -1;
+  }
+  const FormType& sft = forms.type(st);
+  if ((st == 41 || st == 24) && sft.instances >= sft.max_copies) {
+    s.ui.messages.show(kMessageMaxCopies);
+    return -1;
+  }
+  const uint8_t* flags = forms.type_flags(t);
+  int c = flags != nullptr ? flags[line] & 0x7f : 0;
+  // A flag that names no copy of the line's form counts as none.
+  if (c != 0 && (!holds_form(s, c) || s.ret.instances.table[c].form_type != st)) c = 0;
+  if (c == 0) {
+    // More copies than the form allows would overrun its per-copy results.
+    if (sft.instances >= sft.max_copies) {
+      s.ui.messages.show(kMessageMaxCopies);
+      return -1;
+    }
+    return add_supporting_instance(s, st, instance, line);
+  }
+  if (sft.max_copies <= 1 || st == 41) return c;
+  return copy_picker(s, st, instance, line);
+}
+
+int add_supporting_instance(Session& s, int t, int parent, int line) {
+  if (t < 1 || t >= kFormTypes || !holds_form(s, parent) || line < 0 || line >= kMaxFields)
+    return -1;
+  Forms& forms = s.forms;
+  Instances& inst = s.ret.instances;
+  FormType& ft = forms.type(t);
+  const InstanceRecord& p = inst.table[parent];
+
+  // Every refusal is tested; the last that applies is the one shown.
+  int refusal = -1;
+  if (ft.screen_offset == 0) refusal = msg::kNotAvailable;
+  if (ft.max_copies > 1 && work_drive_free_space(s) < kWorkSpaceNeeded) refusal = msg::kNoTempSpace;
+  if (inst.highest >= kMaxInstances - 1) refusal = kMessageTooManyForms;
+  if (p.depth >= kMaxChainDepth) refusal = kMessageChainTooDeep;
+  if (refusal >= 0) {
+    s.ui.messages.show(refusal);
+    return -1;
+  }
+
+  const int pt = p.form_type;
+  if (!forms.load_screen(pt)) return -1;
+  s.store.make_instance_current(pt, parent);
+  forms.select_form_type(pt);
+  const int last_field = forms.type(pt).last_field;
+  if (line > last_field) return -1;
+  const char* label = forms.field_label(line);
+
+  const int n = inst.highest + 1;
+  inst.highest = n;
+  ft.instances = static_cast<uint8_t>(ft.instances + 1);
+  InstanceRecord& r = inst.table[n];
+  r = InstanceRecord{};
+  r.form_type = static_cast<uint8_t>(t);
+  r.copy = ft.instances;
+  r.parent_type = p.form_type;
+  r.parent_copy = p.copy;
+  r.parent_line = static_cast<uint8_t>(line);
+  std::memcpy(r.parent_label, "   ", 4);
+  for (int k = 0; k < 3 && label[k] != 0; ++k) r.parent_label[k] = label[k];
+  r.next_same = static_cast<uint8_t>(n);
+  r.depth = static_cast<uint8_t>(p.depth + 1);
+  std::memset(r.description, ' ', 20);
+  r.description[20] = 0;
+  r.first_chained = r.prev_sibling = r.next_sibling = kNone;
+  r.work_pos_low = r.work_pos_high = 0xffff;
+
+  // Chained under the parent, after its other supporting forms.
+  InstanceRecord& pr = inst.table[parent];
+  if (pr.first_chained == kNone) {
+    pr.first_chained = static_cast<uint8_t>(n);
+  } else {
+    int last = pr.first_chained;
+    for (int guard = 0; guard < kMaxInstances && holds_form(s, inst.table[last].next_sibling);
+         ++guard)
+      last = inst.table[last].next_sibling;
+    inst.table[last].next_sibling = static_cast<uint8_t>(n);
+    r.prev_sibling = static_cast<uint8_t>(last);
+  }
+
+  const int paired = paired_line(t, line, label, last_field);
+  r.paired_line = static_cast<uint8_t>(paired);
+  if (uint8_t* flags = forms.type_flags(pt)) {
+    flags[line] = static_cast<uint8_t>(n);
+    flags[paired] = static_cast<uint8_t>(n);
+  }
+
+  if (r.copy > 1 && holds_form(s, ft.last)) inst.table[ft.last].next_same = static_cast<uint8_t>(n);
+  if (r.copy == 1) ft.first = static_cast<uint8_t>(n);
+  ft.last = static_cast<uint8_t>(n);
+  return n;
+}
+
+int copy_picker(Session& s, int t, int parent, int line) {
+  if (t < 1 || t >= kFormTypes || !holds_form(s, parent)) return -1;
+  const InstanceRecord& p = s.ret.instances.table[parent];
+  const auto& table = s.ret.instances.table;
+  InstanceList& list = s.list;
+  list.last = -1;
+  for (int c = 1; c <= s.forms.type(t).instances; ++c) {
+    const int i = s.store.instance_of_copy(t, c);
+    if (!holds_form(s, i)) break;
+    const InstanceRecord& r = table[i];
+    if (r.parent_type == p.form_type && r.parent_copy == p.copy &&
+        (r.parent_line == line || r.paired_line == line))
+      list.entries[static_cast<size_t>(++list.last)] = static_cast<uint8_t>(i);
+  }
+
+  std::array<char, kMaxInstances> marks;
+  marks.fill('_');
+  int first = 0;
+  s.dialog.set_allowed_letters("Yy_ ");
+  set_up_picker_keys(s.ui.keybar);
+  s.ui.clear_screen(s.options.colors.background);
+  s.ui.editor.forget_clock();
+
+  for (;;) {
+    const int k = show_list_page(s, kPickerHelpPage, marks.data(), first, ParentColumn::kFirstOnly);
+    switch (k) {
+      case key::kEsc:
+      case key::F(10):
+        return -1;
+      case key::kF1:
+        help_screen(s.ui);
+        break;
+      case '+':
+      case key::F(2):
+        for (int e = 0; e <= list.last; ++e) {
+          const char m = marks[static_cast<size_t>(e)];
+          if (m == 'Y' || m == 'y') return list.entries[static_cast<size_t>(e)];
+        }
+        break;
+      case key::kPgDn:
+        if (first + kListRows <= list.last) first += kListRows;
+        break;
+      case key::kPgUp:
+        if (first > 0) first -= kListRows;
+        break;
+      case key::kIns: {
+        const FormType& ft = s.forms.type(t);
+        if (ft.instances < ft.max_copies) return add_supporting_instance(s, t, parent, line);
+        s.ui.messages.show(kMessageMaxCopies);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
 
 }  // namespace orvika

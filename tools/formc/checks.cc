@@ -255,7 +255,7 @@ void check_system_contract(const ScreenSrc& s, Diagnostics* errors) {
                              {'A', 3, true, nullptr},
                              {'A', 20, true, nullptr}});
   }
-  list.push_back({'A', 19, true, nullptr});
+  list.push_back({'A', 20, true, nullptr});
   expect(12, list, true);
   std::vector<Want> picker;
   for (int r = 0; r < 13; ++r) {
@@ -265,7 +265,7 @@ void check_system_contract(const ScreenSrc& s, Diagnostics* errors) {
                                  {'A', 5, true, nullptr},
                                  {'A', 25, true, nullptr}});
   }
-  picker.push_back({'A', 19, true, nullptr});
+  picker.push_back({'A', 20, true, nullptr});
   expect(13, picker, true);
   for (int n : {3, 5, 6, 7, 19, 20}) {
     auto it = pages.find(n);

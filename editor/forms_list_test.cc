@@ -1,0 +1,301 @@
+#include "editor/forms_list.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "editor/chain_test_fixture.h"
+#include "editor/support.h"
+
+namespace orvika {
+namespace {
+
+using chain_fixture::ChainRig;
+using chain_fixture::kOtherIncome;
+using chain_fixture::kW2StatementLine;
+using chain_fixture::kWagesLine;
+using chain_fixture::kWagesPaired;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr int kW2Code = 750;   // owner codes, one per W-2 copy
+constexpr int kW2Wages = 800;  // wages, one amount per W-2 copy
+
+std::string screen_row(ChainRig& c, int r) {
+  std::string s;
+  for (int col = 1; col <= 80; ++col)
+    s += static_cast<char>(c.program().ui().video.read_char(r, col));
+  return s;
+}
+
+// Keys that put marks[e] on entry e (blank: none), then the closing key.
+void type_marks(ChainRig& c, const std::string& marks, int close) {
+  for (char m : marks) {
+    if (m != ' ') c.terminal().keys({m});
+    c.terminal().keys({key::kTab});
+  }
+  c.terminal().keys({close});
+}
+
+int run_forms_list(ChainRig& c) {
+  try {
+    return forms_list(c.session());
+  } catch (const KeysExhausted& e) {
+    ADD_FAILURE() << e.what();
+    return -3;
+  }
+}
+
+// A statement first, then two W-2s: listed by the form order, not by age.
+struct SmallReturn {
+  SmallReturn() {
+    st = add_supporting_instance(c.session(), 41, 0, kOtherIncome);
+    w2a = add_supporting_instance(c.session(), 43, 0, kWagesLine);
+    w2b = add_supporting_instance(c.session(), 43, 0, kWagesLine);
+  }
+  ChainRig c;
+  int st, w2a, w2b;
+};
+
+TEST(FormsListTest, ListFollowsTheFormOrder) {
+  SmallReturn r;
+  ASSERT_TRUE(r.c.started);
+  build_instance_list(r.c.session());
+  const InstanceList& list = r.c.session().list;
+  ASSERT_EQ(list.last, 3);
+  EXPECT_EQ(list.entries[0], 0);
+  EXPECT_EQ(list.entries[1], r.w2a);
+  EXPECT_EQ(list.entries[2], r.w2b);
+  EXPECT_EQ(list.entries[3], r.st);
+
+  std::memcpy(r.c.rec(r.w2b).description, "BRAVO BAKERY        ", 20);
+  r.c.terminal().keys({key::kEsc});
+  EXPECT_EQ(run_forms_list(r.c), -2);
+  EXPECT_THAT(r.c.row(5), HasSubstr("Form 1040"));
+  EXPECT_THAT(r.c.row(6), HasSubstr("Form W-2"));
+  EXPECT_THAT(r.c.row(6), HasSubstr("Form 1040"));
+  EXPECT_THAT(r.c.row(6), HasSubstr("7a"));
+  EXPECT_THAT(r.c.row(7), HasSubstr("BRAVO BAKERY"));
+  EXPECT_THAT(r.c.row(8), HasSubstr("Statement"));
+  EXPECT_THAT(r.c.row(8), HasSubstr("19"));
+  EXPECT_EQ(r.c.row(9), std::string(80, ' '));
+  EXPECT_THAT(r.c.row(19), Not(HasSubstr("More on next page...")));
+}
+
+TEST(FormsListTest, OpeningMarks) {
+  struct Case {
+    std::string marks;  // per entry: main form, W-2, W-2, statement
+    int close;
+    int expected;  // entry index to open; -1 / -2 as returned
+  };
+  const Case cases[] = {
+      {"", key::F(2), -1},                          // Go with no mark: recalculate everything
+      {"", key::kEsc, -2},                          // left without Go
+      {"Y", key::F(10), -2},  {"Y", key::F(2), 0},  // the main form
+      {"  y", '+', 2},                              // lower case counts
+      {" YY", key::F(2), 1},                        // the first mark wins
+      {" Y R", key::F(2), 3},                       // "R" beats an earlier "Y"
+      {"R Y", key::F(2), 2},                        // "R" on the main form counts for nothing
+      {"R", key::F(2), -1},   {"RR", key::F(2), -1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.marks);
+    SmallReturn r;
+    ASSERT_TRUE(r.c.started);
+    type_marks(r.c, k.marks, k.close);
+    const int got = run_forms_list(r.c);
+    build_instance_list(r.c.session());
+    const int want = k.expected < 0 || k.expected == 0
+                         ? k.expected
+                         : r.c.session().list.entries[static_cast<size_t>(k.expected)];
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(r.c.instances().highest, 3);
+  }
+}
+
+TEST(FormsListTest, MarkLettersAreChecked) {
+  SmallReturn r;
+  ASSERT_TRUE(r.c.started);
+  r.c.terminal().keys({'x', key::kTab});
+  try {
+    forms_list(r.c.session());
+  } catch (const KeysExhausted&) {
+  }
+  EXPECT_THAT(screen_row(r.c, 24), HasSubstr("Invalid value"));
+}
+
+TEST(FormsListTest, MainFormCannotBeDeleted) {
+  {
+    SmallReturn r;
+    ASSERT_TRUE(r.c.started);
+    type_marks(r.c, "D", key::F(2));
+    EXPECT_EQ(run_forms_list(r.c), -1);
+    EXPECT_THAT(screen_row(r.c, 24), HasSubstr("Can't delete 1040"));
+    EXPECT_EQ(r.c.instances().highest, 3);
+  }
+  {
+    // The other deletions still happen.
+    SmallReturn r;
+    ASSERT_TRUE(r.c.started);
+    type_marks(r.c, "d  d", key::F(2));
+    EXPECT_EQ(run_forms_list(r.c), -1);
+    EXPECT_EQ(r.c.instances().highest, 2);
+    EXPECT_EQ(r.c.rec(0).form_type, 1);
+    EXPECT_EQ(r.c.type(41).instances, 0);
+    EXPECT_EQ(r.c.type(43).instances, 2);
+  }
+}
+
+// Three W-2s, the second and third with a statement each, and a statement
+// on the main form; the second W-2 is deleted from the list.
+TEST(FormsListTest, DeleteTakesTheChainAndRenumbers) {
+  ChainRig c;
+  ASSERT_TRUE(c.started);
+  Session& s = c.session();
+  const char* employers[] = {"ALPHA", "BRAVO", "CHARLIE"};
+  for (int k = 0; k < 3; ++k) {
+    const int w = add_supporting_instance(s, 43, 0, kWagesLine);
+    ASSERT_EQ(w, k + 1);
+    s.store.make_instance_current(43, w);
+    s.forms.select_form_type(43);
+    std::memcpy(c.value(43, 1), employers[k], std::strlen(employers[k]) + 1);
+    std::memcpy(c.rec(w).description, employers[k], std::strlen(employers[k]) + 1);
+    s.ret.summary.set_char(kW2Code + k, static_cast<char>('1' + k));
+    s.ret.summary.set_long(kW2Wages + 4 * k, 1000 * (k + 1));
+  }
+  ASSERT_EQ(add_supporting_instance(s, 41, 2, kW2StatementLine), 4);
+  ASSERT_EQ(add_supporting_instance(s, 41, 3, kW2StatementLine), 5);
+  ASSERT_EQ(add_supporting_instance(s, 41, 0, kOtherIncome), 6);
+  store_i32(c.value(1, kWagesLine), 600000);
+  store_i32(c.value(1, kWagesPaired), 55000);
+  store_i32(c.value(1, kOtherIncome), 1234);
+
+  // Entries: 1040, W-2 x3, statements 4, 5, 6.
+  type_marks(c, "  D", key::F(2));
+  EXPECT_EQ(run_forms_list(c), -1);
+
+  EXPECT_EQ(c.instances().highest, 4);
+  const struct {
+    int type, copy, parent_type, parent_copy, next_same;
+    const char* description;
+  } want[] = {
+      {1, 1, 0, 0, 0, nullptr},   {43, 1, 1, 1, 2, "ALPHA"}, {43, 2, 1, 1, 2, "CHARLIE"},
+      {41, 1, 43, 2, 4, nullptr}, {41, 2, 1, 1, 4, nullptr},
+  };
+  for (int i = 0; i <= 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(c.rec(i).form_type, want[i].type);
+    EXPECT_EQ(c.rec(i).copy, want[i].copy);
+    EXPECT_EQ(c.rec(i).parent_type, want[i].parent_type);
+    EXPECT_EQ(c.rec(i).parent_copy, want[i].parent_copy);
+    if (i > 0) {
+      EXPECT_EQ(c.rec(i).next_same, want[i].next_same);
+    }
+    if (want[i].description) {
+      EXPECT_STREQ(c.rec(i).description, want[i].description);
+    }
+  }
+  EXPECT_EQ(c.rec(5).form_type, 0);
+  // The main form's chain: W-2 1, W-2 2, statement; the statement under the
+  // second W-2.
+  EXPECT_EQ(c.rec(0).first_chained, 1);
+  EXPECT_EQ(c.rec(1).next_sibling, 2);
+  EXPECT_EQ(c.rec(2).prev_sibling, 1);
+  EXPECT_EQ(c.rec(2).next_sibling, 4);
+  EXPECT_EQ(c.rec(4).prev_sibling, 2);
+  EXPECT_EQ(c.rec(4).next_sibling, kNone);
+  EXPECT_EQ(c.rec(2).first_chained, 3);
+  EXPECT_EQ(c.rec(3).prev_sibling, kNone);
+  EXPECT_EQ(c.type(43).instances, 2);
+  EXPECT_EQ(c.type(43).first, 1);
+  EXPECT_EQ(c.type(43).last, 2);
+  EXPECT_EQ(c.type(41).instances, 2);
+  EXPECT_EQ(c.type(41).first, 3);
+  EXPECT_EQ(c.type(41).last, 4);
+
+  // The third copy's results moved into the second place.
+  EXPECT_EQ(s.ret.summary.get_char(kW2Code + 1), '3');
+  EXPECT_EQ(s.ret.summary.get_long(kW2Wages + 4), 3000);
+  EXPECT_EQ(s.ret.summary.get_long(kW2Wages), 1000);
+  // The wage totals wait for the recalculation; other lines keep theirs.
+  EXPECT_EQ(load_i32(c.value(1, kWagesLine)), 0);
+  EXPECT_EQ(load_i32(c.value(1, kWagesPaired)), 0);
+  EXPECT_EQ(load_i32(c.value(1, kOtherIncome)), 1234);
+
+  // The lines point at the new indexes, and the copies keep their values.
+  EXPECT_EQ(c.flag(1, kWagesLine), 2);
+  EXPECT_EQ(c.flag(1, kWagesPaired), 2);
+  EXPECT_EQ(c.flag(1, kOtherIncome), 4);
+  ASSERT_EQ(s.store.make_instance_current(43, 2), 1);
+  EXPECT_STREQ(reinterpret_cast<const char*>(c.value(43, 1)), "CHARLIE");
+  EXPECT_EQ(c.flag(43, kW2StatementLine), 3);
+  ASSERT_EQ(s.store.make_instance_current(43, 1), 1);
+  EXPECT_STREQ(reinterpret_cast<const char*>(c.value(43, 1)), "ALPHA");
+  EXPECT_EQ(c.flag(43, kW2StatementLine), 0);
+}
+
+TEST(FormsListTest, DeletingEveryCopyLeavesTheTypeEmpty) {
+  SmallReturn r;
+  ASSERT_TRUE(r.c.started);
+  type_marks(r.c, " DDD", '+');
+  EXPECT_EQ(run_forms_list(r.c), -1);
+  EXPECT_EQ(r.c.instances().highest, 0);
+  EXPECT_EQ(r.c.rec(0).first_chained, kNone);
+  for (int t : {41, 43}) {
+    EXPECT_EQ(r.c.type(t).instances, 0);
+    EXPECT_EQ(r.c.type(t).first, 0);
+    EXPECT_EQ(r.c.type(t).last, 0);
+    EXPECT_EQ(r.c.type(t).held, 0);
+  }
+  EXPECT_EQ(r.c.flag(1, kWagesLine), 0);
+  EXPECT_EQ(r.c.flag(1, kOtherIncome), 0);
+  build_instance_list(r.c.session());
+  EXPECT_EQ(r.c.session().list.last, 0);
+}
+
+TEST(FormsListTest, PagesOfFourteen) {
+  ChainRig c;
+  ASSERT_TRUE(c.started);
+  for (int k = 0; k < 16; ++k) add_supporting_instance(c.session(), 43, 0, kWagesLine);
+  // Entry 15 (the 15th W-2) is the second row of page 2.
+  c.terminal().keys({key::kPgDn, key::kTab, 'D', key::F(2)});
+  EXPECT_EQ(run_forms_list(c), -1);
+  EXPECT_EQ(c.type(43).instances, 15);
+  EXPECT_EQ(c.instances().highest, 15);
+  for (int i = 1; i <= 15; ++i) EXPECT_EQ(c.rec(i).copy, i);
+
+  ChainRig d;
+  ASSERT_TRUE(d.started);
+  for (int k = 0; k < 16; ++k) add_supporting_instance(d.session(), 43, 0, kWagesLine);
+  try {
+    forms_list(d.session());
+  } catch (const KeysExhausted&) {
+  }
+  EXPECT_THAT(d.row(18), HasSubstr("Form W-2"));
+  EXPECT_THAT(d.row(19), HasSubstr("More on next page..."));
+}
+
+TEST(FormsListTest, PrintListShowsTheReturnName) {
+  SmallReturn r;
+  ASSERT_TRUE(r.c.started);
+  std::memcpy(r.c.session().ret.name, "SMITH   ", 9);
+  std::array<char, kMaxInstances> marks{};
+  r.c.session().dialog.set_allowed_letters("Yy_ ");
+  r.c.terminal().keys({'Y', key::kEsc});
+  EXPECT_EQ(list_screen(r.c.session(), 17, marks.data()), key::kEsc);
+  EXPECT_EQ(marks[0], 'Y');
+  EXPECT_EQ(marks[1], '_');
+  EXPECT_TRUE(r.c.terminal().contains("SMITH"));
+}
+
+// The real editor and forms: F8 on a new return lists the main form alone.
+TEST(FormsListTest, StatusKeyOfTheEditorShowsTheList) {
+  TestRig rig;
+  rig.terminal.keys({'x', '1', key::kEnter, key::F(8)});
+  EXPECT_EQ(rig.run_script(), -1);
+  EXPECT_THAT(rig.row(5), HasSubstr("Form 1040"));
+  EXPECT_EQ(rig.row(6), std::string(80, ' '));
+  EXPECT_TRUE(rig.terminal.contains("Mark a form with Y or R to open it"));
+}
+
+}  // namespace
+}  // namespace orvika

@@ -1,0 +1,310 @@
+#include "editor/support.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "editor/chain_test_fixture.h"
+
+namespace orvika {
+namespace {
+
+using chain_fixture::ChainRig;
+using chain_fixture::kNestedStatementLine;
+using chain_fixture::kOtherIncome;
+using chain_fixture::kPensionLine;
+using chain_fixture::kWagesLine;
+using chain_fixture::kWagesPaired;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// What the program's screen holds now (the terminal sees it at the next wait).
+std::string screen_row(ChainRig& c, int r) {
+  std::string s;
+  for (int col = 1; col <= 80; ++col)
+    s += static_cast<char>(c.program().ui().video.read_char(r, col));
+  return s;
+}
+
+int add_w2s(ChainRig& c, int n, int line = kWagesLine) {
+  int last = -1;
+  for (int k = 0; k < n; ++k) last = add_supporting_instance(c.session(), 43, 0, line);
+  return last;
+}
+
+TEST(SupportTest, LineWithoutSupportingFormShowsMessage15) {
+  ChainRig c;
+  ASSERT_TRUE(c.started);
+  EXPECT_EQ(supporting_form_of_line(c.session(), 0, 74), -1);
+  EXPECT_THAT(screen_row(c, 24), HasSubstr("No supporting detail for this line"));
+  EXPECT_EQ(c.instances().highest, 0);
+}
+
+TEST(SupportTest, NewCopyRecordAndPairedLines) {
+  ChainRig c;
+  ASSERT_TRUE(c.started);
+  // From "7a" the paired line is the one after it.
+  ASSERT_EQ(supporting_form_of_line(c.session(), 0, kWagesLine), 1);
+  const InstanceRecord& r = c.rec(1);
+  EXPECT_EQ(r.form_type, 43);
+  EXPECT_EQ(r.copy, 1);
+  EXPECT_EQ(r.parent_type, 1);
+  EXPECT_EQ(r.parent_copy, 1);
+  EXPECT_EQ(r.parent_line, kWagesLine);
+  EXPECT_EQ(r.paired_line, kWagesPaired);
+  EXPECT_STREQ(r.parent_label, "7a ");
+  EXPECT_EQ(r.next_same, 1);
+  EXPECT_EQ(r.depth, 1);
+  EXPECT_EQ(std::string(r.description), std::string(20, ' '));
+  EXPECT_EQ(r.first_chained, kNone);
+  EXPECT_EQ(r.prev_sibling, kNone);
+  EXPECT_EQ(r.next_sibling, kNone);
+  EXPECT_TRUE(r.never_written());
+  EXPECT_EQ(c.rec(0).first_chained, 1);
+  EXPECT_EQ(c.flag(1, kWagesLine), 1);
+  EXPECT_EQ(c.flag(1, kWagesPaired), 1);
+  EXPECT_EQ(c.type(43).instances, 1);
+  EXPECT_EQ(c.type(43).first, 1);
+  EXPECT_EQ(c.type(43).last, 1);
+
+  // From "7b" it is the one before; the new copy joins both chains.
+  ASSERT_EQ(add_supporting_instance(c.session(), 43, 0, kWagesPaired), 2);
+  EXPECT_EQ(c.rec(2).paired_line, kWagesLine);
+  EXPECT_EQ(c.rec(2).copy, 2);
+  EXPECT_EQ(c.rec(1).next_same, 2);
+  EXPECT_EQ(c.rec(2).next_same, 2);
+  EXPECT_EQ(c.rec(1).next_sibling, 2);
+  EXPECT_EQ(c.rec(2).prev_sibling, 1);
+  EXPECT_EQ(c.type(43).last, 2);
+  EXPECT_EQ(c.flag(1, kWagesLine), 2);
+  EXPECT_EQ(c.flag(1, kWagesPaired), 2);
+  EXPECT_EQ(c.instances().highest, 2);
+}
+
+TEST(SupportTest, StatementLineOpensItsStatementDirectly) {
+  ChainRig c;
+  ASSERT_TRUE(c.started);
+  const int st = supporting_form_of_line(c.session(), 0, kOtherIncome);
+  ASSERT_EQ(st, 1);
+  EXPECT_EQ(supporting_form_of_line(c.session(), 0, kOtherIncome), st);
+  EXPECT_EQ(c.instances().highest, 1);
+}
+
+// Three W-2s on the wages lines and one on another parent: the picker lists
+// the three, whichever of the paired lines they were added from.
+struct PickerCase {
+  std::vector<int> keys;
+  int expected;
+};
+
+TEST(SupportTest, CopyPickerKeysAndMarks) {
+  const PickerCase cases[] = {
+      {{key::kEsc}, -1},
+      {{key::F(10)}, -1},
+      // Two marks: the one nearer the top wins; "y" counts like "Y".
+      {{key::kTab, 'y', key::kTab, 'Y', key::F(2)}, 2},
+      {{key::kTab, key::kTab, 'Y', '+'}, 5},
+      // Go with no mark shows the picker again.
+      {{key::F(2), key::kEsc}, -1},
+      // Ins adds a copy while the form allows more.
+      {{key::kIns}, 6},
+  };
+  for (const PickerCase& pc : cases) {
+    ChainRig c;
+    ASSERT_TRUE(c.started);
+    add_w2s(c, 1);
+    add_w2s(c, 1, kWagesPaired);
+    const int st = add_supporting_instance(c.session(), 41, 0, kOtherIncome);
+    ASSERT_EQ(add_supporting_instance(c.session(), 43, st, chain_fixture::kW2StatementLine), 4);
+    add_w2s(c, 1);
+    ASSERT_EQ(c.instances().highest, 5);
+    for (int k : pc.keys) c.terminal().keys({k});
+    int got = -2;
+    try {
+      got = supporting_form_of_line(c.session(), 0, kWagesLine);
+    } catch (const KeysExhausted& e) {
+      ADD_FAILURE() << e.what();
+    }
+    EXPECT_EQ(got, pc.expected) << pc.keys.size();
+    if (pc.expected == 6) {
+      EXPECT_EQ(c.rec(6).form_type, 43);
+      EXPECT_EQ(c.rec(6).copy, 5);
+    }
+  }
+}
+
+TEST(SupportTest, CopyPickerShowsTitlesAndParentOnFirstEntry) {
+  ChainRig c;
+  ASSERT_TRUE(c.started);
+  add_w2s(c, 3);
+  std::memcpy(c.rec(2).description, "ACME TOOLS          ", 20);
+  c.terminal().keys({key::kEsc});
+  EXPECT_EQ(supporting_form_of_line(c.session(), 0, kWagesLine), -1);
+  EXPECT_THAT(c.row(5), HasSubstr("Form W-2"));
+  EXPECT_THAT(c.row(5), HasSubstr("Form 1040"));
+  EXPECT_THAT(c.row(5), HasSubstr("7a"));
+  EXPECT_THAT(c.row(6), HasSubstr("Form W-2"));
+  EXPECT_THAT(c.row(6), Not(HasSubstr("Form 1040")));
+  EXPECT_THAT(c.row(6), HasSubstr("ACME TOOLS"));
+  EXPECT_THAT(c.row(8), Not(HasSubstr("Form W-2")));
+  EXPECT_THAT(c.row(19), Not(HasSubstr("More on next page...")));
+}
+
+TEST(SupportTest, CopyPickerPages) {
+  struct Case {
+    std::vector<int> keys;
+    int expected;
+  };
+  const Case cases[] = {
+      // The mark on the second page opens entry 14, the 15th copy.
+      {{key::kPgDn, 'Y', key::kPgUp, key::F(2)}, 15},
+      // A mark on the first page is found first, from any page.
+      {{key::kTab, key::kTab, 'Y', key::kPgDn, 'Y', key::F(2)}, 3},
+      // PgUp on the first page and PgDn on the last stay where they are.
+      {{key::kPgUp, key::kPgDn, key::kPgDn, key::kTab, 'Y', key::F(2)}, 16},
+  };
+  for (const Case& pc : cases) {
+    ChainRig c;
+    ASSERT_TRUE(c.started);
+    add_w2s(c, 16);
+    for (int k : pc.keys) c.terminal().keys({k});
+    int got = -2;
+    try {
+      got = supporting_form_of_line(c.session(), 0, kWagesLine);
+    } catch (const KeysExhausted& e) {
+      ADD_FAILURE() << e.what();
+    }
+    EXPECT_EQ(got, pc.expected);
+  }
+
+  ChainRig c;
+  ASSERT_TRUE(c.started);
+  add_w2s(c, 16);
+  c.terminal().keys({key::kPgDn});
+  try {
+    supporting_form_of_line(c.session(), 0, kWagesLine);
+  } catch (const KeysExhausted&) {
+  }
+  // The second page: entries 14 and 15, then blank rows, no "More".
+  EXPECT_THAT(c.row(5), HasSubstr("Form W-2"));
+  EXPECT_THAT(c.row(6), HasSubstr("Form W-2"));
+  EXPECT_THAT(c.row(5), Not(HasSubstr("Form 1040")));
+  EXPECT_EQ(c.row(7), std::string(80, ' '));
+  EXPECT_THAT(c.row(19), Not(HasSubstr("More on next page...")));
+}
+
+TEST(SupportTest, FirstPageSaysMoreWhenEntriesFollow) {
+  ChainRig c;
+  ASSERT_TRUE(c.started);
+  add_w2s(c, 15);
+  try {
+    supporting_form_of_line(c.session(), 0, kWagesLine);
+  } catch (const KeysExhausted&) {
+  }
+  EXPECT_THAT(c.row(18), HasSubstr("Form W-2"));
+  EXPECT_THAT(c.row(19), HasSubstr("More on next page..."));
+}
+
+TEST(SupportTest, MaximumCopies) {
+  {
+    // The picker's Ins is refused at 25 W-2s and the picker stays.
+    ChainRig c;
+    ASSERT_TRUE(c.started);
+    add_w2s(c, 25);
+    c.terminal().keys({key::kIns, key::kEsc});
+    EXPECT_EQ(supporting_form_of_line(c.session(), 0, kWagesLine), -1);
+    EXPECT_EQ(c.type(43).instances, 25);
+    EXPECT_EQ(c.instances().highest, 25);
+  }
+  {
+    // Every statement in use: the line cannot be opened from here, even with
+    // its own statement attached.
+    ChainRig c;
+    ASSERT_TRUE(c.started);
+    for (int k = 0; k < 20; ++k) add_supporting_instance(c.session(), 41, 0, kOtherIncome);
+    EXPECT_EQ(supporting_form_of_line(c.session(), 0, kOtherIncome), -1);
+    EXPECT_THAT(screen_row(c, 24), HasSubstr("Max number of copies in use"));
+    EXPECT_EQ(c.instances().highest, 20);
+  }
+  {
+    // 25 W-2s elsewhere: an empty W-2 line cannot add a 26th.
+    ChainRig c;
+    ASSERT_TRUE(c.started);
+    const int st = add_supporting_instance(c.session(), 41, 0, kOtherIncome);
+    for (int k = 0; k < 25; ++k)
+      add_supporting_instance(c.session(), 43, st, chain_fixture::kW2StatementLine);
+    EXPECT_EQ(supporting_form_of_line(c.session(), 0, kWagesLine), -1);
+    EXPECT_THAT(screen_row(c, 24), HasSubstr("Max number of copies in use"));
+    EXPECT_EQ(c.type(43).instances, 25);
+  }
+}
+
+// Refusals of a new supporting form: the message, and nothing changed.
+TEST(SupportTest, RefusalsLeaveEverythingAsItWas) {
+  struct Case {
+    const char* name;
+    int line;  // on the deepest form
+    bool deep_chain, full_table, no_screen, low_space;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no screen", kPensionLine, false, false, true, false,
+       "Form not available in this Orvika version."},
+      {"low space", kWagesLine, false, false, false, true, "Not enough temp work space"},
+      {"full table", kOtherIncome, false, true, false, false, "Can't support any more forms"},
+      {"nine deep", kNestedStatementLine, true, false, false, false,
+       "Can't chain any more forms to this form"},
+      // The last refusal that applies is the one shown.
+      {"space then depth", kNestedStatementLine, true, false, false, true,
+       "Can't chain any more forms to this form"},
+      {"screen then space", kPensionLine, false, false, true, true, "Not enough temp work space"},
+      {"space then full", kOtherIncome, false, true, false, true, "Can't support any more forms"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ChainRig c;
+    ASSERT_TRUE(c.started);
+    int on = 0;
+    if (k.deep_chain) {
+      on = add_supporting_instance(c.session(), 41, 0, kOtherIncome);
+      for (int d = 2; d <= 9; ++d)
+        on = add_supporting_instance(c.session(), 41, on, kNestedStatementLine);
+      ASSERT_EQ(c.rec(on).depth, 9);
+    }
+    if (k.full_table) {
+      add_w2s(c, 99);
+      ASSERT_EQ(c.instances().highest, 99);
+    }
+    if (k.no_screen) c.type(44).screen_offset = 0;
+    if (k.low_space) c.rig->dos->set_free_space(c.program().work_file_path()[0], 19999);
+
+    const int highest = c.instances().highest;
+    const int t = c.rec(on).form_type;
+    const int supp_type = k.line == kPensionLine ? 44 : k.line == kWagesLine ? 43 : 41;
+    const int count = c.type(supp_type).instances;
+    c.program().store().make_instance_current(t, on);
+    const uint8_t flag = c.flag(t, k.line);
+    EXPECT_EQ(supporting_form_of_line(c.session(), on, k.line), -1);
+    EXPECT_THAT(screen_row(c, 24), HasSubstr(k.message));
+    EXPECT_EQ(c.instances().highest, highest);
+    EXPECT_EQ(c.type(supp_type).instances, count);
+    EXPECT_EQ(c.flag(t, k.line), flag);
+  }
+}
+
+TEST(SupportTest, NineLevelsAreAllowed) {
+  ChainRig c;
+  ASSERT_TRUE(c.started);
+  int on = supporting_form_of_line(c.session(), 0, kOtherIncome);
+  for (int d = 2; d <= 9; ++d) {
+    const int next = supporting_form_of_line(c.session(), on, kNestedStatementLine);
+    ASSERT_GT(next, on) << d;
+    EXPECT_EQ(c.rec(next).depth, d);
+    EXPECT_EQ(c.rec(next).parent_type, 41);
+    EXPECT_EQ(c.rec(next).parent_copy, c.rec(on).copy);
+    EXPECT_EQ(c.rec(on).first_chained, next);
+    on = next;
+  }
+}
+
+}  // namespace
+}  // namespace orvika
