@@ -515,7 +515,6 @@ void Forms::set_binding_table(int t, std::vector<Binding> table) {
 
 uint8_t* Forms::type_flags(int t) {
   if (t == 0) return system_flags_.data();
-  if (t == 8) t = 7;  // types 7 and 8 share one array
   if (!valid_type(t) || !has_line_flags(t)) return nullptr;
   return flags_[t].data();
 }

@@ -670,7 +670,10 @@ TEST_F(FormsTest, SelectSwapsTheWorkBuffer) {
   EXPECT_EQ(forms.work_buffer()[0], 0x33);
 }
 
-TEST_F(FormsTest, TypesSevenAndEightShareFlags) {
+// The two sales sheets share one screen but each keeps its own line flags:
+// one array for both would hand the flags of the held long-term copy to the
+// short-term copy made current next.
+TEST_F(FormsTest, TypesSevenAndEightKeepTheirOwnFlags) {
   set_forms({});
   start();
   ASSERT_TRUE(forms.reserve_far_memory());
@@ -678,9 +681,10 @@ TEST_F(FormsTest, TypesSevenAndEightShareFlags) {
   uint8_t* flags7 = forms.line_flags();
   flags7[3] = 0x85;
   forms.select_form_type(8);
-  EXPECT_EQ(forms.line_flags(), flags7);
+  EXPECT_NE(forms.line_flags(), flags7);
+  EXPECT_EQ(forms.line_flags()[3], 0);
+  forms.select_form_type(7);
   EXPECT_EQ(forms.line_flags()[3], 0x85);
-  EXPECT_EQ(forms.type_flags(8), forms.type_flags(7));
   EXPECT_NE(forms.type_flags(9), forms.type_flags(7));
   EXPECT_EQ(forms.type_flags(4), nullptr);
 }
