@@ -2,7 +2,12 @@
 
 #include <cctype>
 #include <cstring>
+#include <memory>
 
+#include "compute/copy_regions.h"
+#include "form_fields.h"
+#include "compute/computations.h"
+#include "returns/commands.h"
 #include "screen/navigation.h"
 
 namespace orvika {
@@ -22,6 +27,23 @@ std::string upper(std::string s) {
 
 bool same_text(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
 
+// Another copy of the program holds the work file of this work directory.
+constexpr int kMessageWorkFileInUse = 32;
+
+// Opens the work file for the whole run and takes it for this program; -1
+// when it cannot be opened or another program holds it (the file is left).
+int open_work_file_locked(Dos& dos, const std::string& path, bool* in_use) {
+  *in_use = false;
+  int h = dos.open(path, DosOpen::kReadWriteCreate);
+  if (h < 0) return -1;
+  if (!dos.lock(h)) {
+    dos.close(h);
+    *in_use = true;
+    return -1;
+  }
+  return h;
+}
+
 void upper_in_place(char* s) {
   for (; *s; ++s) *s = static_cast<char>(std::toupper(static_cast<unsigned char>(*s)));
 }
@@ -35,12 +57,22 @@ Program::Program(Platform platform)
       dialog_(ui_),
       store_(forms_, platform.dos, options_, ret_, work_, [this](int n) { ui_.messages.show(n); }),
       session_{ui_, dialog_, forms_, options_, store_, ret_, work_, hooks_, list_},
-      editor_(session_) {
+      editor_(session_),
+      driver_(session_) {
+  register_computations(driver_);
+  hooks_.recalculate_chain = [this](int i) { driver_.recalculate_chain(i); };
+  hooks_.recalculate_all = [this] { driver_.recalculate_all(); };
+  hooks_.show_tax_summary = [this] { driver_.show_tax_summary(); };
   commands_.edit_form_instance = [this](int i) { editor_.edit(i); };
-  commands_.load_return = [] { return 1; };
+  auto returns = std::make_shared<ReturnCommands>(session_);
+  commands_.load_return = [returns] { return returns->load_command(); };
   commands_.print_from_disk = [] { return 1; };
-  commands_.delete_returns = [] { return 1; };
-  commands_.restore_return = [] { return 1; };
+  commands_.delete_returns = [returns] { return returns->delete_command(); };
+  commands_.restore_return = [returns] { return returns->restore_command(); };
+  hooks_.save_command = [returns] { return returns->save_command(); };
+  for (const fields::FormTable& ft : fields::kFormTables) {
+    forms_.set_binding_table(ft.form_type, std::vector<Binding>(ft.table, ft.table + ft.count));
+  }
 }
 
 std::vector<std::string> Program::exit_lines() {
@@ -50,6 +82,8 @@ std::vector<std::string> Program::exit_lines() {
 
 int Program::run(const std::vector<std::string>& args) {
   if (!start_up()) return 8;
+  // The loader's "Working" note is over once the opening screen stands.
+  ui_.messages.clear();
   forms_.select_form_type(0);
   ui_.painter.paint_page(0, kOpeningPage, true);
   ui_.video.read_key();
@@ -232,9 +266,13 @@ int Program::work_file_check(char choice) {
     work_.handle = -1;
   }
   if (options_.disk_mode == 1) return 1;
-  work_.handle = dos.open(work_.path, DosOpen::kReadWriteCreate);
+  bool in_use = false;
+  work_.handle = open_work_file_locked(dos, work_.path, &in_use);
+  if (in_use) {
+    ui_.messages.show(kMessageWorkFileInUse);
+    return 0;
+  }
   if (work_.handle < 0) {
-    work_.handle = -1;
     ui_.messages.show(dos.critical_error() == kNoCriticalError ? msg::kInvalidTempDrive
                                                                : msg::kTempNotReady);
     return 0;
@@ -252,11 +290,19 @@ void Program::clear_return_storage() {
     FormType& ft = forms_.type(t);
     ft.instances = ft.first = ft.last = ft.held = 0;
   }
-  ret_.summary = CopySummary{};
+  // The per-copy results go; the return-wide totals are refilled by the
+  // computation.
+  for (int t : {5, 7, 8, 9, 14, 43, 44, 46})
+    blank_copy_elements(ret_.summary, t, forms_.type(t).max_copies);
   ret_.clear_name();
 }
 
 void Program::new_return(int t) {
+  prepare_new_return(t);
+  commands_.edit_form_instance(0);
+}
+
+void Program::prepare_new_return(int t) {
   for (int i = 1; i < kFormTypes; ++i) {
     FormType& ft = forms_.type(i);
     ft.instances = ft.first = ft.last = ft.held = 0;
@@ -265,6 +311,7 @@ void Program::new_return(int t) {
   forms_.forget_loaded();
   forms_.type(t).instances = 0;
   forms_.load_screen(t);
+  store_.clear_form_values(t);
   InstanceRecord& r = ret_.instances.table[0];
   r = InstanceRecord{};
   r.form_type = static_cast<uint8_t>(t);
@@ -273,16 +320,25 @@ void Program::new_return(int t) {
   std::memset(r.description, ' ', 20);
   r.first_chained = r.prev_sibling = r.next_sibling = kNone;
   r.work_pos_low = r.work_pos_high = 0xffff;
-  commands_.edit_form_instance(0);
 }
 
 void Program::shutdown() {
   Dos& dos = platform_.dos;
   ui_.clear_screen(options_.colors.text);
   write_options_file(options_, dos);
-  if (work_.handle > 0) dos.close(work_.handle);
-  work_.handle = -1;
-  dos.remove(work_.path);
+  if (work_.handle > 0) {
+    dos.close(work_.handle);
+    work_.handle = -1;
+    dos.remove(work_.path);
+  } else {
+    // Not open here: delete it only when no other program holds it.
+    int h = dos.open(work_.path, DosOpen::kReadWrite);
+    if (h >= 0) {
+      const bool ours = dos.lock(h);
+      dos.close(h);
+      if (ours) dos.remove(work_.path);
+    }
+  }
   ui_.video.set_attr(options_.colors.text);
   const auto lines = exit_lines();
   ui_.video.write_text(10, 27, lines[0]);
@@ -375,8 +431,8 @@ void Program::options_screen() {
     platform_.dos.close(work_.handle);
     work_.handle = -1;
     if (options_.disk_mode == 2) {
-      work_.handle = platform_.dos.open(work_.path, DosOpen::kReadWriteCreate);
-      if (work_.handle < 0) work_.handle = -1;
+      bool in_use = false;
+      work_.handle = open_work_file_locked(platform_.dos, work_.path, &in_use);
     }
   }
   for (int i = 0; i < 7; ++i) digits[i] = static_cast<char>(digit_fields[2 * i]);
@@ -395,7 +451,14 @@ void Program::move_temporary_work_file() {
   if (work_.handle > 0) {
     int old_handle = work_.handle;
     if (options_.disk_mode == 1) old_handle = dos.open(work_.path, DosOpen::kReadWrite);
-    int fresh = dos.open(new_path, DosOpen::kCreate);
+    bool in_use = false;
+    int fresh = open_work_file_locked(dos, new_path, &in_use);
+    if (in_use) {
+      // That directory's work file belongs to another program: stay here.
+      if (old_handle != work_.handle && old_handle > 0) dos.close(old_handle);
+      ui_.messages.show(kMessageWorkFileInUse);
+      return;
+    }
     if (old_handle > 0 && fresh > 0) {
       dos.seek(old_handle, 0, DosSeek::kSet);
       char buf[4096];

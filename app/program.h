@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "compute/driver.h"
 #include "forms/forms.h"
 #include "editor/form_editor.h"
 #include "editor/session.h"
@@ -57,6 +58,8 @@ class Program {
   int work_file_check(char choice);
   void clear_return_storage();
   void new_return(int t);
+  // A new return's instance 0 of type t, without editing it.
+  void prepare_new_return(int t);
   void options_screen();
   void move_temporary_work_file();
 
@@ -69,6 +72,7 @@ class Program {
   InstanceStore& store() { return store_; }
   Session& session() { return session_; }
   Hooks& hooks() { return hooks_; }
+  Driver& driver() { return driver_; }
   MenuCommands& commands() { return commands_; }
   const std::string& work_file_path() const { return work_.path; }
   int work_file_handle() const { return work_.handle; }
@@ -90,6 +94,7 @@ class Program {
   InstanceList list_;
   Session session_;
   FormEditor editor_;
+  Driver driver_;
   MenuCommands commands_;
 
   std::array<uint8_t, 25> scratch_{};

@@ -40,6 +40,13 @@ class InstanceStore {
   int instance_of_copy(int t, int copy) const;
 
  private:
+  // The work file, open and checked for one transfer; -1 after a failure.
+  int open_for_transfer();
+  void end_transfer(int handle);
+  // Moves instance i's values and line flags to or from the work file.
+  bool transfer(int i, bool writing);
+  int attach(int t, int depth);
+
   Forms& forms_;
   Dos& dos_;
   Options& options_;

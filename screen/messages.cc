@@ -39,7 +39,7 @@ constexpr std::array<const char*, 44> kMessages = {
     "1Entry not permitted. Supporting form present.",
     "1Form not available in this Orvika version.",
     "1Bad date format. Enter as MM-DD-YY (01-01-91)",
-    "",
+    "1Work file in use by another Orvika",
     "",
     "",
     "",
