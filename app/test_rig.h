@@ -54,7 +54,7 @@ inline void write_host_file(const std::filesystem::path& p, const std::string& b
 }
 
 // Compiles the real data sources, with the given form sources added or put in
-// place of the real ones of the same name, into FORMS.S90, SCREENS.S90 and
+// place of the real ones of the same form type, into FORMS.S90, SCREENS.S90 and
 // ZEPTA.S90 in dir.
 inline void compile_data_with(const std::filesystem::path& dir,
                               const std::vector<formc::SourceFile>& forms) {
@@ -62,10 +62,12 @@ inline void compile_data_with(const std::filesystem::path& dir,
   formc::Diagnostics errors;
   ASSERT_TRUE(formc::read_sources(std::filesystem::path(ORVIKA_SOURCE_DIR) / "data", &sources,
                                   &errors));
+  // A fixture takes the place of the real screen of its form type ("forms/NN-").
+  auto type_of = [](const std::string& name) { return name.substr(0, 9); };
   for (const auto& f : forms) {
     bool replaced = false;
     for (auto& existing : sources.forms)
-      if (existing.name == f.name) existing = f, replaced = true;
+      if (type_of(existing.name) == type_of(f.name)) existing = f, replaced = true;
     if (!replaced) sources.forms.push_back(f);
   }
   formc::Outputs out;
