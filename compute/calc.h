@@ -11,6 +11,7 @@
 
 #include "app/options.h"
 #include "compute/copy_summary.h"
+#include "compute/f1040_constants.h"
 #include "forms/forms.h"
 #include "forms/instance_store.h"
 #include "forms/return_state.h"
@@ -65,6 +66,8 @@ class Calc {
   void set_switcher(std::function<void(int)> fn) { switcher_ = std::move(fn); }
 
   float marginal = 0.0f;  // marginal bracket value of the last tax computed
+  // Worked out by the first half of the Form 1040 computation.
+  F1040Values f1040;
 
  private:
   uint8_t* at(int t, int f) { return forms_.value_address(t, f); }

@@ -31,6 +31,10 @@ void compute_w2p(Calc& c, int copy);
 void compute_w2g(Calc& c, int copy);
 void compute_dependents(Calc& c);
 void compute_statement(Calc& c, int instance);
+// Forms 8814 and 4797: carry the current copy's typed results to the copy
+// summary block (Form 1040 runs after them).
+void carry_f8814(Calc& c);
+void carry_f4797(Calc& c);
 
 // Registers every computation above by form type.
 void register_computations(Driver& driver);

@@ -14,6 +14,7 @@ constexpr CopyArray kShortTermSheet[] = {{1636, 4, 6}, {1660, 4, 6}, {1684, 4, 6
 constexpr CopyArray kScheduleE[] = {{56, 2, 5},  {66, 4, 5},  {86, 4, 5},  {106, 4, 5}, {126, 4, 5},
                                     {146, 4, 5}, {166, 4, 5}, {186, 4, 5}, {206, 4, 5}};
 constexpr CopyArray kScheduleSE[] = {{226, 1, 2}, {228, 4, 2}};
+constexpr CopyArray kF8814[] = {{710, 4, 5}, {730, 4, 5}};
 constexpr CopyArray kW2[] = {{750, 1, 25},  {775, 1, 25},  {800, 4, 25},
                              {900, 4, 25},  {1000, 4, 25}, {1100, 4, 25},
                              {1200, 4, 25}, {1300, 4, 25}, {1400, 4, 25}};
@@ -41,6 +42,8 @@ std::span<const CopyArray> copy_arrays(int t) {
       return kScheduleE;
     case 14:
       return kScheduleSE;
+    case 35:
+      return kF8814;
     case 43:
       return kW2;
     case 44:

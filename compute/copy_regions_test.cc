@@ -9,7 +9,7 @@
 namespace orvika {
 namespace {
 
-constexpr int kTypesWithCopies[] = {5, 7, 8, 9, 14, 43, 44, 45, 46};
+constexpr int kTypesWithCopies[] = {5, 7, 8, 9, 14, 35, 43, 44, 45, 46};
 
 TEST(CopyRegionsTest, ArraysStayInsideTheBlockAndNeverShareBytes) {
   std::vector<int> owner(kCopySummarySize, 0);
@@ -23,7 +23,7 @@ TEST(CopyRegionsTest, ArraysStayInsideTheBlockAndNeverShareBytes) {
       }
     }
   }
-  for (int t : {0, 1, 2, 6, 10, 35, 41, 42, 51}) EXPECT_TRUE(copy_arrays(t).empty()) << t;
+  for (int t : {0, 1, 2, 6, 10, 26, 41, 42, 51}) EXPECT_TRUE(copy_arrays(t).empty()) << t;
 }
 
 TEST(CopyRegionsTest, MovingCopiesDown) {

@@ -19,6 +19,18 @@ void register_computations(Driver& d) {
   d.set_computation(11, [](Calc& c, int) { compute_schedule_f(c); });
   d.set_computation(13, [](Calc& c, int) { compute_schedule_r(c); });
   d.set_computation(14, [](Calc& c, int copy) { compute_schedule_se(c, copy); });
+  // Types without a computation of their own run Form 1040's; these two
+  // first carry their typed results to the copy summary block.
+  d.set_computation(26, [](Calc& c, int) {
+    carry_f4797(c);
+    compute_f1040_income(c);
+    compute_f1040_tax(c);
+  });
+  d.set_computation(35, [](Calc& c, int) {
+    carry_f8814(c);
+    compute_f1040_income(c);
+    compute_f1040_tax(c);
+  });
   d.set_computation(41, [](Calc& c, int instance) { compute_statement(c, instance); });
   d.set_computation(42, [](Calc& c, int) { compute_dependents(c); });
   d.set_computation(43, [](Calc& c, int copy) { compute_w2(c, copy); });

@@ -51,7 +51,7 @@ constexpr std::array<Attachment, 52> kAttachments = [] {
   set(4, 1, 72, 72);
   set(5, 1, 88, 88);
   set(6, 1, 89, 89);
-  set(7, 6, 141, 141);
+  set(7, 6, 147, 147);  // line 10b, the long-term counterpart of line 2b
   set(8, 6, 57, 57);
   set(9, 1, 97, 97);
   set(10, 1, 98, 98);

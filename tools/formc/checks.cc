@@ -21,6 +21,10 @@ const std::map<int, BoundForm> kBound = {
     {44, {13, 138}},  {45, {19, 254}}, {46, {80, 288}},  {47, {26, 98}},
 };
 
+// Form types that may keep values: their results reach the copy summary
+// block through their lines. Without 'data' they stay screens of text.
+const std::map<int, BoundForm> kMayBind = {{26, {2, 8}}, {35, {4, 46}}};
+
 struct Fixed {
   int type;
   int field;
@@ -113,8 +117,12 @@ void check_form_facts(const ScreenSrc& s, const Layout& layout, Diagnostics* err
   for (int t : types) {
     auto it = kBound.find(t);
     if (it == kBound.end()) {
-      if (s.data_size) error(s.data_line, "form type " + std::to_string(t) + " has no value area");
-      continue;
+      it = kMayBind.find(t);
+      if (it == kMayBind.end() || !s.data_size) {
+        if (s.data_size)
+          error(s.data_line, "form type " + std::to_string(t) + " has no value area");
+        continue;
+      }
     }
     if (!s.data_size) {
       error(s.type_line, "form type " + std::to_string(t) + " is bound: declare 'data " +
