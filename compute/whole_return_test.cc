@@ -194,6 +194,33 @@ TEST(WholeReturnTest, SingleWageEarnerWithTwoW2s) {
   EXPECT_EQ(r.tax_summary(), "TAX =   12510.45 OWE =    3897.90 BRACKET = 33.0%");
 }
 
+TEST(WholeReturnTest, EditingAW2RecalculatesItsChainAndKeepsTheW2OnScreen) {
+  WholeReturn r;
+  int first = r.w2_form('1', 30'000'00, 4'200'00, 30'000'00, 2'295'00);
+  r.w2_form('1', 12'500'00, 1'500'00, 12'500'00, 956'25);
+  // A business of the taxpayer: Form 1040 adds a Schedule SE and visits it.
+  int sch_c = r.add(kSchC, 0, f::kBusinessIncome);
+  r.ch(sch_c, sc::kOwner, '1');
+  r.amount(sch_c, sc::kGrossReceipts, 10'000'00);
+  r.recalculate();
+  // line 7: 30,000.00 + 12,500.00 = 42,500.00
+  r.expect_lines(0, {{"line 7", f::kWages, 42'500'00}});
+
+  // The user changes the first W-2's wages to 31,000.00 and the editor redraws.
+  r.amount(first, w2::kWages, 31'000'00);
+  r.rig.program->driver().recalculate_chain(first);
+  Calc& c = r.c();
+  // line 7: 31,000.00 + 12,500.00 = 43,500.00
+  EXPECT_EQ(c.amount(k1040, f::kWages), 43'500'00);
+  // Schedule SE: 10,000.00 x 92.35% = 9,235.00 x 15.3% = 1,412.955 -> 1,412.96
+  EXPECT_EQ(c.amount(k1040, f::kSeTax), 1'412'96);
+  // The W-2 being edited is on screen again with its own values.
+  EXPECT_EQ(r.rig.program->forms().loaded_form(), kW2);
+  EXPECT_EQ(r.rig.program->forms().type(kW2).held, first);
+  EXPECT_EQ(c.amount(kW2, w2::kWages), 31'000'00);
+  EXPECT_EQ(c.amount(kW2, w2::kFederalWithheld), 4'200'00);
+}
+
 TEST(WholeReturnTest, JointReturnWithSchedulesABCAndSelfEmploymentTax) {
   WholeReturn r;
   r.ch(0, f::kFilingStatus, '2');

@@ -188,9 +188,10 @@ bool parse_definition(ByteReader& in, size_t pool_cap, size_t label_cap, int lab
   }
 }
 
+// Types 26 and 35 keep a few values whose results the computation carries on.
 bool has_line_flags(int t) {
   return t == 0 || t == 1 || t == 2 || t == 3 || (t >= 5 && t <= 11) || t == 13 || t == 14 ||
-         (t >= 41 && t <= 47);
+         t == 26 || t == 35 || (t >= 41 && t <= 47);
 }
 
 bool has_work_values(int t) { return t != 0 && t != 1 && has_line_flags(t); }
@@ -239,6 +240,10 @@ int form_data_size(int t) {
       return 70;
     case 14:
       return 124;
+    case 26:
+      return 8;
+    case 35:
+      return 46;
     case 41:
       return 1662;
     case 42:

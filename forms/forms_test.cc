@@ -551,8 +551,8 @@ TEST_F(FormsTest, LaterReadsReuseTheLabelArea) {
 TEST_F(FormsTest, ReserveFarMemory) {
   set_forms({});
   start();
-  // Types 2..51 hold 9654 bytes: 604 paragraphs.
-  const int paragraphs = 9654 / 16 + 1;
+  // Types 2..51 hold 9708 bytes: 607 paragraphs.
+  const int paragraphs = 9708 / 16 + 1;
   dos.largest = paragraphs - 1;
   EXPECT_FALSE(forms.reserve_far_memory());
   dos.largest = paragraphs;
@@ -562,7 +562,7 @@ TEST_F(FormsTest, ReserveFarMemory) {
     EXPECT_EQ(forms.type(t).far_data, forms.type(2).far_data + offset) << t;
     offset += form_data_size(t);
   }
-  EXPECT_EQ(offset, 9654);
+  EXPECT_EQ(offset, 9708);
 }
 
 // Six forms of 622 paragraphs each against a cache of 3000.
@@ -576,7 +576,7 @@ TEST_F(FormsTest, CacheBudgetRunsOut) {
   }
   set_forms(defs);
   start();
-  const uint32_t n = 9654 / 16 + 1;
+  const uint32_t n = 9708 / 16 + 1;
   dos.largest = n + 3000 + 1;
   ASSERT_TRUE(forms.reserve_far_memory());
   for (int round = 0; round < 3; ++round) {

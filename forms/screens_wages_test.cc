@@ -220,9 +220,8 @@ TEST_F(WageScreens, IraWorksheet) {
 // nothing can be typed into them and they bind nothing.
 TEST_F(WageScreens, ExplainedFormsHaveNoFields) {
   const int explained[] = {f::F4868::kFormType, f::F2106::kFormType, f::F2441::kFormType,
-                           f::Wks::kFormType,   f::F4797::kFormType, f::F4835::kFormType,
-                           f::F8615::kFormType, f::F8814::kFormType};
-  const int want[] = {4, 15, 18, 24, 26, 27, 34, 35};
+                           f::Wks::kFormType,   f::F4835::kFormType, f::F8615::kFormType};
+  const int want[] = {4, 15, 18, 24, 27, 34};
   for (size_t k = 0; k < std::size(want); ++k) {
     const int t = explained[k];
     SCOPED_TRACE("type " + std::to_string(t));
@@ -233,7 +232,6 @@ TEST_F(WageScreens, ExplainedFormsHaveNoFields) {
     EXPECT_GE(forms().type(t).last_text, 2);
   }
   EXPECT_EQ(f::F2441::kFieldCount, 0);
-  EXPECT_EQ(f::F8814::kFieldCount, 0);
 }
 
 // The statement form is checked through the loaded screen alone, so that
