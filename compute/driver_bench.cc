@@ -128,11 +128,16 @@ class BenchReturn {
     for (int n = 0; n < 2; ++n) add(fields::F2106::kFormType, 0, f::kForm2106);
     // 20 statements, two on each of ten lines.
     const int statement_lines[][2] = {
-        {0, f::kOtherWages},       {0, f::kOtherIncomeEntered},
-        {0, f::kOtherAdjustment},  {0, f::kFurtherCredits},
-        {a, fields::SchA::kOtherTaxes}, {a, fields::SchA::kOtherEmployeeExpenses},
-        {a, fields::SchA::kOtherExpense1}, {a, fields::SchA::kOtherMiscDeductions},
-        {b, fields::SchB::kInterest1}, {b, fields::SchB::kDividends1},
+        {0, f::kOtherWages},
+        {0, f::kOtherIncomeEntered},
+        {0, f::kOtherAdjustment},
+        {0, f::kFurtherCredits},
+        {a, fields::SchA::kOtherTaxes},
+        {a, fields::SchA::kOtherEmployeeExpenses},
+        {a, fields::SchA::kOtherExpense1},
+        {a, fields::SchA::kOtherMiscDeductions},
+        {b, fields::SchB::kInterest1},
+        {b, fields::SchB::kDividends1},
     };
     for (const auto& [parent, line] : statement_lines) {
       for (int n = 0; n < 2; ++n) {

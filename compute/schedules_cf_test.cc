@@ -317,8 +317,12 @@ TEST(ScheduleFTest, CashAndAccrualIncome) {
   Lines inventory_only = {{sf::kRaisedSales, 200000},
                           {sf::kBeginningInventory, 100000},
                           {sf::kEndingInventory, 250000}};
+  Lines accrual_loss = {
+      {sf::kRaisedSales, 200000}, {sf::kAccrualSales, 10000}, {sf::kBeginningInventory, 50000}};
   const Case cases[] = {
       {"cash method", cash, 0, 0, 0, cash_gross},
+      // 100 - 500 sold: an accrual loss still replaces the cash lines
+      {"accrual loss", accrual_loss, 10000, 50000, -40000, -40000},
       // livestock sold 1,000 + 500 - 1,200 = 300
       {"accrual income ignores the cash lines", with_accrual, accrual_total, 30000,
        accrual_total - 30000, accrual_total - 30000},

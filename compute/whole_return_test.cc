@@ -152,45 +152,46 @@ TEST(WholeReturnTest, SingleWageEarnerWithTwoW2s) {
   EXPECT_EQ(c.ch(k1040, f::kItemizedMarker), ' ');
   EXPECT_EQ(c.ch(k1040, f::kBoxTaxTable), ' ');
   EXPECT_EQ(c.ch(k1040, f::kBoxRateSchedules), 'X');  // taxable income above $50,000
-  r.expect_lines(0, {
-      // taxpayer's wages: 30,000.00 + 28,001.37 = 58,001.37; none for the spouse
-      {"taxpayer's wages", f::kTaxpayerWages, 58'001'37},
-      {"spouse's wages", f::kSpouseWages, 0},
-      {"line 7", f::kWages, 58'001'37},
-      {"line 23", f::kTotalIncome, 58'001'37},
-      {"taxpayer's earned income", f::kEarnedIncome, 58'001'37},
-      {"line 30", f::kTotalAdjustments, 0},
-      {"line 31", f::kAgi, 58'001'37},
-      // standard deduction, single: 3,250.00; no Schedule A
-      {"standard deduction", f::kStandardDeduction, 3'250'00},
-      {"line 34", f::kDeductions, 3'250'00},
-      // line 35: 58,001.37 - 3,250.00 = 54,751.37
-      {"line 35", f::kLine35, 54'751'37},
-      // line 36: 1 exemption x 2,050.00
-      {"line 36", f::kExemptionAmount, 2'050'00},
-      // line 37: 54,751.37 - 2,050.00 = 52,701.37
-      {"line 37", f::kTaxableIncome, 52'701'37},
-      // tax, single rate schedule, exact: 10,645.50 + (52,701.37 - 47,050.00) x 33%
-      //   = 10,645.50 + 1,864.9521 = 12,510.45 (the whole-dollar option is off)
-      {"tax", f::kTableTax, 12'510'45},
-      {"line 38", f::kTax, 12'510'45},
-      {"line 40", f::kLine40, 12'510'45},
-      {"line 46", f::kLine46, 12'510'45},
-      {"line 47", f::kSeTax, 0},
-      {"line 52", f::kTotalTax, 12'510'45},
-      // line 53: 4,200.00 + 3,900.00 = 8,100.00
-      {"line 53", f::kTaxWithheld, 8'100'00},
-      {"line 55", f::kEic, 0},
-      // line 57: social security tax withheld 2,295.00 + 2,142.00 = 4,437.00,
-      //   above the limit 3,924.45 by 512.55
-      {"line 57", f::kExcessSsTax, 512'55},
-      // line 60: 8,100.00 + 512.55 = 8,612.55
-      {"line 60", f::kTotalPayments, 8'612'55},
-      {"line 61", f::kOverpaid, 0},
-      {"line 62", f::kRefund, 0},
-      // line 64: 12,510.45 - 8,612.55 = 3,897.90
-      {"line 64", f::kAmountOwed, 3'897'90},
-  });
+  r.expect_lines(0,
+                 {
+                     // taxpayer's wages: 30,000.00 + 28,001.37 = 58,001.37; none for the spouse
+                     {"taxpayer's wages", f::kTaxpayerWages, 58'001'37},
+                     {"spouse's wages", f::kSpouseWages, 0},
+                     {"line 7", f::kWages, 58'001'37},
+                     {"line 23", f::kTotalIncome, 58'001'37},
+                     {"taxpayer's earned income", f::kEarnedIncome, 58'001'37},
+                     {"line 30", f::kTotalAdjustments, 0},
+                     {"line 31", f::kAgi, 58'001'37},
+                     // standard deduction, single: 3,250.00; no Schedule A
+                     {"standard deduction", f::kStandardDeduction, 3'250'00},
+                     {"line 34", f::kDeductions, 3'250'00},
+                     // line 35: 58,001.37 - 3,250.00 = 54,751.37
+                     {"line 35", f::kLine35, 54'751'37},
+                     // line 36: 1 exemption x 2,050.00
+                     {"line 36", f::kExemptionAmount, 2'050'00},
+                     // line 37: 54,751.37 - 2,050.00 = 52,701.37
+                     {"line 37", f::kTaxableIncome, 52'701'37},
+                     // tax, single rate schedule, exact: 10,645.50 + (52,701.37 - 47,050.00) x 33%
+                     //   = 10,645.50 + 1,864.9521 = 12,510.45 (the whole-dollar option is off)
+                     {"tax", f::kTableTax, 12'510'45},
+                     {"line 38", f::kTax, 12'510'45},
+                     {"line 40", f::kLine40, 12'510'45},
+                     {"line 46", f::kLine46, 12'510'45},
+                     {"line 47", f::kSeTax, 0},
+                     {"line 52", f::kTotalTax, 12'510'45},
+                     // line 53: 4,200.00 + 3,900.00 = 8,100.00
+                     {"line 53", f::kTaxWithheld, 8'100'00},
+                     {"line 55", f::kEic, 0},
+                     // line 57: social security tax withheld 2,295.00 + 2,142.00 = 4,437.00,
+                     //   above the limit 3,924.45 by 512.55
+                     {"line 57", f::kExcessSsTax, 512'55},
+                     // line 60: 8,100.00 + 512.55 = 8,612.55
+                     {"line 60", f::kTotalPayments, 8'612'55},
+                     {"line 61", f::kOverpaid, 0},
+                     {"line 62", f::kRefund, 0},
+                     // line 64: 12,510.45 - 8,612.55 = 3,897.90
+                     {"line 64", f::kAmountOwed, 3'897'90},
+                 });
   EXPECT_EQ(r.tax_summary(), "TAX =   12510.45 OWE =    3897.90 BRACKET = 33.0%");
 }
 
@@ -212,8 +213,10 @@ TEST(WholeReturnTest, EditingAW2RecalculatesItsChainAndKeepsTheW2OnScreen) {
   Calc& c = r.c();
   // line 7: 31,000.00 + 12,500.00 = 43,500.00
   EXPECT_EQ(c.amount(k1040, f::kWages), 43'500'00);
-  // Schedule SE: 10,000.00 x 92.35% = 9,235.00 x 15.3% = 1,412.955 -> 1,412.96
-  EXPECT_EQ(c.amount(k1040, f::kSeTax), 1'412'96);
+  // Schedule SE: net earnings 10,000.00 x 92.35% = 9,235.00, but the wage base
+  // 51,300.00 less social security wages 42,500.00 leaves 8,800.00:
+  // 8,800.00 x 15.3% = 1,346.40
+  EXPECT_EQ(c.amount(k1040, f::kSeTax), 1'346'40);
   // The W-2 being edited is on screen again with its own values.
   EXPECT_EQ(r.rig.program->forms().loaded_form(), kW2);
   EXPECT_EQ(r.rig.program->forms().type(kW2).held, first);
@@ -260,11 +263,11 @@ TEST(WholeReturnTest, JointReturnWithSchedulesABCAndSelfEmploymentTax) {
 
   // Schedule C: gross income 30,000.00 - expenses 2,000.00 + 3,000.00 = 25,000.00
   r.expect_lines(sch_c, {
-      {"gross income", sc::kGrossIncome, 30'000'00},
-      {"total expenses", sc::kTotalExpenses, 5'000'00},
-      {"net profit", sc::kNetProfit, 25'000'00},
-      {"allowable loss", sc::kAllowableLoss, 0},
-  });
+                            {"gross income", sc::kGrossIncome, 30'000'00},
+                            {"total expenses", sc::kTotalExpenses, 5'000'00},
+                            {"net profit", sc::kNetProfit, 25'000'00},
+                            {"allowable loss", sc::kAllowableLoss, 0},
+                        });
 
   // The spouse's net earnings from self-employment are above $400: Form 1040
   // adds a Schedule SE by itself, once, and it is the spouse's.
@@ -276,72 +279,73 @@ TEST(WholeReturnTest, JointReturnWithSchedulesABCAndSelfEmploymentTax) {
   EXPECT_EQ(c.summary().get_char(layout::kSchSEOwner), '2');
   r.open(sse);
   EXPECT_EQ(c.ch(kSchSE, se::kOwner), '2');
-  r.expect_lines(sse, {
-      // short schedule: line 2 Schedule C profit 25,000.00
-      {"short line 2", se::kShortBusinessProfit, 25'000'00},
-      {"short line 3", se::kShortCombined, 25'000'00},
-      // line 4: 25,000.00 x 92.35% = 23,087.50
-      {"short line 4", se::kShortNetEarnings, 23'087'50},
-      {"wage base", se::kShortWageBase, 51'300'00},
-      {"social security wages", se::kShortSsWages, 0},  // the W-2 is the taxpayer's
-      {"base left", se::kShortBaseLeft, 51'300'00},
-      {"earnings subject to tax", se::kShortTaxable, 23'087'50},
-      // line 5: 23,087.50 x 15.3% = 3,532.3875 -> 3,532.39
-      {"short line 5", se::kShortTax, 3'532'39},
-      {"long line 11", se::kTax, 0},
-  });
+  r.expect_lines(sse,
+                 {
+                     // short schedule: line 2 Schedule C profit 25,000.00
+                     {"short line 2", se::kShortBusinessProfit, 25'000'00},
+                     {"short line 3", se::kShortCombined, 25'000'00},
+                     // line 4: 25,000.00 x 92.35% = 23,087.50
+                     {"short line 4", se::kShortNetEarnings, 23'087'50},
+                     {"wage base", se::kShortWageBase, 51'300'00},
+                     {"social security wages", se::kShortSsWages, 0},  // the W-2 is the taxpayer's
+                     {"base left", se::kShortBaseLeft, 51'300'00},
+                     {"earnings subject to tax", se::kShortTaxable, 23'087'50},
+                     // line 5: 23,087.50 x 15.3% = 3,532.3875 -> 3,532.39
+                     {"short line 5", se::kShortTax, 3'532'39},
+                     {"long line 11", se::kTax, 0},
+                 });
   EXPECT_EQ(c.summary().get_long(layout::kSchSETax), 3'532'39);
 
   r.expect_lines(b, {
-      {"line 2 interest", sb::kInterestSubtotal, 1'200'00},
-      {"line 4 taxable interest", sb::kTaxableInterest, 1'200'00},
-      {"line 6 dividends", sb::kDividendsTotal, 800'00},
-      {"line 9", sb::kDistributionsTotal, 300'00},
-      // line 10: 800.00 - 300.00 = 500.00
-      {"line 10 dividends", sb::kTaxableDividends, 500'00},
-  });
+                        {"line 2 interest", sb::kInterestSubtotal, 1'200'00},
+                        {"line 4 taxable interest", sb::kTaxableInterest, 1'200'00},
+                        {"line 6 dividends", sb::kDividendsTotal, 800'00},
+                        {"line 9", sb::kDistributionsTotal, 300'00},
+                        // line 10: 800.00 - 300.00 = 500.00
+                        {"line 10 dividends", sb::kTaxableDividends, 500'00},
+                    });
 
   r.expect_lines(0, {
-      {"line 7", f::kWages, 40'000'00},
-      {"line 8a", f::kTaxableInterest, 1'200'00},
-      {"line 9", f::kDividends, 500'00},
-      {"line 12", f::kBusinessIncome, 25'000'00},
-      // line 14: capital gain distributions of Schedule B, no Schedule D
-      {"line 14", f::kCapitalGainDistributions, 300'00},
-      // line 23: 40,000.00 + 1,200.00 + 500.00 + 25,000.00 + 300.00 = 67,000.00
-      {"line 23", f::kTotalIncome, 67'000'00},
-      {"taxpayer's earned income", f::kEarnedIncome, 40'000'00},
-      {"spouse's earned income", f::kSpouseEarnedIncome, 25'000'00},
-      // other than earned income: 67,000.00 - 40,000.00 - 25,000.00
-      {"income other than earned", f::kOtherThanEarnedIncome, 2'000'00},
-      {"line 47", f::kSeTax, 3'532'39},
-      // line 25: half of 3,532.39 = 1,766.195 -> 1,766.20
-      {"line 25", f::kHalfSeTax, 1'766'20},
-      {"line 30", f::kTotalAdjustments, 1'766'20},
-      // line 31: 67,000.00 - 1,766.20 = 65,233.80
-      {"line 31", f::kAgi, 65'233'80},
-  });
+                        {"line 7", f::kWages, 40'000'00},
+                        {"line 8a", f::kTaxableInterest, 1'200'00},
+                        {"line 9", f::kDividends, 500'00},
+                        {"line 12", f::kBusinessIncome, 25'000'00},
+                        // line 14: capital gain distributions of Schedule B, no Schedule D
+                        {"line 14", f::kCapitalGainDistributions, 300'00},
+                        // line 23: 40,000.00 + 1,200.00 + 500.00 + 25,000.00 + 300.00 = 67,000.00
+                        {"line 23", f::kTotalIncome, 67'000'00},
+                        {"taxpayer's earned income", f::kEarnedIncome, 40'000'00},
+                        {"spouse's earned income", f::kSpouseEarnedIncome, 25'000'00},
+                        // other than earned income: 67,000.00 - 40,000.00 - 25,000.00
+                        {"income other than earned", f::kOtherThanEarnedIncome, 2'000'00},
+                        {"line 47", f::kSeTax, 3'532'39},
+                        // line 25: half of 3,532.39 = 1,766.195 -> 1,766.20
+                        {"line 25", f::kHalfSeTax, 1'766'20},
+                        {"line 30", f::kTotalAdjustments, 1'766'20},
+                        // line 31: 67,000.00 - 1,766.20 = 65,233.80
+                        {"line 31", f::kAgi, 65'233'80},
+                    });
 
   r.expect_lines(a, {
-      {"line 1 medical", sa::kMedicalExpenses, 5'000'00},
-      {"line 2", sa::kMedicalAgi, 65'233'80},
-      // line 3: 7.5% of 65,233.80 = 4,892.535 -> 4,892.54
-      {"line 3", sa::kMedicalFloor, 4'892'54},
-      // line 4: 5,000.00 - 4,892.54 = 107.46
-      {"line 4", sa::kMedicalDeduction, 107'46},
-      // line 5: state income tax withheld on the W-2
-      {"line 5", sa::kStateLocalIncomeTaxes, 1'600'00},
-      // line 8: 1,600.00 + 2,400.00 = 4,000.00
-      {"line 8", sa::kTotalTaxes, 4'000'00},
-      // line 12b: 10% of 500.00 = 50.00
-      {"line 12b", sa::kPersonalInterestAllowed, 50'00},
-      // line 13: 6,000.00 + 50.00 = 6,050.00
-      {"line 13", sa::kTotalInterest, 6'050'00},
-      {"line 17", sa::kTotalContributions, 1'000'00},
-      {"line 24", sa::kMiscDeduction, 0},
-      // line 26: 107.46 + 4,000.00 + 6,050.00 + 1,000.00 = 11,157.46
-      {"line 26", sa::kTotalItemized, 11'157'46},
-  });
+                        {"line 1 medical", sa::kMedicalExpenses, 5'000'00},
+                        {"line 2", sa::kMedicalAgi, 65'233'80},
+                        // line 3: 7.5% of 65,233.80 = 4,892.535 -> 4,892.54
+                        {"line 3", sa::kMedicalFloor, 4'892'54},
+                        // line 4: 5,000.00 - 4,892.54 = 107.46
+                        {"line 4", sa::kMedicalDeduction, 107'46},
+                        // line 5: state income tax withheld on the W-2
+                        {"line 5", sa::kStateLocalIncomeTaxes, 1'600'00},
+                        // line 8: 1,600.00 + 2,400.00 = 4,000.00
+                        {"line 8", sa::kTotalTaxes, 4'000'00},
+                        // line 12b: 10% of 500.00 = 50.00
+                        {"line 12b", sa::kPersonalInterestAllowed, 50'00},
+                        // line 13: 6,000.00 + 50.00 = 6,050.00
+                        {"line 13", sa::kTotalInterest, 6'050'00},
+                        {"line 17", sa::kTotalContributions, 1'000'00},
+                        {"line 24", sa::kMiscDeduction, 0},
+                        // line 26: 107.46 + 4,000.00 + 6,050.00 + 1,000.00 = 11,157.46
+                        {"line 26", sa::kTotalItemized, 11'157'46},
+                    });
 
   EXPECT_EQ(c.ch(k1040, f::kBox6b), 'X');
   EXPECT_EQ(c.count(k1040, f::kBoxes6ab), 2);
@@ -350,35 +354,35 @@ TEST(WholeReturnTest, JointReturnWithSchedulesABCAndSelfEmploymentTax) {
   EXPECT_EQ(c.ch(k1040, f::kItemizedMarker), 'X');
   EXPECT_EQ(c.ch(k1040, f::kBoxTaxTable), 'X');
   r.expect_lines(0, {
-      {"itemized deductions", f::kItemizedDeductions, 11'157'46},
-      {"standard deduction", f::kStandardDeduction, 5'450'00},
-      // line 34: the itemized deductions are larger
-      {"line 34", f::kDeductions, 11'157'46},
-      // line 35: 65,233.80 - 11,157.46 = 54,076.34
-      {"line 35", f::kLine35, 54'076'34},
-      // line 36: 4 exemptions x 2,050.00
-      {"line 36", f::kExemptionAmount, 8'200'00},
-      // line 37: 54,076.34 - 8,200.00 = 45,876.34
-      {"line 37", f::kTaxableIncome, 45'876'34},
-      // Tax Table, joint, $45,850-45,900 bracket, midpoint 45,875.00:
-      //   4,867.50 + (45,875.00 - 32,450.00) x 28% = 8,626.50 -> 8,627
-      {"line 38", f::kTax, 8'627'00},
-      {"line 46", f::kLine46, 8'627'00},
-      // line 52: 8,627.00 + 3,532.39 = 12,159.39
-      {"line 52", f::kTotalTax, 12'159'39},
-      {"line 53", f::kTaxWithheld, 9'000'00},
-      {"line 54", f::kEstimatedPayments, 4'000'00},
-      {"line 55", f::kEic, 0},  // earned income far above the limit
-      {"line 57", f::kExcessSsTax, 0},
-      // line 60: 9,000.00 + 4,000.00 = 13,000.00
-      {"line 60", f::kTotalPayments, 13'000'00},
-      // line 61: 13,000.00 - 12,159.39 = 840.61
-      {"line 61", f::kOverpaid, 840'61},
-      {"line 63", f::kAppliedTo1991, 200'00},
-      // line 62: 840.61 - 200.00 = 640.61
-      {"line 62", f::kRefund, 640'61},
-      {"line 64", f::kAmountOwed, 0},
-  });
+                        {"itemized deductions", f::kItemizedDeductions, 11'157'46},
+                        {"standard deduction", f::kStandardDeduction, 5'450'00},
+                        // line 34: the itemized deductions are larger
+                        {"line 34", f::kDeductions, 11'157'46},
+                        // line 35: 65,233.80 - 11,157.46 = 54,076.34
+                        {"line 35", f::kLine35, 54'076'34},
+                        // line 36: 4 exemptions x 2,050.00
+                        {"line 36", f::kExemptionAmount, 8'200'00},
+                        // line 37: 54,076.34 - 8,200.00 = 45,876.34
+                        {"line 37", f::kTaxableIncome, 45'876'34},
+                        // Tax Table, joint, $45,850-45,900 bracket, midpoint 45,875.00:
+                        //   4,867.50 + (45,875.00 - 32,450.00) x 28% = 8,626.50 -> 8,627
+                        {"line 38", f::kTax, 8'627'00},
+                        {"line 46", f::kLine46, 8'627'00},
+                        // line 52: 8,627.00 + 3,532.39 = 12,159.39
+                        {"line 52", f::kTotalTax, 12'159'39},
+                        {"line 53", f::kTaxWithheld, 9'000'00},
+                        {"line 54", f::kEstimatedPayments, 4'000'00},
+                        {"line 55", f::kEic, 0},  // earned income far above the limit
+                        {"line 57", f::kExcessSsTax, 0},
+                        // line 60: 9,000.00 + 4,000.00 = 13,000.00
+                        {"line 60", f::kTotalPayments, 13'000'00},
+                        // line 61: 13,000.00 - 12,159.39 = 840.61
+                        {"line 61", f::kOverpaid, 840'61},
+                        {"line 63", f::kAppliedTo1991, 200'00},
+                        // line 62: 840.61 - 200.00 = 640.61
+                        {"line 62", f::kRefund, 640'61},
+                        {"line 64", f::kAmountOwed, 0},
+                    });
 }
 
 TEST(WholeReturnTest, CapitalLossBeyondTheLimitCarriesOver) {
@@ -437,47 +441,47 @@ TEST(WholeReturnTest, CapitalLossBeyondTheLimitCarriesOver) {
     r.recalculate();
     r.recalculate();
 
-    r.expect_lines(st, {{"row 1 loss", sheet::kRow1Loss, 1'000'00},
-                        {"row 1 gain", sheet::kRow1Gain, 0}});
-    r.expect_lines(lt, {{"row 1 loss", sheet::kRow1Loss, 0},
-                        {"row 1 gain", sheet::kRow1Gain, 1'000'00}});
+    r.expect_lines(
+        st, {{"row 1 loss", sheet::kRow1Loss, 1'000'00}, {"row 1 gain", sheet::kRow1Gain, 0}});
+    r.expect_lines(
+        lt, {{"row 1 loss", sheet::kRow1Loss, 0}, {"row 1 gain", sheet::kRow1Gain, 1'000'00}});
     r.expect_lines(d, {
-        {"short-term row 1 loss", sd::kSt1Loss, 3'000'00},
-        {"long-term row 1 loss", sd::kLt1Loss, 2'500'00},
-        // total sales price: rows 2,000.00 + 5,000.00, sheets 1,000.00 + 3,000.00
-        {"total sales price", sd::kTotalSales1099b, 11'000'00},
-        {"short-term sheets losses", sd::kStSheetsLoss, 1'000'00},
-        {"long-term sheets gains", sd::kLtSheetsGain, 1'000'00},
-        {"short-term losses", sd::kStTotalLoss, 4'000'00},
-        {"line 7 net short-term", sd::kNetShortTerm, -4'000'00},
-        {"long-term losses", sd::kLtTotalLoss, 2'500'00},
-        {"long-term gains", sd::kLtTotalGain, 1'000'00},
-        {"line 16 net long-term", sd::kNetLongTerm, -1'500'00},
-        {"line 17 net", sd::kNetCapital, -5'500'00},
-        {"line 18 allowable loss", sd::kAllowableLoss, k.allowed_loss},
-        {"worksheet line 1", sd::kCwTaxableIncome, k.cw_line1},
-        {"worksheet line 2", sd::kCwAllowedLoss, k.allowed_loss},
-        {"worksheet line 3", sd::kCwExemptions, 2'050'00},
-        {"worksheet line 4", sd::kCwCombined, k.cw_line4},
-        {"worksheet line 5", sd::kCwSmaller, k.cw_line5},
-        {"short-term loss", sd::kCwStLoss, 4'000'00},
-        {"short-term carryover to 1991", sd::kStCarryover1991, k.st_carryover},
-        {"long-term loss", sd::kCwLtLoss, 1'500'00},
-        {"long-term carryover to 1991", sd::kLtCarryover1991, k.lt_carryover},
-    });
+                          {"short-term row 1 loss", sd::kSt1Loss, 3'000'00},
+                          {"long-term row 1 loss", sd::kLt1Loss, 2'500'00},
+                          // total sales price: rows 2,000.00 + 5,000.00, sheets 1,000.00 + 3,000.00
+                          {"total sales price", sd::kTotalSales1099b, 11'000'00},
+                          {"short-term sheets losses", sd::kStSheetsLoss, 1'000'00},
+                          {"long-term sheets gains", sd::kLtSheetsGain, 1'000'00},
+                          {"short-term losses", sd::kStTotalLoss, 4'000'00},
+                          {"line 7 net short-term", sd::kNetShortTerm, -4'000'00},
+                          {"long-term losses", sd::kLtTotalLoss, 2'500'00},
+                          {"long-term gains", sd::kLtTotalGain, 1'000'00},
+                          {"line 16 net long-term", sd::kNetLongTerm, -1'500'00},
+                          {"line 17 net", sd::kNetCapital, -5'500'00},
+                          {"line 18 allowable loss", sd::kAllowableLoss, k.allowed_loss},
+                          {"worksheet line 1", sd::kCwTaxableIncome, k.cw_line1},
+                          {"worksheet line 2", sd::kCwAllowedLoss, k.allowed_loss},
+                          {"worksheet line 3", sd::kCwExemptions, 2'050'00},
+                          {"worksheet line 4", sd::kCwCombined, k.cw_line4},
+                          {"worksheet line 5", sd::kCwSmaller, k.cw_line5},
+                          {"short-term loss", sd::kCwStLoss, 4'000'00},
+                          {"short-term carryover to 1991", sd::kStCarryover1991, k.st_carryover},
+                          {"long-term loss", sd::kCwLtLoss, 1'500'00},
+                          {"long-term carryover to 1991", sd::kLtCarryover1991, k.lt_carryover},
+                      });
     r.expect_lines(0, {
-        {"line 13", f::kCapitalGain, -k.allowed_loss},
-        {"line 14", f::kCapitalGainDistributions, 0},
-        {"line 23", f::kTotalIncome, k.agi},
-        {"line 31", f::kAgi, k.agi},
-        {"line 34", f::kDeductions, k.standard_deduction},
-        {"line 35", f::kLine35, k.line35},
-        {"line 37", f::kTaxableIncome, k.taxable_income},
-        {"line 38", f::kTax, k.tax},
-        {"line 52", f::kTotalTax, k.tax},
-        {"line 60", f::kTotalPayments, 4'000'00},
-        {"line 64", f::kAmountOwed, k.owed},
-    });
+                          {"line 13", f::kCapitalGain, -k.allowed_loss},
+                          {"line 14", f::kCapitalGainDistributions, 0},
+                          {"line 23", f::kTotalIncome, k.agi},
+                          {"line 31", f::kAgi, k.agi},
+                          {"line 34", f::kDeductions, k.standard_deduction},
+                          {"line 35", f::kLine35, k.line35},
+                          {"line 37", f::kTaxableIncome, k.taxable_income},
+                          {"line 38", f::kTax, k.tax},
+                          {"line 52", f::kTotalTax, k.tax},
+                          {"line 60", f::kTotalPayments, 4'000'00},
+                          {"line 64", f::kAmountOwed, k.owed},
+                      });
   }
 }
 
@@ -516,28 +520,29 @@ TEST(WholeReturnTest, DependentsStatementOfFifteenRows) {
   EXPECT_EQ(c.text(kDependents, dep::kDep1Months, 2), "09");
   EXPECT_EQ(c.text(kDependents, dep::kDep15Months, 2), "12");
 
-  r.expect_lines(0, {
-      {"line 7", f::kWages, 15'000'00},
-      {"line 31", f::kAgi, 15'000'00},
-      // standard deduction, head of household: 4,750.00
-      {"line 34", f::kDeductions, 4'750'00},
-      // line 35: 15,000.00 - 4,750.00 = 10,250.00
-      {"line 35", f::kLine35, 10'250'00},
-      // line 36: 16 x 2,050.00 = 32,800.00
-      {"line 36", f::kExemptionAmount, 32'800'00},
-      // line 37: 10,250.00 - 32,800.00, at least 0
-      {"line 37", f::kTaxableIncome, 0},
-      {"line 38", f::kTax, 0},
-      {"line 52", f::kTotalTax, 0},
-      // line 55: earned income 15,000.00 in the phase-out: excess over 10,750.00 is
-      //   4,250 whole dollars; 950 - 4,250 / 10 = 525.00 (AGI gives the same)
-      {"line 55", f::kEic, 525'00},
-      // line 60: 1,000.00 + 525.00
-      {"line 60", f::kTotalPayments, 1'525'00},
-      {"line 61", f::kOverpaid, 1'525'00},
-      {"line 62", f::kRefund, 1'525'00},
-      {"line 64", f::kAmountOwed, 0},
-  });
+  r.expect_lines(0,
+                 {
+                     {"line 7", f::kWages, 15'000'00},
+                     {"line 31", f::kAgi, 15'000'00},
+                     // standard deduction, head of household: 4,750.00
+                     {"line 34", f::kDeductions, 4'750'00},
+                     // line 35: 15,000.00 - 4,750.00 = 10,250.00
+                     {"line 35", f::kLine35, 10'250'00},
+                     // line 36: 16 x 2,050.00 = 32,800.00
+                     {"line 36", f::kExemptionAmount, 32'800'00},
+                     // line 37: 10,250.00 - 32,800.00, at least 0
+                     {"line 37", f::kTaxableIncome, 0},
+                     {"line 38", f::kTax, 0},
+                     {"line 52", f::kTotalTax, 0},
+                     // line 55: earned income 15,000.00 in the phase-out: excess over 10,750.00 is
+                     //   4,250 whole dollars; 950 - 4,250 / 10 = 525.00 (AGI gives the same)
+                     {"line 55", f::kEic, 525'00},
+                     // line 60: 1,000.00 + 525.00
+                     {"line 60", f::kTotalPayments, 1'525'00},
+                     {"line 61", f::kOverpaid, 1'525'00},
+                     {"line 62", f::kRefund, 1'525'00},
+                     {"line 64", f::kAmountOwed, 0},
+                 });
   EXPECT_EQ(r.tax_summary(), "TAX =            OVERPD=    1525.00 BRACKET = 15.0%");
 }
 
@@ -576,21 +581,21 @@ TEST(WholeReturnTest, ExemptionPhaseOut) {
     EXPECT_EQ(c.ch(k1040, f::kBoxRateSchedules), 'X');
     EXPECT_EQ(c.marginal, 330.0f);
     r.expect_lines(0, {
-        {"taxpayer's wages", f::kTaxpayerWages, 150'000'00},
-        {"spouse's wages", f::kSpouseWages, 80'000'00},
-        {"line 31", f::kAgi, 230'000'00},
-        {"line 35", f::kLine35, 224'550'00},
-        {"line 36", f::kExemptionAmount, k.exemption_amount},
-        {"line 37", f::kTaxableIncome, k.taxable_income},
-        {"line 38", f::kTax, k.tax},
-        {"line 52", f::kTotalTax, k.tax},
-        {"line 53", f::kTaxWithheld, 65'000'00},
-        {"line 57", f::kExcessSsTax, 0},
-        // line 61: 65,000.00 - tax
-        {"line 61", f::kOverpaid, k.overpaid},
-        {"line 62", f::kRefund, k.overpaid},
-        {"line 64", f::kAmountOwed, 0},
-    });
+                          {"taxpayer's wages", f::kTaxpayerWages, 150'000'00},
+                          {"spouse's wages", f::kSpouseWages, 80'000'00},
+                          {"line 31", f::kAgi, 230'000'00},
+                          {"line 35", f::kLine35, 224'550'00},
+                          {"line 36", f::kExemptionAmount, k.exemption_amount},
+                          {"line 37", f::kTaxableIncome, k.taxable_income},
+                          {"line 38", f::kTax, k.tax},
+                          {"line 52", f::kTotalTax, k.tax},
+                          {"line 53", f::kTaxWithheld, 65'000'00},
+                          {"line 57", f::kExcessSsTax, 0},
+                          // line 61: 65,000.00 - tax
+                          {"line 61", f::kOverpaid, k.overpaid},
+                          {"line 62", f::kRefund, k.overpaid},
+                          {"line 64", f::kAmountOwed, 0},
+                      });
   }
 }
 
