@@ -134,18 +134,7 @@ int add_supporting_instance(Session& s, int t, int parent, int line) {
   r.first_chained = r.prev_sibling = r.next_sibling = kNone;
   r.work_pos_low = r.work_pos_high = 0xffff;
 
-  // Chained under the parent, after its other supporting forms.
-  InstanceRecord& pr = inst.table[parent];
-  if (pr.first_chained == kNone) {
-    pr.first_chained = static_cast<uint8_t>(n);
-  } else {
-    int last = pr.first_chained;
-    for (int guard = 0; guard < kMaxInstances && holds_form(s, inst.table[last].next_sibling);
-         ++guard)
-      last = inst.table[last].next_sibling;
-    inst.table[last].next_sibling = static_cast<uint8_t>(n);
-    r.prev_sibling = static_cast<uint8_t>(last);
-  }
+  inst.chain_under(n, parent);
 
   const int paired = paired_line(t, line, label, last_field);
   r.paired_line = static_cast<uint8_t>(paired);

@@ -301,19 +301,7 @@ int InstanceStore::attach(int t, int depth) {
   r.first_chained = r.prev_sibling = r.next_sibling = kNone;
   r.work_pos_low = r.work_pos_high = 0xffff;
 
-  InstanceRecord& parent = inst.table[p];
-  if (parent.first_chained == kNone) {
-    parent.first_chained = static_cast<uint8_t>(n);
-  } else {
-    int last = parent.first_chained;
-    for (int guard = 0; guard < kMaxInstances && inst.table[last].next_sibling != kNone &&
-                        inst.table[last].next_sibling < kMaxInstances;
-         ++guard) {
-      last = inst.table[last].next_sibling;
-    }
-    inst.table[last].next_sibling = static_cast<uint8_t>(n);
-    r.prev_sibling = static_cast<uint8_t>(last);
-  }
+  inst.chain_under(n, p);
 
   if (uint8_t* flags = forms_.type_flags(q)) {
     flags[a.line] = static_cast<uint8_t>(n);

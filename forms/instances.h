@@ -39,6 +39,23 @@ struct Instances {
 
   // A return is in memory when instance 0 is a main form.
   bool return_in_memory() const { return table[0].form_type == 1 || table[0].form_type == 37; }
+
+  // Chains instance n under parent, after the parent's other supporting
+  // forms (a broken sibling link ends the walk).
+  void chain_under(int n, int parent) {
+    InstanceRecord& pr = table[parent];
+    if (pr.first_chained == kNone || pr.first_chained >= kMaxInstances) {
+      pr.first_chained = static_cast<uint8_t>(n);
+      return;
+    }
+    int last = pr.first_chained;
+    for (int guard = 0; guard < kMaxInstances && table[last].next_sibling < kMaxInstances &&
+                        table[table[last].next_sibling].form_type != 0;
+         ++guard)
+      last = table[last].next_sibling;
+    table[last].next_sibling = static_cast<uint8_t>(n);
+    table[n].prev_sibling = static_cast<uint8_t>(last);
+  }
 };
 
 }  // namespace orvika
