@@ -128,7 +128,8 @@ void fill(fixture::Rig& r, int i) {
     const int32_t x = ((line + i) % 3 == 0 ? -1 : 1) * ((i + 1) * 100003 + line * 7);
     switch (kind_of(fr.kind)) {
       case kKindA: {
-        std::string s = "I" + std::to_string(i) + "L" + std::to_string(line) + "xxxxxxxxxxxxxxx";
+        std::string s = "I" + std::to_string(i) + "L" + std::to_string(line);
+        s.resize(fr.width, 'x');
         std::memcpy(v, s.data(), fr.width);
         v[fr.width] = 0;
         break;
