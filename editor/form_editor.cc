@@ -52,19 +52,8 @@ bool is_navigation(int k) {
 }
 
 // Address of Form 1040 field f in the main form record, whichever screen is
-// loaded: the binding comes from the main form's own definition, which is
-// loaded for the look-up and the previous screen put back.
-uint8_t* main_form_value(Forms& forms, int f) {
-  const int loaded = forms.loaded_form();
-  const int current = forms.current_type();
-  uint8_t* v = nullptr;
-  if (loaded == 1 || forms.load_screen(1)) {
-    if (f >= 0 && f <= forms.type(1).last_field) v = forms.form_tables().fields[f].value;
-  }
-  if (loaded != 0 && loaded != 1) forms.load_screen(loaded);
-  forms.select_form_type(current);
-  return v;
-}
+// loaded.
+uint8_t* main_form_value(Forms& forms, int f) { return forms.value_address(1, f); }
 
 // One activation of the editor on one instance.
 class Activation {
