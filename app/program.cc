@@ -27,9 +27,6 @@ std::string upper(std::string s) {
 
 bool same_text(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
 
-// Another copy of the program holds the work file of this work directory.
-constexpr int kMessageWorkFileInUse = 32;
-
 // Opens the work file for the whole run and takes it for this program; -1
 // when it cannot be opened or another program holds it (the file is left).
 int open_work_file_locked(Dos& dos, const std::string& path, bool* in_use) {
@@ -269,7 +266,7 @@ int Program::work_file_check(char choice) {
   bool in_use = false;
   work_.handle = open_work_file_locked(dos, work_.path, &in_use);
   if (in_use) {
-    ui_.messages.show(kMessageWorkFileInUse);
+    ui_.messages.show(msg::kWorkFileInUse);
     return 0;
   }
   if (work_.handle < 0) {
@@ -456,7 +453,7 @@ void Program::move_temporary_work_file() {
     if (in_use) {
       // That directory's work file belongs to another program: stay here.
       if (old_handle != work_.handle && old_handle > 0) dos.close(old_handle);
-      ui_.messages.show(kMessageWorkFileInUse);
+      ui_.messages.show(msg::kWorkFileInUse);
       return;
     }
     if (old_handle > 0 && fresh > 0) {

@@ -25,6 +25,8 @@ inline constexpr int kNoScreens = 25;
 inline constexpr int kWorking = 27;
 inline constexpr int kSupportPresent = 29;
 inline constexpr int kNotAvailable = 30;
+// Another copy of the program holds the work file of this work directory.
+inline constexpr int kWorkFileInUse = 32;
 }  // namespace msg
 
 // The text with its kind character; "" for an unused number.
