@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "base/options.h"
 #include "compute/driver.h"
 #include "forms/forms.h"
 #include "editor/form_editor.h"

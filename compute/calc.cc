@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "editor/amount.h"
+#include "base/amount.h"
 #include "screen/painter.h"
 
 namespace orvika {

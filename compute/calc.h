@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "app/options.h"
-#include "compute/copy_summary.h"
+#include "base/options.h"
+#include "forms/copy_summary.h"
 #include "compute/f1040_constants.h"
 #include "forms/forms.h"
 #include "forms/instance_store.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "compute/copy_summary.h"
+#include "forms/copy_summary.h"
 
 namespace orvika {
 

@@ -1,6 +1,6 @@
 #include "compute/eic.h"
 
-#include "editor/amount.h"
+#include "base/amount.h"
 
 namespace orvika {
 

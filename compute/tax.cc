@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "editor/amount.h"
+#include "base/amount.h"
 
 namespace orvika {
 

@@ -1,10 +1,11 @@
 #include "editor/calculator.h"
+#include "base/messages.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
-#include "editor/amount.h"
+#include "base/amount.h"
 #include "screen/format.h"
 #include "screen/painter.h"
 
@@ -13,7 +14,6 @@ namespace orvika {
 namespace {
 
 constexpr int kCalculatorPage = 15;
-constexpr int kMsgOverLimits = 42;
 constexpr int kEntryWidth = 10;
 constexpr double kHighest = 99999999;  // cents
 constexpr double kLowest = -9999999;
@@ -81,7 +81,7 @@ bool apply(Session& s, CalculatorState& c) {
   }
   c.clear_entry();
   if (!within_limits(r)) {
-    s.ui.messages.show(kMsgOverLimits);
+    s.ui.messages.show(msg::kOverLimits);
     return false;
   }
   c.set_acc(whole_cents(r));
@@ -179,7 +179,7 @@ bool calculator(Session& s, int32_t& result) {
           c.set_mem(static_cast<int32_t>(m));
           c.set_acc(0);
         } else {
-          ui.messages.show(kMsgOverLimits);
+          ui.messages.show(msg::kOverLimits);
         }
         break;
       }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "editor/amount.h"
+#include "base/amount.h"
 #include "screen/format.h"
 #include "screen/painter.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/options.h"
+#include "base/options.h"
 #include "forms/forms.h"
 #include "platform/clock.h"
 #include "screen/keybar.h"

@@ -1,4 +1,5 @@
 #include "editor/form_editor.h"
+#include "base/messages.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +17,6 @@ namespace orvika {
 
 namespace {
 
-constexpr int kMsgOverriding = 17;
-constexpr int kMsgCalculated = 18;
 constexpr const char* kQuitQuestion = "OK to quit w/o saving return (Y/N)? ==>";
 constexpr int kWaitMs = 250;
 constexpr uint8_t kOverrideBit = 0x80;
@@ -271,12 +270,12 @@ void Activation::override_toggle() {
     flags[line_] = static_cast<uint8_t>(flags[line_] | kOverrideBit);
     ui_.video.set_attr(static_cast<uint8_t>(text | kBright));
     ui_.video.write_char(f.row, col, 'O');
-    ui_.messages.show(kMsgOverriding);
+    ui_.messages.show(msg::kOverriding);
   } else {
     flags[line_] = static_cast<uint8_t>(flags[line_] & ~kOverrideBit);
     ui_.video.set_attr(text);
     ui_.video.write_char(f.row, col, 'C');
-    ui_.messages.show(kMsgCalculated);
+    ui_.messages.show(msg::kCalculated);
   }
 }
 

@@ -1,4 +1,5 @@
 #include "editor/forms_list.h"
+#include "base/messages.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +18,6 @@ constexpr int kListPage = 12;
 constexpr int kFormsListHelpPage = 6;
 constexpr int kPrintListHelpPage = 17;
 constexpr int kFieldsPerRow = 5;
-constexpr int kMessageCantDelete = 9;
 constexpr const char* kMoreNote = "More on next page...";
 
 // The order in which the forms of a return are listed.
@@ -264,7 +264,7 @@ int forms_list(Session& s) {
   const InstanceList& list = s.list;
   const int last = list.last;
   bool deleted = false;
-  if (last >= 0 && is_mark(marks[0], 'D')) s.ui.messages.show(kMessageCantDelete);
+  if (last >= 0 && is_mark(marks[0], 'D')) s.ui.messages.show(msg::kCantDelete1040);
   for (int e = 1; e <= last; ++e) {
     const int x = list.entries[static_cast<size_t>(e)];
     // An earlier deletion may have taken this one with its parent.

@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-#include "app/options.h"
+#include "base/options.h"
 #include "forms/forms.h"
 #include "forms/instance_store.h"
 #include "forms/return_state.h"

@@ -1,4 +1,5 @@
 #include "editor/support.h"
+#include "base/messages.h"
 
 #include <algorithm>
 #include <array>
@@ -14,10 +15,6 @@ constexpr int kPickerHelpPage = 5;
 constexpr int kMaxChainDepth = 9;
 constexpr int64_t kWorkSpaceNeeded = 20000;
 
-constexpr int kMessageNoDetail = 15;
-constexpr int kMessageTooManyForms = 16;
-constexpr int kMessageChainTooDeep = 20;
-constexpr int kMessageMaxCopies = 22;
 
 bool holds_form(const Session& s, int i) {
   if (i < 0 || i >= kMaxInstances || i > s.ret.instances.highest) return false;
@@ -64,12 +61,12 @@ int supporting_form_of_line(Session& s, int instance, int line) {
 
   const int st = line >= 0 && line <= forms.type(t).last_field ? forms.field(line).supp : 0;
   if (st <= 0 || st >= kFormTypes) {
-    s.ui.messages.show(kMessageNoDetail);
+    s.ui.messages.show(msg::kNoSupportingDetail);
     return -1;
   }
   const FormType& sft = forms.type(st);
   if ((st == 41 || st == 24) && sft.instances >= sft.max_copies) {
-    s.ui.messages.show(kMessageMaxCopies);
+    s.ui.messages.show(msg::kMaxCopies);
     return -1;
   }
   const uint8_t* flags = forms.type_flags(t);
@@ -79,7 +76,7 @@ int supporting_form_of_line(Session& s, int instance, int line) {
   if (c == 0) {
     // More copies than the form allows would overrun its per-copy results.
     if (sft.instances >= sft.max_copies) {
-      s.ui.messages.show(kMessageMaxCopies);
+      s.ui.messages.show(msg::kMaxCopies);
       return -1;
     }
     return add_supporting_instance(s, st, instance, line);
@@ -100,8 +97,8 @@ int add_supporting_instance(Session& s, int t, int parent, int line) {
   int refusal = -1;
   if (ft.screen_offset == 0) refusal = msg::kNotAvailable;
   if (ft.max_copies > 1 && work_drive_free_space(s) < kWorkSpaceNeeded) refusal = msg::kNoTempSpace;
-  if (inst.highest >= kMaxInstances - 1) refusal = kMessageTooManyForms;
-  if (p.depth >= kMaxChainDepth) refusal = kMessageChainTooDeep;
+  if (inst.highest >= kMaxInstances - 1) refusal = msg::kTooManyForms;
+  if (p.depth >= kMaxChainDepth) refusal = msg::kChainTooDeep;
   if (refusal >= 0) {
     s.ui.messages.show(refusal);
     return -1;
@@ -197,7 +194,7 @@ int copy_picker(Session& s, int t, int parent, int line) {
       case key::kIns: {
         const FormType& ft = s.forms.type(t);
         if (ft.instances < ft.max_copies) return add_supporting_instance(s, t, parent, line);
-        s.ui.messages.show(kMessageMaxCopies);
+        s.ui.messages.show(msg::kMaxCopies);
         break;
       }
       default:

@@ -1,17 +1,16 @@
 #include "editor/validation.h"
+#include "base/messages.h"
 
 #include <cstring>
 #include <string>
 
-#include "editor/amount.h"
+#include "base/amount.h"
 #include "screen/painter.h"
 
 namespace orvika {
 
 namespace {
 
-constexpr int kMsgNotJoint = 21;
-constexpr int kMsgBadDate = 31;
 
 // Form 1040 fields that the filing status sets.
 constexpr int kFilingStatus = 16;
@@ -142,7 +141,7 @@ bool check_line(Session& s, int t, int line) {
     if (c == ' ') {
       *v = '1';
     } else if (c == '2') {
-      if (filing_status(forms) != '2') return refuse(s, kMsgNotJoint);
+      if (filing_status(forms) != '2') return refuse(s, msg::kNotJoint);
     } else if (c != '1') {
       return refuse(s, msg::kInvalidValue);
     }
@@ -150,7 +149,7 @@ bool check_line(Session& s, int t, int line) {
   }
   if (label == "mm") return load_i16(v) <= 12 || refuse(s, msg::kInvalidValue);
   if (label == "dd") return load_i16(v) <= 31 || refuse(s, msg::kInvalidValue);
-  if (label == "MDY") return date_ok(f) || refuse(s, kMsgBadDate);
+  if (label == "MDY") return date_ok(f) || refuse(s, msg::kBadDate);
   if (label == "X") {
     *v = static_cast<uint8_t>(upper(c));
     return one_of(static_cast<char>(*v), "X _") || refuse(s, msg::kInvalidValue);

@@ -1,4 +1,5 @@
 #include "forms/forms.h"
+#include "base/messages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +8,6 @@
 namespace orvika {
 namespace {
 
-constexpr int kMessageWorking = 27;
 constexpr int kMaxPage = 21;
 constexpr int kScreenRows = 25;
 constexpr int kScreenCols = 80;
@@ -404,7 +404,7 @@ int Forms::read_definition(int t, const std::string& file, uint32_t offset) {
     dos_.close(h);
     return 0;
   }
-  if (show_message_) show_message_(kMessageWorking);
+  if (show_message_) show_message_(msg::kWorking);
   ++disk_reads_;
 
   // Read into scratch tables and commit only a whole, sound definition, so

@@ -1,4 +1,5 @@
 #include "forms/instance_store.h"
+#include "base/messages.h"
 
 #include <array>
 #include <cstring>
@@ -8,9 +9,6 @@ namespace orvika {
 
 namespace {
 
-constexpr int kMessageTempFile = 19;
-constexpr int kMessageTooManyForms = 16;
-constexpr int kMessageWorking = 27;
 // Free space a transfer needs on the work drive when the file is opened for it.
 constexpr int64_t kTransferSpace = 20000;
 // Default parents nest only a few levels; a deeper chain is a bad table.
@@ -122,7 +120,7 @@ int InstanceStore::instance_of_copy(int t, int copy) const {
 
 int InstanceStore::make_instance_current(int t, int i) {
   if (t < 1 || t >= kFormTypes || i < 0 || i >= kMaxInstances) {
-    show_message_(kMessageTempFile);
+    show_message_(msg::kTempFileError);
     return 0;
   }
   FormType& ft = forms_.type(t);
@@ -165,13 +163,13 @@ void InstanceStore::clear_form_values(int t) {
 
 int InstanceStore::write_instance(int i) {
   if (transfer(i, true)) return 1;
-  show_message_(kMessageTempFile);
+  show_message_(msg::kTempFileError);
   return 0;
 }
 
 int InstanceStore::read_instance(int i) {
   if (transfer(i, false)) return 1;
-  show_message_(kMessageTempFile);
+  show_message_(msg::kTempFileError);
   return 0;
 }
 
@@ -257,7 +255,7 @@ bool InstanceStore::transfer(int i, bool writing) {
 int InstanceStore::attach_automatically(int t) { return attach(t, 0); }
 
 int InstanceStore::attach(int t, int depth) {
-  show_message_(kMessageWorking);
+  show_message_(msg::kWorking);
   const Attachment a = default_attachment(t);
   const int q = a.parent;
   if (q == 0 || depth >= kMaxAttachDepth) return -1;
@@ -275,7 +273,7 @@ int InstanceStore::attach(int t, int depth) {
 
   const int n = inst.highest + 1;
   if (n >= kMaxInstances) {
-    show_message_(kMessageTooManyForms);
+    show_message_(msg::kTooManyForms);
     return -1;
   }
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app/options.h"
+#include "base/options.h"
 #include "forms/forms.h"
 #include "forms/return_state.h"
 #include "platform/dos.h"

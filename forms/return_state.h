@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "compute/copy_summary.h"
+#include "forms/copy_summary.h"
 #include "forms/instances.h"
 
 namespace orvika {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "base/options.h"
 #include "app/test_rig.h"
 #include "form_fields.h"
 #include "forms/forms.h"

@@ -1,4 +1,5 @@
 #include "returns/commands.h"
+#include "base/messages.h"
 
 #include <cctype>
 #include <cstring>
@@ -15,9 +16,6 @@ constexpr int kQuestionPage = 18;
 constexpr int kLoadHelpPage = 7;
 constexpr int kDeleteHelpPage = 19;
 constexpr int kRestoreHelpPage = 20;
-constexpr int kMsgDiskError = 10;
-constexpr int kMsgCantWrite = 11;
-constexpr int kMsgLoading = 23;
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -186,7 +184,7 @@ int ReturnCommands::save_procedure() {
     dos.close(probe);
     answer = existing_file_question(backup);
   } else if (dos.critical_error() != kNoCriticalError) {
-    s_.ui.messages.show(kMsgDiskError);
+    s_.ui.messages.show(msg::kDiskError);
     return 0;
   }
 
@@ -203,8 +201,8 @@ int ReturnCommands::save_procedure() {
           // Put the previous version back; while that fails, the new
           // version in the temporary file is the only complete one left.
           if (!dos.replace(bak, r90)) {
-            s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? kMsgDiskError
-                                                                         : kMsgCantWrite);
+            s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? msg::kDiskError
+                                                                         : msg::kCantWriteReturn);
             if (loaded != 0 && forms.load_screen(loaded))
               s_.store.make_instance_current(loaded, held);
             return 0;
@@ -214,8 +212,8 @@ int ReturnCommands::save_procedure() {
       if (ok) {
         result = 1;
       } else {
-        s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? kMsgDiskError
-                                                                     : kMsgCantWrite);
+        s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? msg::kDiskError
+                                                                     : msg::kCantWriteReturn);
       }
     }
     if (result == 0) dos.remove(tmp);
@@ -237,7 +235,7 @@ int ReturnCommands::load_command() {
   const char* n = dir_.entry(chosen).name;
   std::memcpy(s_.ret.name, n, strnlen(n, 8));
   s_.ret.name[8] = 0;
-  s_.ui.messages.show(kMsgLoading);
+  s_.ui.messages.show(msg::kLoading);
   return file_.read(dir_.path(chosen, ".R90")) == 1 ? 1 : 27;
 }
 

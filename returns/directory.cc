@@ -1,4 +1,5 @@
 #include "returns/directory.h"
+#include "base/messages.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,11 +11,6 @@ namespace orvika {
 
 namespace {
 
-constexpr int kMsgDiskError = 10;
-constexpr int kMsgNoReturns = 13;
-constexpr int kMsgMaxListed = 26;
-constexpr int kMsgSorting = 37;
-constexpr int kMsgReading = 39;
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -54,7 +50,7 @@ int ReturnDirectory::read(const std::string& directory, const std::string& exten
   }
   directory_ = directory;
   extension_ = extension;
-  messages_.show(kMsgReading);
+  messages_.show(msg::kReading);
   dos_.set_critical_error(kNoCriticalError);
   const std::vector<DosDirEntry> found = dos_.find(build_path(directory, "*", extension));
   const bool disk_error = dos_.critical_error() != kNoCriticalError;
@@ -72,16 +68,16 @@ int ReturnDirectory::read(const std::string& directory, const std::string& exten
   }
   const char order = options_.dir_order();
   if (order != '1') {
-    messages_.show(kMsgSorting);
+    messages_.show(msg::kSorting);
     ret_.directory_stale = false;
     sort(order);
   }
   if (disk_error) {
-    messages_.show(kMsgDiskError);
+    messages_.show(msg::kDiskError);
   } else if (count_ == 0) {
-    messages_.show(kMsgNoReturns);
+    messages_.show(msg::kNoReturns);
   } else if (count_ == kMaxListed) {
-    messages_.show(kMsgMaxListed);
+    messages_.show(msg::kMaxListed);
   }
   return count_;
 }
@@ -109,13 +105,13 @@ std::string ReturnDirectory::description(int i) {
   dos_.set_critical_error(kNoCriticalError);
   const int h = dos_.open(path(i, extension_), DosOpen::kRead);
   if (h < 0) {
-    if (dos_.critical_error() != kNoCriticalError) messages_.show(kMsgDiskError);
+    if (dos_.critical_error() != kNoCriticalError) messages_.show(msg::kDiskError);
     return text;
   }
   uint8_t head[41];
   const int32_t got = dos_.read(h, head, sizeof head);
   dos_.close(h);
-  if (got < 0 && dos_.critical_error() != kNoCriticalError) messages_.show(kMsgDiskError);
+  if (got < 0 && dos_.critical_error() != kNoCriticalError) messages_.show(msg::kDiskError);
   if (got != static_cast<int32_t>(sizeof head) || head[2] != 'H') return text;
   for (int k = 0; k < 25 && head[16 + k] != 0; ++k) text[k] = static_cast<char>(head[16 + k]);
   return text;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/options.h"
+#include "base/options.h"
 #include "forms/return_state.h"
 #include "platform/dos.h"
 #include "screen/messages.h"

@@ -1,4 +1,5 @@
 #include "returns/return_file.h"
+#include "base/messages.h"
 
 #include <algorithm>
 #include <array>
@@ -12,9 +13,6 @@ namespace orvika {
 
 namespace {
 
-constexpr int kMsgDiskError = 10;
-constexpr int kMsgCantWrite = 11;
-constexpr int kMsgLoadError = 28;
 
 bool main_type(int t) { return t == 1 || t == 37; }
 
@@ -70,7 +68,7 @@ int ReturnFile::write(const std::string& path) {
   dos.set_critical_error(kNoCriticalError);
   const int h = dos.open(path, DosOpen::kCreate);
   if (h < 0) {
-    s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? kMsgDiskError
+    s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? msg::kDiskError
                                                                  : msg::kInvalidFilename);
     return 0;
   }
@@ -107,11 +105,11 @@ int ReturnFile::write(const std::string& path) {
 
     const int t = r.form_type;
     if (t < 1 || t >= kFormTypes || !forms.load_screen(t)) {
-      failure = kMsgCantWrite;
+      failure = msg::kCantWriteReturn;
       break;
     }
     if (!s_.store.make_instance_current(t, i)) {
-      failure = kMsgLoadError;
+      failure = msg::kLoadError;
       break;
     }
     // The current tables belong to t again after the swap above.
@@ -178,7 +176,7 @@ int ReturnFile::read(const std::string& path) {
   dos.set_critical_error(kNoCriticalError);
   const int h = dos.open(path, DosOpen::kRead);
   if (h < 0) {
-    s_.ui.messages.show(kMsgDiskError);
+    s_.ui.messages.show(msg::kDiskError);
     return 0;
   }
 
@@ -193,18 +191,18 @@ int ReturnFile::read(const std::string& path) {
     const int32_t got = dos.read(h, len, 2);
     if (got == 0) break;
     if (got != 2) {
-      error = kMsgLoadError;  // a record cut inside its length word
+      error = msg::kLoadError;  // a record cut inside its length word
       break;
     }
     const int rest = (len[0] | (len[1] << 8)) - 2;
     if (rest < 1 || rest > kMaxRecordRest || dos.read(h, buf.data(), rest) != rest) {
-      error = kMsgLoadError;
+      error = msg::kLoadError;
       break;
     }
     const uint8_t type = buf[0];
     if (type == 'H') {
       if (rest < kHeaderRecordSize - 2) {
-        error = kMsgLoadError;
+        error = msg::kLoadError;
         break;
       }
       const uint8_t* d = buf.data() + 14;
@@ -215,12 +213,12 @@ int ReturnFile::read(const std::string& path) {
       ret.description[25] = 0;
     } else if (type == 'S') {
       if (dos.read(h, ret.summary.bytes.data(), kCopySummarySize) != kCopySummarySize) {
-        error = kMsgLoadError;
+        error = msg::kLoadError;
         break;
       }
     } else if (type == 'F') {
       if (rest < kFormRecordSize - 2 || count >= kMaxInstances) {
-        error = kMsgLoadError;
+        error = msg::kLoadError;
         break;
       }
       InstanceRecord r;
@@ -233,18 +231,18 @@ int ReturnFile::read(const std::string& path) {
       const bool main_ok = (count == 0) == main_type(t);
       if (t < 1 || t >= kFormTypes || !main_ok || r.parent_type >= kFormTypes ||
           r.parent_line >= kMaxFields || r.paired_line >= kMaxFields || r.copy < 1) {
-        error = kMsgLoadError;
+        error = msg::kLoadError;
         break;
       }
       FormType& ft = forms.type(t);
       const int copies = std::max<int>(ft.max_copies, 1);
       if (r.copy > copies || (!main_type(t) && ft.instances >= copies)) {
-        error = kMsgLoadError;
+        error = msg::kLoadError;
         break;
       }
       inst.table[count] = r;
       if (!forms.load_screen(t)) {
-        error = kMsgLoadError;
+        error = msg::kLoadError;
         break;
       }
       if (!main_type(t)) ++ft.instances;
@@ -261,7 +259,7 @@ int ReturnFile::read(const std::string& path) {
       ++count;
     } else {
       if (rest < 5 || form == 0) {
-        error = kMsgLoadError;
+        error = msg::kLoadError;
         break;
       }
       const int line = buf[1] | (buf[2] << 8);
@@ -269,12 +267,12 @@ int ReturnFile::read(const std::string& path) {
       const uint8_t flag = buf[4];
       const int n = rest - 5;
       if (line > forms.type(form).last_field) {
-        error = kMsgLoadError;
+        error = msg::kLoadError;
         break;
       }
       const FieldRec& f = forms.field(line);
       if (((f.kind ^ kind) & 0x7f) != 0 || n > value_size(f)) {
-        error = kMsgLoadError;
+        error = msg::kLoadError;
         break;
       }
       if ((flag & 0x7f) != 0) max_link = std::max<int>(max_link, flag & 0x7f);
@@ -291,14 +289,14 @@ int ReturnFile::read(const std::string& path) {
   inst.highest = count > 0 ? count - 1 : 0;
   // A file without its main form, or whose flag bytes name instances it
   // does not hold, is no return.
-  if (error < 0 && (count == 0 || max_link >= count)) error = kMsgLoadError;
+  if (error < 0 && (count == 0 || max_link >= count)) error = msg::kLoadError;
   if (error < 0) {
     // Every chain must stay inside the instances read.
     for (int i = 0; i < count && error < 0; ++i) {
       const InstanceRecord& r = inst.table[i];
       if (!link_ok(r.next_same, count) || !link_ok(r.first_chained, count) ||
           !link_ok(r.prev_sibling, count) || !link_ok(r.next_sibling, count))
-        error = kMsgLoadError;
+        error = msg::kLoadError;
     }
   }
   if (error >= 0) {

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/options.h"
+#include "base/options.h"
 #include "screen/video.h"
 
 namespace orvika {

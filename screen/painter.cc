@@ -6,31 +6,6 @@
 
 namespace orvika {
 
-int32_t load_i32(const uint8_t* p) {
-  if (!p) return 0;
-  uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-               static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-  return static_cast<int32_t>(v);
-}
-
-int16_t load_i16(const uint8_t* p) {
-  if (!p) return 0;
-  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
-}
-
-void store_i32(uint8_t* p, int32_t v) {
-  if (!p) return;
-  auto u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
-}
-
-void store_i16(uint8_t* p, int16_t v) {
-  if (!p) return;
-  auto u = static_cast<uint16_t>(v);
-  p[0] = static_cast<uint8_t>(u);
-  p[1] = static_cast<uint8_t>(u >> 8);
-}
-
 std::string Painter::display_form(int t, const FieldRec& f) const {
   const int w = f.width;
   const uint8_t* v = f.value;

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "app/options.h"
+#include "base/bytes.h"
+#include "base/options.h"
 #include "forms/forms.h"
 #include "screen/video.h"
 
@@ -27,11 +28,5 @@ class Painter {
   Forms& forms_;
   const Options& options_;
 };
-
-// Little-endian reads and writes of bound values (null: nothing there).
-int32_t load_i32(const uint8_t* p);
-int16_t load_i16(const uint8_t* p);
-void store_i32(uint8_t* p, int32_t v);
-void store_i16(uint8_t* p, int16_t v);
 
 }  // namespace orvika

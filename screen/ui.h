@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/options.h"
+#include "base/options.h"
 #include "editor/field_editor.h"
 #include "forms/forms.h"
 #include "platform/clock.h"

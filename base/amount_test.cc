@@ -1,4 +1,4 @@
-#include "editor/amount.h"
+#include "base/amount.h"
 
 #include <gtest/gtest.h>
 

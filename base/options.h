@@ -32,7 +32,7 @@ struct Options {
   char setup[41] = {};        // G
   char hadj[4] = {};          // H
   int hadj_n = 0;
-  char vadj[4] = {};          // I
+  char vadj[4] = {};  // I
   int vadj_n = 0;
   char self_employed[2] = {};  // J, one character
   char prep_id[12] = {};       // K

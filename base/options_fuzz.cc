@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/options.h"
+#include "base/options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orvika::Options o;

@@ -6,7 +6,8 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
+
+#include "base/bytes.h"
 
 namespace orvika {
 
@@ -15,24 +16,10 @@ inline constexpr int kCopySummarySize = 4586;
 struct CopySummary {
   std::array<uint8_t, kCopySummarySize> bytes{};
 
-  int32_t get_long(int offset) const {
-    uint32_t v;
-    std::memcpy(&v, bytes.data() + offset, 4);
-    return static_cast<int32_t>(v);
-  }
-  void set_long(int offset, int32_t v) {
-    auto u = static_cast<uint32_t>(v);
-    std::memcpy(bytes.data() + offset, &u, 4);
-  }
-  int16_t get_short(int offset) const {
-    uint16_t v;
-    std::memcpy(&v, bytes.data() + offset, 2);
-    return static_cast<int16_t>(v);
-  }
-  void set_short(int offset, int16_t v) {
-    auto u = static_cast<uint16_t>(v);
-    std::memcpy(bytes.data() + offset, &u, 2);
-  }
+  int32_t get_long(int offset) const { return load_i32(bytes.data() + offset); }
+  void set_long(int offset, int32_t v) { store_i32(bytes.data() + offset, v); }
+  int16_t get_short(int offset) const { return load_i16(bytes.data() + offset); }
+  void set_short(int offset, int16_t v) { store_i16(bytes.data() + offset, v); }
   char get_char(int offset) const { return static_cast<char>(bytes[offset]); }
   void set_char(int offset, char c) { bytes[offset] = static_cast<uint8_t>(c); }
 };
