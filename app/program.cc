@@ -55,7 +55,7 @@ Program::Program(Platform platform)
       store_(forms_, platform.dos, options_, ret_, work_, [this](int n) { ui_.messages.show(n); }),
       session_{ui_, dialog_, forms_, options_, store_, ret_, work_, hooks_, list_},
       editor_(session_),
-      driver_(session_) {
+      driver_(forms_, store_, ret_, options_, ui_.video) {
   register_computations(driver_);
   hooks_.recalculate_chain = [this](int i) { driver_.recalculate_chain(i); };
   hooks_.recalculate_all = [this] { driver_.recalculate_all(); };

@@ -34,19 +34,25 @@ int arg_kind_copy(int t) {
 
 }  // namespace
 
-Driver::Driver(Session& session)
-    : s_(session), calc_(session.forms, session.store, session.ret, session.options) {
+Driver::Driver(Forms& forms, InstanceStore& store, ReturnState& ret, Options& options,
+               Video& video)
+    : forms_(forms),
+      store_(store),
+      ret_(ret),
+      options_(options),
+      video_(video),
+      calc_(forms, store, ret, options) {
   calc_.set_switcher([this](int i) { context_switch(i); });
 }
 
 void Driver::context_switch(int instance) {
-  const InstanceRecord& r = s_.ret.instances.table[instance];
-  s_.forms.select_form_type(r.form_type);
-  s_.store.make_instance_current(r.form_type, instance);
+  const InstanceRecord& r = ret_.instances.table[instance];
+  forms_.select_form_type(r.form_type);
+  store_.make_instance_current(r.form_type, instance);
 }
 
 void Driver::compute_instance(int instance) {
-  const InstanceRecord& r = s_.ret.instances.table[instance];
+  const InstanceRecord& r = ret_.instances.table[instance];
   int t = r.form_type;
   if (t <= 0 || t >= 52) return;
   int arg = 0;
@@ -71,7 +77,7 @@ void Driver::compute_instance(int instance) {
 
 void Driver::recalculate_chain(int instance) {
   const int start = instance;
-  Instances& in = s_.ret.instances;
+  Instances& in = ret_.instances;
   int i = instance;
   for (int steps = 0; steps <= kMaxInstances; ++steps) {
     if (i < 0 || i >= kMaxInstances || in.table[i].form_type == 0) break;
@@ -81,31 +87,31 @@ void Driver::recalculate_chain(int instance) {
     if (is_main_type(r.form_type)) break;
     i = is_main_type(r.parent_type) || r.parent_type == 0
             ? 0
-            : s_.store.instance_of_copy(r.parent_type, r.parent_copy);
+            : store_.instance_of_copy(r.parent_type, r.parent_copy);
   }
   if (start >= 0 && start < kMaxInstances && in.table[start].form_type != 0) {
     int t = in.table[start].form_type;
-    s_.forms.load_screen(t);
-    s_.forms.select_form_type(t);
-    s_.store.make_instance_current(t, start);
+    forms_.load_screen(t);
+    forms_.select_form_type(t);
+    store_.make_instance_current(t, start);
   }
 }
 
 void Driver::recalculate_all() {
-  Video& video = s_.ui.video;
-  const Colors& colors = s_.options.colors;
+  Video& video = video_;
+  const Colors& colors = options_.colors;
   video.set_attr(static_cast<uint8_t>(colors.status | 0x08));
   video.clear_rect(0, 24, 1, 24, 54);
   video.write_text(24, 3, "Re-calculating..");
   video.refresh();
-  int last = s_.ret.instances.highest;
+  int last = ret_.instances.highest;
   for (int i = last; i >= 0; --i) {
-    if (s_.ret.instances.table[i].form_type == 0) continue;
+    if (ret_.instances.table[i].form_type == 0) continue;
     context_switch(i);
     compute_instance(i);
   }
   for (int i = 1; i <= last; ++i) {
-    if (s_.ret.instances.table[i].form_type == 0) continue;
+    if (ret_.instances.table[i].form_type == 0) continue;
     context_switch(i);
     compute_instance(i);
   }
@@ -114,9 +120,9 @@ void Driver::recalculate_all() {
 }
 
 void Driver::show_tax_summary() {
-  Video& video = s_.ui.video;
+  Video& video = video_;
   video.clear_rect(0, 24, 1, 24, 54);
-  video.set_attr(s_.options.colors.status);
+  video.set_attr(options_.colors.status);
   std::string text = "TAX = " + format_amount(calc_.amount(1, kTotalTax), 10, 2);
   int32_t overpaid = calc_.amount(1, kOverpaid);
   if (overpaid > 0) {

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "compute/calc.h"
-#include "editor/session.h"
+#include "screen/video.h"
 
 namespace orvika {
 
@@ -17,7 +17,7 @@ using Computation = std::function<void(Calc&, int arg)>;
 
 class Driver {
  public:
-  explicit Driver(Session& session);
+  Driver(Forms& forms, InstanceStore& store, ReturnState& ret, Options& options, Video& video);
 
   // Types without a computation of their own run the main form's.
   void set_computation(int t, Computation fn) { computations_[t] = std::move(fn); }
@@ -35,7 +35,11 @@ class Driver {
   const std::array<int, 52>& runs() const { return runs_; }
 
  private:
-  Session& s_;
+  Forms& forms_;
+  InstanceStore& store_;
+  ReturnState& ret_;
+  Options& options_;
+  Video& video_;
   Calc calc_;
   std::array<Computation, 52> computations_{};
   std::array<int, 52> runs_{};

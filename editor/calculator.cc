@@ -1,11 +1,11 @@
 #include "editor/calculator.h"
-#include "base/messages.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "base/amount.h"
+#include "base/messages.h"
 #include "screen/format.h"
 #include "screen/painter.h"
 

@@ -1,11 +1,11 @@
 #include "editor/form_editor.h"
-#include "base/messages.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "base/messages.h"
 #include "editor/calculator.h"
 #include "editor/forms_list.h"
 #include "editor/support.h"
@@ -23,10 +23,6 @@ constexpr uint8_t kOverrideBit = 0x80;
 constexpr uint8_t kBright = 0x08;
 
 // The labels of the editor's bar, F1 to F10.
-constexpr int kEditorLabels[10] = {label::kHelp,     label::kSave,  label::kNone,  label::kRecalc,
-                                   label::kCalc,     label::kSupp,  label::kPrint, label::kStatus,
-                                   label::kOverride, label::kReturn};
-
 constexpr int kFilingStatus = 16;  // Form 1040 field
 
 enum class Redraw { kNone, kValues, kPage };
@@ -403,14 +399,6 @@ bool Activation::dispatch(int k) {
 }
 
 }  // namespace
-
-void set_editor_key_bar(KeyBar& bar) {
-  bar.reset();
-  for (int i = 1; i <= 10; ++i) bar.set_label(i, kEditorLabels[i - 1]);
-  bar.add_exit(key::kEsc);
-  bar.set_page_keys(true);
-  bar.set_completion(0);
-}
 
 void FormEditor::edit(int instance) {
   if (instance < 0 || instance >= kMaxInstances) return;

@@ -18,8 +18,4 @@ class FormEditor {
   Session& s_;
 };
 
-// The editor's key bar: F1 Help, F2 Save, F4 Recalc, F5 +/-, F6 Supp,
-// F7 Print, F8 Status, F9 Ovride, F10 Return; Esc; page keys on.
-void set_editor_key_bar(KeyBar& bar);
-
 }  // namespace orvika

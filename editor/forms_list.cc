@@ -1,11 +1,11 @@
 #include "editor/forms_list.h"
-#include "base/messages.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
 
+#include "base/messages.h"
 #include "compute/copy_regions.h"
 #include "screen/painter.h"
 

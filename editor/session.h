@@ -5,12 +5,7 @@
 #include <array>
 #include <functional>
 
-#include "base/options.h"
-#include "forms/forms.h"
-#include "forms/instance_store.h"
-#include "forms/return_state.h"
-#include "screen/dialog.h"
-#include "screen/ui.h"
+#include "returns/context.h"
 
 namespace orvika {
 
@@ -31,13 +26,8 @@ struct InstanceList {
   int last = -1;  // index of the last entry, -1 when empty
 };
 
-struct Session {
-  Ui& ui;
-  Dialog& dialog;
-  Forms& forms;
-  Options& options;
-  InstanceStore& store;
-  ReturnState& ret;
+// The return-file commands' context, and what only the editor needs.
+struct Session : ReturnsContext {
   WorkFile& work;
   Hooks& hooks;
   InstanceList& list;

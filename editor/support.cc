@@ -1,10 +1,10 @@
 #include "editor/support.h"
-#include "base/messages.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
+#include "base/messages.h"
 #include "editor/forms_list.h"
 
 namespace orvika {
@@ -14,7 +14,6 @@ namespace {
 constexpr int kPickerHelpPage = 5;
 constexpr int kMaxChainDepth = 9;
 constexpr int64_t kWorkSpaceNeeded = 20000;
-
 
 bool holds_form(const Session& s, int i) {
   if (i < 0 || i >= kMaxInstances || i > s.ret.instances.highest) return false;

@@ -1,16 +1,15 @@
 #include "editor/validation.h"
-#include "base/messages.h"
 
 #include <cstring>
 #include <string>
 
 #include "base/amount.h"
+#include "base/messages.h"
 #include "screen/painter.h"
 
 namespace orvika {
 
 namespace {
-
 
 // Form 1040 fields that the filing status sets.
 constexpr int kFilingStatus = 16;

@@ -1,9 +1,10 @@
 #include "forms/forms.h"
-#include "base/messages.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
+
+#include "base/messages.h"
 
 namespace orvika {
 namespace {

@@ -1,9 +1,10 @@
 #include "forms/instance_store.h"
-#include "base/messages.h"
 
 #include <array>
 #include <cstring>
 #include <vector>
+
+#include "base/messages.h"
 
 namespace orvika {
 

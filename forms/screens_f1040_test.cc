@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "base/options.h"
 #include "app/test_rig.h"
+#include "base/options.h"
 #include "form_fields.h"
 #include "forms/forms.h"
 #include "platform/fake_terminal.h"

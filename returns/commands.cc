@@ -1,10 +1,10 @@
 #include "returns/commands.h"
-#include "base/messages.h"
 
 #include <cctype>
 #include <cstring>
 
-#include "editor/form_editor.h"
+#include "base/messages.h"
+#include "screen/keybar.h"
 
 namespace orvika {
 

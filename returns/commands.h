@@ -12,7 +12,7 @@
 #include <array>
 #include <string>
 
-#include "editor/session.h"
+#include "returns/context.h"
 #include "returns/directory.h"
 #include "returns/picker.h"
 #include "returns/return_file.h"
@@ -26,7 +26,7 @@ bool valid_return_name(const std::string& name);
 
 class ReturnCommands {
  public:
-  explicit ReturnCommands(Session& session)
+  explicit ReturnCommands(ReturnsContext& session)
       : s_(session),
         file_(session),
         dir_(session.ui.dos, session.ui.messages, session.options, session.ret),
@@ -60,7 +60,7 @@ class ReturnCommands {
   void bind_save_page(bool on);
   std::string name_text() const;
 
-  Session& s_;
+  ReturnsContext& s_;
   ReturnFile file_;
   ReturnDirectory dir_;
   ReturnPicker picker_;

@@ -1,16 +1,15 @@
 #include "returns/directory.h"
-#include "base/messages.h"
 
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
+#include "base/messages.h"
 #include "forms/forms.h"
 
 namespace orvika {
 
 namespace {
-
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "editor/session.h"
+#include "returns/context.h"
 #include "returns/directory.h"
 
 namespace orvika {
@@ -18,7 +18,7 @@ using Marks = std::array<char, kMaxListed>;
 
 class ReturnPicker {
  public:
-  ReturnPicker(Session& session, ReturnDirectory& directory) : s_(session), dir_(directory) {}
+  ReturnPicker(ReturnsContext& session, ReturnDirectory& directory) : s_(session), dir_(directory) {}
 
   // 1 when the user chose Go (the marks are upper case then), 27 for Esc or
   // F10, 0 when the directory holds no matching file.
@@ -30,7 +30,7 @@ class ReturnPicker {
   void show(int first, int instruction_page, Marks& marks);
   void unbind();
 
-  Session& s_;
+  ReturnsContext& s_;
   ReturnDirectory& dir_;
   // Texts of the shown rows, bound to the page's protected fields.
   std::array<std::array<char, 9>, kPickerRows> names_{};

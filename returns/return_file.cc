@@ -1,18 +1,17 @@
 #include "returns/return_file.h"
-#include "base/messages.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
 
-#include "editor/field_editor.h"
+#include "base/messages.h"
+#include "screen/field_editor.h"
 #include "screen/painter.h"
 
 namespace orvika {
 
 namespace {
-
 
 bool main_type(int t) { return t == 1 || t == 37; }
 

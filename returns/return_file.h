@@ -23,7 +23,7 @@
 
 #include <string>
 
-#include "editor/session.h"
+#include "returns/context.h"
 
 namespace orvika {
 
@@ -33,7 +33,7 @@ inline constexpr int kMaxRecordRest = 256;  // bytes after the length word
 
 class ReturnFile {
  public:
-  explicit ReturnFile(Session& session) : s_(session) {}
+  explicit ReturnFile(ReturnsContext& session) : s_(session) {}
 
   // Creates the file at path and writes the return in memory into it,
   // flushed to the disk before it is closed. 1 when written, 0 after a
@@ -45,7 +45,7 @@ class ReturnFile {
   int read(const std::string& path);
 
  private:
-  Session& s_;
+  ReturnsContext& s_;
 };
 
 }  // namespace orvika

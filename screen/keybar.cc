@@ -97,4 +97,12 @@ void KeyBar::update_indicators(bool force) {
   video_.write_text(24, 54, (s & kNumLockBit) ? "NUM" : "   ");
 }
 
+void set_editor_key_bar(KeyBar& bar) {
+  bar.reset();
+  for (int i = 1; i <= 10; ++i) bar.set_label(i, kEditorLabels[i - 1]);
+  bar.add_exit(key::kEsc);
+  bar.set_page_keys(true);
+  bar.set_completion(0);
+}
+
 }  // namespace orvika

@@ -36,8 +36,18 @@ inline constexpr int kPrint = 21;
 inline constexpr int kBlank = 23;
 }  // namespace label
 
+// The form editor's labels, F1 to F10.
+inline constexpr int kEditorLabels[10] = {
+    label::kHelp, label::kSave,  label::kNone,   label::kRecalc,   label::kCalc,
+    label::kSupp, label::kPrint, label::kStatus, label::kOverride, label::kReturn};
+
 const char* key_label(int index);      // six characters
 const char* key_help_text(int index);  // for the help screen
+
+class KeyBar;
+// The editor's key bar: F1 Help, F2 Save, F4 Recalc, F5 +/-, F6 Supp,
+// F7 Print, F8 Status, F9 Ovride, F10 Return; Esc; page keys on.
+void set_editor_key_bar(KeyBar& bar);
 
 class KeyBar {
  public:

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/options.h"
-#include "editor/field_editor.h"
+#include "screen/field_editor.h"
 #include "forms/forms.h"
 #include "platform/clock.h"
 #include "platform/dos.h"

@@ -1,4 +1,4 @@
-#include "editor/field_editor.h"
+#include "screen/field_editor.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
