@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "forms/schema.h"
+
 namespace orvika {
 
 inline constexpr int kFormTypes = 52;
@@ -19,23 +21,6 @@ inline constexpr int kLabelPoolSize = 2310;    // line labels of all types
 inline constexpr int kNamePoolSize = 250;      // catalogue names
 inline constexpr int kListNamePoolSize = 680;  // catalogue list names
 inline constexpr int kScreenCacheBytes = 3000 * 16;
-
-// Field kinds, the low four bits of a kind byte.
-enum FieldKind : uint8_t {
-  kKindA = 0,  // text
-  kKindB = 1,  // one character
-  kKindY = 2,  // yes/no
-  kKindI = 3,  // 16-bit number
-  kKindN = 4,  // 32-bit number
-  kKindDollar = 5,
-  kKindPercent = 6,
-  kKindZ = 7,
-  kKindRate = 8,  // "@"
-  kKindX = 9,     // whole amount
-};
-inline constexpr uint8_t kKindBright = 0x40;
-inline constexpr uint8_t kKindProtected = 0x80;
-inline constexpr int kind_of(uint8_t kind_byte) { return kind_byte & 0x0f; }
 
 struct FieldRec {
   uint8_t row = 0;    // 1-based

@@ -14,18 +14,13 @@
 #include <vector>
 
 #include "forms/form_type.h"
+#include "forms/schema.h"
 #include "platform/dos.h"
 
 namespace orvika {
 
 inline constexpr int kMainRecordSize = 1284;
 inline constexpr int kWorkBufferSize = 1662;
-
-// Where one field's value lives, from a form type's binding table.
-struct Binding {
-  bool main_record = false;  // in the main form record instead of own area
-  uint16_t offset = 0;
-};
 
 enum class CatalogueStatus { kOk, kNoForms, kNoZepta };
 
