@@ -26,7 +26,7 @@ bool lay_out(const ScreenSrc& s, Layout* out, Diagnostics* errors) {
   std::vector<bool> placed(fields.size(), false);
   for (size_t i = 0; i < fields.size(); ++i) {
     const FieldSrc& f = *fields[i];
-    const int bytes = value_size(f.kind, f.width);
+    const int bytes = value_bytes(f);
     if (f.area == BindArea::kMain) {
       if (f.offset + bytes > kMainRecord) {
         error(f.line, "binding main:" + std::to_string(f.offset) +
@@ -47,8 +47,7 @@ bool lay_out(const ScreenSrc& s, Layout* out, Diagnostics* errors) {
       bool repeats = false;
       for (size_t j = 0; j < i && !repeats; ++j) {
         const FieldSrc& g = *fields[j];
-        repeats = g.area == BindArea::kOwn && g.offset == f.offset &&
-                  value_size(g.kind, g.width) == bytes;
+        repeats = g.area == BindArea::kOwn && g.offset == f.offset && value_bytes(g) == bytes;
       }
       if (repeats) {
         out->table[i] = {main_form, static_cast<uint16_t>(f.offset)};
@@ -72,7 +71,7 @@ bool lay_out(const ScreenSrc& s, Layout* out, Diagnostics* errors) {
   for (size_t i = 0; i < fields.size(); ++i) {
     if (placed[i]) continue;
     const FieldSrc& f = *fields[i];
-    const int bytes = value_size(f.kind, f.width);
+    const int bytes = value_bytes(f);
     int at = -1;
     for (int start = 0, run = 0; start + run < size;) {
       if (owner[static_cast<size_t>(start + run)] >= 0) {

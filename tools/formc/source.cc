@@ -497,8 +497,7 @@ class Parser {
       }
       f.name = t[1].text;
     }
-    static const std::string kKinds = "ABYIN$%Z@X";
-    if (t[2].text.size() != 1 || kKinds.find(t[2].text[0]) == std::string::npos) {
+    if (t[2].text.size() != 1 || kKindLetters.find(t[2].text[0]) == std::string_view::npos) {
       error("field kind must be one of A B Y I N $ % Z @ X");
       return;
     }
@@ -683,18 +682,11 @@ bool parse_screen(std::string_view file, std::string_view content, ScreenSrc* ou
   return errors->size() == before;
 }
 
-int value_size(char kind, int width) {
-  switch (kind) {
-    case 'B':
-    case 'Y':
-      return 1;
-    case 'I':
-      return 2;
-    case 'A':
-      return width + 1;
-    default:
-      return 4;
-  }
+FieldKind kind_of_letter(char letter) {
+  const size_t at = kKindLetters.find(letter);
+  return static_cast<FieldKind>(at == std::string_view::npos ? 0 : at);
 }
+
+int value_bytes(const FieldSrc& f) { return value_size(kind_of_letter(f.kind), f.width); }
 
 }  // namespace orvika::formc

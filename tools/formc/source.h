@@ -10,12 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/schema.h"
 #include "tools/formc/diagnostic.h"
 
 namespace orvika::formc {
 
 inline constexpr int kMaxPage = 21;
 inline constexpr int kNoSupport = 255;
+
+// The kind letters of the sources, in FieldKind order.
+inline constexpr std::string_view kKindLetters = "ABYIN$%Z@X";
+static_assert(kKindLetters[kKindDollar] == '$' && kKindLetters[kKindRate] == '@' &&
+              kKindLetters[kKindX] == 'X');
 
 struct TextSrc {
   int line = 0;
@@ -35,7 +41,7 @@ struct FieldSrc {
   int col = 0;
   bool bright = false;
   bool protect = false;
-  char kind = 'A';
+  char kind = 'A';  // one of kKindLetters
   int width = 0;
   int supp = kNoSupport;  // supporting form type, 255 = none (then no label)
   std::string label;      // CP437 bytes; empty = none
@@ -76,7 +82,10 @@ struct ScreenSrc {
 bool parse_screen(std::string_view file, std::string_view content, ScreenSrc* out,
                   Diagnostics* errors);
 
-// Bytes of one value of the kind and width in a data area.
-int value_size(char kind, int width);
+// The FieldKind of a kind letter.
+FieldKind kind_of_letter(char letter);
+
+// Bytes of the field's value in a data area.
+int value_bytes(const FieldSrc& f);
 
 }  // namespace orvika::formc
