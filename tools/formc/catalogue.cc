@@ -1,8 +1,10 @@
 #include "tools/formc/catalogue.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace orvika::formc {
@@ -14,6 +16,23 @@ namespace {
 const std::map<int, int> kFixedCopies = {{5, 5},  {7, 6},   {8, 6},  {9, 5},  {14, 2},
                                          {35, 5}, {43, 25}, {44, 5}, {45, 3}, {46, 5}};
 
+// Default parents that name a line past the parent screen's fields (its
+// label is then blank). The program has always attached these forms so and
+// saved returns record the lines, so exactly these rows are let through.
+struct PastTheFields {
+  int type, parent, line, paired;
+};
+constexpr PastTheFields kPastTheFields[] = {{33, 47, 26, 26}, {47, 24, 0, 0}};
+
+constexpr int kMaxLine = 254;  // 255 fields at most
+
+std::optional<int> to_int(const std::string& s) {
+  int v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
 bool valid_name(const std::string& s) {
   if (s.empty() || static_cast<int>(s.size()) > kMaxNameLength) return false;
   for (char c : s) {
@@ -23,6 +42,35 @@ bool valid_name(const std::string& s) {
     }
   }
   return true;
+}
+
+// parent TYPE PARENT LINE PAIRED
+struct ParentLine {
+  int type = 0;
+  DefaultParent parent;
+};
+
+void parse_parent(std::string_view file, int line_no, const std::vector<std::string>& words,
+                  std::vector<ParentLine>* out, Diagnostics* errors) {
+  auto error = [&](std::string m) {
+    errors->push_back({std::string(file), line_no, std::move(m)});
+  };
+  std::optional<int> n[4];
+  for (size_t i = 0; i < 4 && words.size() == 5; ++i) n[i] = to_int(words[i + 1]);
+  if (!n[0] || !n[1] || !n[2] || !n[3]) {
+    error("expected 'parent TYPE PARENT LINE PAIRED'");
+    return;
+  }
+  const int type = *n[0], parent = *n[1], line = *n[2], paired = *n[3];
+  if (type < 1 || type >= kCatalogueEntries) {
+    error("form type must be 1 to 51");
+  } else if (parent < 1 || parent >= kCatalogueEntries || parent == type) {
+    error("parent form type must be another form type 1 to 51");
+  } else if (line < 0 || line > kMaxLine || paired < 0 || paired > kMaxLine) {
+    error("parent lines must be 0 to " + std::to_string(kMaxLine));
+  } else {
+    out->push_back({type, {line_no, parent, line, paired}});
+  }
 }
 
 }  // namespace
@@ -36,6 +84,7 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
   int line_no = 0;
   int last_line = 0;
   size_t pos = 0;
+  std::vector<ParentLine> parents;
   while (pos < content.size()) {
     size_t end = content.find('\n', pos);
     if (end == std::string_view::npos) end = content.size();
@@ -45,6 +94,13 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
     if (!line.empty() && line.back() == '\r') line.pop_back();
     size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
+    std::vector<std::string> words;
+    std::istringstream word_in(line);
+    for (std::string w; word_in >> w;) words.push_back(w);
+    if (!words.empty() && words[0] == "parent") {
+      parse_parent(file, line_no, words, &parents, errors);
+      continue;
+    }
     last_line = line_no;
     std::istringstream in(line);
     std::string type_text, name, cls, copies_text;
@@ -84,7 +140,19 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
         break;
       }
     }
-    out->entries.push_back({line_no, name, list, cls.empty() ? 'N' : cls[0], copies});
+    out->entries.push_back({line_no, name, list, cls.empty() ? 'N' : cls[0], copies, {}});
+  }
+  for (const ParentLine& p : parents) {
+    const size_t t = static_cast<size_t>(p.type);
+    if (t >= out->entries.size()) continue;  // reported as a short catalogue
+    CatalogueEntry& e = out->entries[t];
+    if (e.parent.source_line != 0) {
+      error(p.parent.source_line, "form type " + std::to_string(p.type) +
+                                      " already has a default parent (line " +
+                                      std::to_string(e.parent.source_line) + ")");
+      continue;
+    }
+    e.parent = p.parent;
   }
   if (static_cast<int>(out->entries.size()) != kCatalogueEntries) {
     error(last_line, "catalogue has " + std::to_string(out->entries.size()) +
@@ -105,6 +173,28 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
                          std::to_string(kListNamePool));
   }
   return errors->size() == before;
+}
+
+void check_parents(std::string_view file, const Catalogue& c, const std::vector<int>& field_counts,
+                   Diagnostics* errors) {
+  for (size_t t = 0; t < c.entries.size(); ++t) {
+    const DefaultParent& p = c.entries[t].parent;
+    if (p.source_line == 0) continue;
+    const int fields = static_cast<size_t>(p.type) < field_counts.size()
+                           ? field_counts[static_cast<size_t>(p.type)]
+                           : -1;
+    if (fields < 0 || (p.line < fields && p.paired < fields)) continue;
+    bool known = false;
+    for (const auto& k : kPastTheFields) {
+      known = known || (k.type == static_cast<int>(t) && k.parent == p.type && k.line == p.line &&
+                        k.paired == p.paired);
+    }
+    if (known) continue;
+    errors->push_back({std::string(file), p.source_line,
+                       "form type " + std::to_string(p.type) + " has " + std::to_string(fields) +
+                           " fields; line " + std::to_string(std::max(p.line, p.paired)) +
+                           " is not one of them"});
+  }
 }
 
 std::string forms_file(const Catalogue& c) {

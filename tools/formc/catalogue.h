@@ -3,7 +3,8 @@
 // FORMS.S90 is text: one line per form type from 0 to 51, four fields each
 // followed by a comma (name, list name, class, maximum copies), CR LF line
 // ends, the last line ended too. The loader keeps names and list names in
-// fixed pools, so their total sizes are checked here.
+// fixed pools, so their total sizes are checked here. The source's 'parent'
+// lines give the default parents, which go only into the generated schema.
 #pragma once
 
 #include <string>
@@ -20,12 +21,22 @@ inline constexpr int kListNamePool = 680;
 inline constexpr int kMaxNameLength = 5;       // "DOT" + name + ".P90" stays a DOS name
 inline constexpr int kMaxListNameLength = 24;  // the list screens show 24 columns
 
+// The form a copy is attached under when the program adds it by itself: the
+// parent's line that points at the copy and a second line flagged with it.
+struct DefaultParent {
+  int source_line = 0;  // of the 'parent' line; 0: the type has none
+  int type = 0;
+  int line = 0;
+  int paired = 0;
+};
+
 struct CatalogueEntry {
   int line = 0;
   std::string name;
   std::string list_name;
   char cls = 'N';
   int copies = 1;
+  DefaultParent parent;
 };
 
 struct Catalogue {
@@ -34,6 +45,12 @@ struct Catalogue {
 
 bool parse_catalogue(std::string_view file, std::string_view content, Catalogue* out,
                      Diagnostics* errors);
+
+// The default parents against the screens: field_counts[t] is the number of
+// fields of type t's screen, -1 when it has none. A parent line must be one of
+// the parent's fields.
+void check_parents(std::string_view file, const Catalogue& c, const std::vector<int>& field_counts,
+                   Diagnostics* errors);
 
 std::string forms_file(const Catalogue& c);
 

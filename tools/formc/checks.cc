@@ -112,9 +112,16 @@ void check_form_facts(const ScreenSrc& s, const Layout& layout, Diagnostics* err
     error(s.fields_line, "form declares " + std::to_string(*s.declared_fields) +
                              " fields but has " + std::to_string(count));
   }
-  std::vector<int> types = {s.type};
-  types.insert(types.end(), s.also.begin(), s.also.end());
-  for (int t : types) {
+  if (s.describe_line != 0) {
+    if (!s.data_size) {
+      error(s.describe_line, "a copy description is taken from the values: declare 'data'");
+    } else if (s.describe_offset + s.describe_length > *s.data_size) {
+      error(s.describe_line, "copy description " + std::to_string(s.describe_offset) + "+" +
+                                 std::to_string(s.describe_length) + " runs past the data size " +
+                                 std::to_string(*s.data_size));
+    }
+  }
+  for (int t : s.types()) {
     auto it = kBound.find(t);
     if (it == kBound.end()) {
       it = kMayBind.find(t);

@@ -94,9 +94,7 @@ bool compile(const DataSources& in, Outputs* out, Diagnostics* errors) {
                          "file name must start with the form type as two digits (" +
                              std::string(s.type < 10 ? "0" : "") + std::to_string(s.type) + "-)"});
     }
-    std::vector<int> types = {s.type};
-    types.insert(types.end(), s.also.begin(), s.also.end());
-    for (int t : types) {
+    for (int t : s.types()) {
       auto [it, fresh] = owner.emplace(t, f.name);
       if (!fresh) {
         errors->push_back(
@@ -115,6 +113,22 @@ bool compile(const DataSources& in, Outputs* out, Diagnostics* errors) {
     check_form_facts(s, cs.layout, errors);
     screens.push_back(std::move(cs));
   }
+
+  std::vector<int> field_counts(kCatalogueEntries, -1);
+  for (const auto& cs : screens) {
+    const ScreenSrc& s = cs.source;
+    for (int t : s.types()) {
+      field_counts[static_cast<size_t>(t)] = s.field_count();
+      const bool one_copy = static_cast<size_t>(t) < catalogue.entries.size() &&
+                            catalogue.entries[static_cast<size_t>(t)].copies <= 1;
+      if (s.describe_line != 0 && one_copy) {
+        errors->push_back(
+            {s.file, s.describe_line,
+             "form type " + std::to_string(t) + " keeps one copy; it has no copy description"});
+      }
+    }
+  }
+  check_parents(in.catalogue.name, catalogue, field_counts, errors);
 
   // Reported at the screen whose labels no longer fit.
   int labels = 0;
@@ -135,9 +149,7 @@ bool compile(const DataSources& in, Outputs* out, Diagnostics* errors) {
   std::vector<ZeptaScreen> zepta;
   for (size_t i = 1; i < screens.size(); ++i) {
     const ScreenSrc& s = screens[i].source;
-    ZeptaScreen z{{s.type}, encode_screen(s)};
-    z.types.insert(z.types.end(), s.also.begin(), s.also.end());
-    zepta.push_back(std::move(z));
+    zepta.push_back({s.types(), encode_screen(s)});
   }
   out->zepta = zepta_file(zepta);
   out->header = header_file(screens);

@@ -104,6 +104,19 @@ TEST(FormcCompile, RefusesFormSourcesThatBreakAFixedFact) {
       {"forms/04-t.txt", fields_form(256), "forms/04-t.txt:2: 256 fields; a screen holds 255"},
       {"forms/04-t.txt", pool,
        "forms/04-t.txt:86: texts take 8000 bytes with their zeros; the text pool holds 6500"},
+      {"forms/04-t.txt", "form 4 Test\ndescribe 0\npage 1\n",
+       "forms/04-t.txt:2: expected 'describe OFFSET LENGTH'"},
+      {"forms/04-t.txt", "form 4 Test\ndescribe 0 21\npage 1\n",
+       "forms/04-t.txt:2: description length must be 1 to 20"},
+      {"forms/04-t.txt", "form 4 Test\ndescribe 0 5\ndescribe 0 5\npage 1\n",
+       "forms/04-t.txt:3: second 'describe' (the first is on line 2)"},
+      {"forms/04-t.txt", "form 4 Test\ndescribe 0 20\npage 1\n",
+       "forms/04-t.txt:2: a copy description is taken from the values: declare 'data'"},
+      {"forms/35-t.txt", "form 35 Test\ndata 46\ndescribe 30 20\npage 1\n",
+       "forms/35-t.txt:3: copy description 30+20 runs past the data size 46"},
+      {"forms/26-t.txt",
+       "form 26 Test\ndata 8\ndescribe 0 4\npage 1\nfield - N 8 at 3 1\nfield - N 8 at 4 1\n",
+       "forms/26-t.txt:3: form type 26 keeps one copy; it has no copy description"},
   };
   for (const auto& c : cases) EXPECT_EQ(with_form(c.file, c.text), c.error) << c.text.substr(0, 60);
 }
@@ -159,6 +172,38 @@ TEST(FormcCompile, RefusesASystemScreenThatBreaksTheDialogContract) {
     }
     EXPECT_EQ(first_error(d),
               "system.txt:" + std::to_string(line_of(text, c.anchor)) + ": " + c.message);
+  }
+}
+
+TEST(FormcCompile, RefusesDefaultParentsThatNameNoLine) {
+  const int schedule_a_parent = line_of(real_sources().catalogue.content, "parent  2 ");
+  struct Case {
+    std::string from, to, message;  // from "": to is a line added at the end
+  } cases[] = {
+      {"", "parent 60 1 0 0", "form type must be 1 to 51"},
+      {"", "parent 12 12 0 0", "parent form type must be another form type 1 to 51"},
+      {"", "parent 12 1 255 0", "parent lines must be 0 to 254"},
+      {"", "parent 12 1 0", "expected 'parent TYPE PARENT LINE PAIRED'"},
+      {"", "parent 2 1 10 10",
+       "form type 2 already has a default parent (line " + std::to_string(schedule_a_parent) + ")"},
+      {"parent  20    2       26    26", "parent  20    2       26    45",
+       "form type 2 has 45 fields; line 45 is not one of them"},
+      // The known row past the IRA worksheet's fields passes only as it is.
+      {"parent  33    47      26    26", "parent  33    47      26    25",
+       "form type 47 has 26 fields; line 26 is not one of them"},
+  };
+  for (const auto& c : cases) {
+    DataSources d = real_sources();
+    std::string& text = d.catalogue.content;
+    if (c.from.empty()) {
+      text += c.to + "\n";
+    } else {
+      const size_t at = text.find(c.from);
+      ASSERT_NE(at, std::string::npos) << c.from;
+      text.replace(at, c.from.size(), c.to);
+    }
+    EXPECT_EQ(first_error(d),
+              "catalogue.txt:" + std::to_string(line_of(text, c.to)) + ": " + c.message);
   }
 }
 

@@ -14,6 +14,9 @@ constexpr int kDefaultGap = 4;  // blanks that split a drawn line into items
 constexpr int kMinRun = 5;      // identical characters stored as one repeat code
 constexpr int kMaxLabel = 3;    // the instance record keeps three characters
 
+// The schema keeps a description's offset signed, -1 for none.
+constexpr int kMaxDescribeOffset = 32767;
+
 struct Token {
   std::string text;
   bool quoted = false;
@@ -223,6 +226,8 @@ class Parser {
     }
     if (word == "data" || word == "fields" || word == "also" || word == "gap") {
       setting(toks);
+    } else if (word == "describe") {
+      describe(toks);
     } else if (word == "page") {
       page(toks);
     } else if (!current_) {
@@ -291,6 +296,35 @@ class Parser {
       else
         out_->also.push_back(*n);
     }
+  }
+
+  // describe OFFSET LENGTH: the characters of a copy's values that name it in the lists.
+  void describe(const std::vector<Token>& t) {
+    auto offset = t.size() == 3 ? to_int(t[1].text) : std::nullopt;
+    auto length = t.size() == 3 ? to_int(t[2].text) : std::nullopt;
+    if (!offset || !length) {
+      error("expected 'describe OFFSET LENGTH'");
+      return;
+    }
+    if (out_->system) {
+      error("the system screen has no 'describe'");
+      return;
+    }
+    if (out_->describe_line != 0) {
+      error("second 'describe' (the first is on line " + std::to_string(out_->describe_line) + ")");
+      return;
+    }
+    if (*offset < 0 || *offset > kMaxDescribeOffset) {
+      error("description offset must be 0 to " + std::to_string(kMaxDescribeOffset));
+      return;
+    }
+    if (*length < 1 || *length > kDescriptionLength) {
+      error("description length must be 1 to " + std::to_string(kDescriptionLength));
+      return;
+    }
+    out_->describe_offset = *offset;
+    out_->describe_length = *length;
+    out_->describe_line = line_;
   }
 
   void page(const std::vector<Token>& t) {
@@ -654,6 +688,12 @@ class Parser {
 };
 
 }  // namespace
+
+std::vector<int> ScreenSrc::types() const {
+  std::vector<int> out = {type};
+  out.insert(out.end(), also.begin(), also.end());
+  return out;
+}
 
 int ScreenSrc::field_count() const {
   int n = 0;

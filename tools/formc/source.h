@@ -17,6 +17,7 @@ namespace orvika::formc {
 
 inline constexpr int kMaxPage = 21;
 inline constexpr int kNoSupport = 255;
+inline constexpr int kDescriptionLength = 20;  // an instance record's copy description
 
 // The kind letters of the sources, in FieldKind order.
 inline constexpr std::string_view kKindLetters = "ABYIN$%Z@X";
@@ -70,8 +71,14 @@ struct ScreenSrc {
   int data_line = 0;
   std::optional<int> declared_fields;
   int fields_line = 0;
+  // Where a copy's description is taken from in its values; -1: none.
+  int describe_offset = -1;
+  int describe_length = 0;
+  int describe_line = 0;
   std::vector<PageSrc> pages;
 
+  // The form types that use this screen: its own, then the 'also' types.
+  std::vector<int> types() const;
   int field_count() const;
   int text_count() const;
   // Fields in field-number order.
