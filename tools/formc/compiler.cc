@@ -152,7 +152,7 @@ bool compile(const DataSources& in, Outputs* out, Diagnostics* errors) {
     zepta.push_back({s.types(), encode_screen(s)});
   }
   out->zepta = zepta_file(zepta);
-  out->header = header_file(screens);
+  out->header = header_file(catalogue, screens);
   return true;
 }
 

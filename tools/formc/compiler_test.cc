@@ -207,6 +207,22 @@ TEST(FormcCompile, RefusesDefaultParentsThatNameNoLine) {
   }
 }
 
+TEST(FormcCompile, HeaderQuotesCatalogueTextsAndLabels) {
+  DataSources d = only_forms({{"forms/04-t.txt",
+                               "form 4 Test\npage 1\nfield box A 3 at 3 1 supp 0 label \xE2\x94\x80"
+                               "a\n"}});
+  std::string& cat = d.catalogue.content;
+  cat.replace(cat.find("Form 4868"), 9, "Form \"48\\68\"");
+  Outputs out;
+  Diagnostics errors;
+  ASSERT_TRUE(compile(d, &out, &errors));
+  EXPECT_NE(out.header.find("{\"box\", kKindA, 3, Area::kNone, 0, \"\\304a\"},"),
+            std::string::npos);
+  EXPECT_NE(out.header.find("FormSpec{4, \"4868\", \"Form \\\"48\\\\68\\\"\", 'N', 1, 0, 1, 72, "
+                            "72, -1, 0, Test::kFields, 1},"),
+            std::string::npos);
+}
+
 TEST(FormcLayout, ExplicitBindingsFirstThenFirstFitByKind) {
   ScreenSrc s;
   Diagnostics errors;
