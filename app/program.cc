@@ -67,9 +67,6 @@ Program::Program(Platform platform)
   commands_.delete_returns = [returns] { return returns->delete_command(); };
   commands_.restore_return = [returns] { return returns->restore_command(); };
   hooks_.save_command = [returns] { return returns->save_command(); };
-  for (const fields::FormTable& ft : fields::kFormTables) {
-    forms_.set_binding_table(ft.form_type, std::vector<Binding>(ft.table, ft.table + ft.count));
-  }
 }
 
 std::vector<std::string> Program::exit_lines() {

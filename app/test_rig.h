@@ -55,13 +55,14 @@ inline void write_host_file(const std::filesystem::path& p, const std::string& b
 
 // Compiles the real data sources, with the given form sources added or put in
 // place of the real ones of the same form type, into FORMS.S90, SCREENS.S90 and
-// ZEPTA.S90 in dir.
+// ZEPTA.S90 in dir; layouts gets the value layout of every bound form type.
 inline void compile_data_with(const std::filesystem::path& dir,
-                              const std::vector<formc::SourceFile>& forms) {
+                              const std::vector<formc::SourceFile>& forms,
+                              std::vector<std::pair<int, FormLayout>>& layouts) {
   formc::DataSources sources;
   formc::Diagnostics errors;
-  ASSERT_TRUE(formc::read_sources(std::filesystem::path(ORVIKA_SOURCE_DIR) / "data", &sources,
-                                  &errors));
+  ASSERT_TRUE(
+      formc::read_sources(std::filesystem::path(ORVIKA_SOURCE_DIR) / "data", &sources, &errors));
   // A fixture takes the place of the real screen of its form type ("forms/NN-").
   auto type_of = [](const std::string& name) { return name.substr(0, 9); };
   for (const auto& f : forms) {
@@ -75,14 +76,16 @@ inline void compile_data_with(const std::filesystem::path& dir,
   write_host_file(dir / "FORMS.S90", out.forms);
   write_host_file(dir / "SCREENS.S90", out.screens);
   write_host_file(dir / "ZEPTA.S90", out.zepta);
+  layouts = out.layouts;
 }
 
 struct TestRig {
   // with_data: the built data files; fixture_forms: compile the sources with
   // these form sources instead (see compile_data_with).
   explicit TestRig(bool with_data = true, std::vector<formc::SourceFile> fixture_forms = {}) {
+    std::vector<std::pair<int, FormLayout>> layouts;
     if (!fixture_forms.empty()) {
-      compile_data_with(dir.path(), fixture_forms);
+      compile_data_with(dir.path(), fixture_forms, layouts);
     } else if (with_data) {
       for (const char* f : {"FORMS.S90", "SCREENS.S90", "ZEPTA.S90"})
         std::filesystem::copy_file(std::filesystem::path(ORVIKA_BUILD_DIR) / f, dir.path() / f);
@@ -90,6 +93,8 @@ struct TestRig {
     host = std::make_unique<HostDos>(dir.path().string(), std::map<char, std::string>{});
     dos = std::make_unique<FaultyDos>(*host);
     program = std::make_unique<Program>(Platform{terminal, *dos, clock});
+    // Fixture screens keep their values as they were compiled.
+    for (const auto& [t, layout] : layouts) program->forms().values().install(t, layout);
   }
 
   // Runs the program until it ends; a script that runs out fails the test.

@@ -1,9 +1,10 @@
 #include "compute/calc.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cassert>
+#include <string_view>
 
 #include "base/amount.h"
-#include "screen/painter.h"
 
 namespace orvika {
 
@@ -13,42 +14,31 @@ int32_t clamp_amount(int64_t v) {
   return static_cast<int32_t>(v);
 }
 
-int32_t Calc::amount(int t, int f) { return load_i32(at(t, f)); }
+int32_t Calc::amount(int t, int f) { return view(t).amount(f); }
 
-char Calc::ch(int t, int f) {
-  uint8_t* p = at(t, f);
-  return p ? static_cast<char>(*p) : ' ';
-}
+char Calc::ch(int t, int f) { return view(t).ch(f); }
 
-int16_t Calc::count(int t, int f) { return load_i16(at(t, f)); }
+int16_t Calc::count(int t, int f) { return view(t).count(f); }
 
 std::string Calc::text(int t, int f, int width) {
-  std::string s(width, ' ');
-  if (uint8_t* p = at(t, f)) {
-    for (int i = 0; i < width && p[i]; ++i) s[i] = static_cast<char>(p[i]);
-  }
+  std::string s = view(t).text(f);
+  s.resize(static_cast<size_t>(width), ' ');
   return s;
 }
 
-bool Calc::flagged(int t, int f) {
-  uint8_t* flags = forms_.type_flags(t);
-  return flags && f >= 0 && f < kMaxFields && flags[f] != 0;
-}
+bool Calc::flagged(int t, int f) { return view(t).flagged(f); }
 
-void Calc::store_amount(int t, int f, int32_t v) { store_i32(at(t, f), v); }
+void Calc::store_amount(int t, int f, int32_t v) { view(t).set_amount(f, v); }
 
-void Calc::store_ch(int t, int f, char c) {
-  if (uint8_t* p = at(t, f)) *p = static_cast<uint8_t>(c);
-}
+void Calc::store_ch(int t, int f, char c) { view(t).set_ch(f, c); }
 
-void Calc::store_count(int t, int f, int16_t v) { store_i16(at(t, f), v); }
+void Calc::store_count(int t, int f, int16_t v) { view(t).set_count(f, v); }
 
 void Calc::store_text(int t, int f, const std::string& s, int width) {
-  uint8_t* p = at(t, f);
-  if (!p) return;
-  for (int i = 0; i < width; ++i)
-    p[i] = static_cast<uint8_t>(i < static_cast<int>(s.size()) ? s[i] : ' ');
-  p[width] = 0;
+  FormView v = view(t);
+  // A computation names the width of the line it fills.
+  assert(!v.bound(f) || v.width(f) == width);
+  v.set_text(f, std::string_view(s).substr(0, static_cast<size_t>(std::max(width, 0))));
 }
 
 void Calc::set_amount(int t, int f, int32_t v) {

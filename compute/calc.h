@@ -10,8 +10,8 @@
 #include <string>
 
 #include "base/options.h"
-#include "forms/copy_summary.h"
 #include "compute/f1040_constants.h"
+#include "forms/copy_summary.h"
 #include "forms/forms.h"
 #include "forms/instance_store.h"
 #include "forms/return_state.h"
@@ -70,7 +70,7 @@ class Calc {
   F1040Values f1040;
 
  private:
-  uint8_t* at(int t, int f) { return forms_.value_address(t, f); }
+  FormView view(int t) { return forms_.values().view(t); }
 
   Forms& forms_;
   InstanceStore& store_;

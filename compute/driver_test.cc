@@ -103,12 +103,6 @@ TEST(DriverTest, SumAttachedCopiesCountsOnlyTheParentsCopies) {
 
 TEST(DriverTest, TaxSummaryShowsTaxAndOweOrOverpaid) {
   DriverRig d;
-  // Where the three summary lines of Form 1040 live.
-  std::vector<Binding> table(211);
-  table[176] = Binding{true, 1000};
-  table[193] = Binding{true, 1004};
-  table[196] = Binding{true, 1008};
-  d.rig.program->forms().set_binding_table(1, table);
   Calc& c = d.driver().calc();
   c.store_amount(1, 176, 123456);
   c.store_amount(1, 193, 0);

@@ -7,10 +7,10 @@
 #include <initializer_list>
 #include <string>
 
+#include "base/amount.h"
 #include "compute/computations.h"
 #include "compute/f1040_constants.h"
 #include "compute/summary_layout.h"
-#include "base/amount.h"
 #include "form_fields.h"
 
 namespace orvika {
@@ -59,34 +59,6 @@ int32_t sum(std::initializer_list<int32_t> values) {
 }
 
 int32_t add(int32_t a, int64_t b) { return clamp_amount(a + b); }
-
-// Visiting other copies of a form moves the screen tables and the held
-// copies; this puts back the form that was there before.
-class ScreenKeeper {
- public:
-  explicit ScreenKeeper(Calc& c)
-      : c_(c),
-        loaded_(c.forms().loaded_form()),
-        held_(loaded_ > 0 ? c.forms().type(loaded_).held : 0),
-        selected_(c.forms().current_type()) {}
-
-  void restore() {
-    Forms& forms = c_.forms();
-    if (loaded_ > 0) {
-      if (forms.loaded_form() != loaded_) forms.load_screen(loaded_);
-      forms.select_form_type(loaded_);
-      if (loaded_ != 1 && loaded_ != 37 && held_ != 0 && forms.type(loaded_).held != held_)
-        c_.store().make_instance_current(loaded_, held_);
-    }
-    if (selected_ >= 0 && forms.current_type() != selected_) forms.select_form_type(selected_);
-  }
-
- private:
-  Calc& c_;
-  int loaded_;
-  int held_;
-  int selected_;
-};
 
 // Steps 1-2: filing status and the line 6c counts.
 void filing_status_and_dependents(Calc& c, F1040Values& v) {
@@ -238,12 +210,12 @@ void schedules(Calc& c, F1040Values& v) {
                  sum({c.amount(kT, F::kPartnerships), c.amount(kT, F::kRentsRoyalties)}));
   // Line 18 above used each copy's result of the previous computation.
   if (c.copies(kScheduleE) > 0) {
-    ScreenKeeper keeper(c);
+    // Visiting the copies moves the held copies; the scope puts them back.
+    HeldCopy keep(c.forms(), c.store());
     for (int copy = 1; copy <= c.copies(kScheduleE); ++copy) {
       c.switch_to(c.store().instance_of_copy(kScheduleE, copy));
       compute_schedule_e(c, copy);
     }
-    keeper.restore();
   }
 
   if (c.copies(kScheduleF) > 0) {
@@ -276,17 +248,16 @@ void self_employment_tax(Calc& c, F1040Values& v) {
     (s.get_char(layout::kSchSEOwner + k) == '1' ? v.taxpayer_has_se : v.spouse_has_se) = true;
   }
 
-  ScreenKeeper keeper(c);
-  bool moved = false;
+  // An automatic attachment and the visits below move the screen and the
+  // held copies; the scope puts them back.
+  HeldCopy keep(c.forms(), c.store());
   if (v.se_income_taxpayer > kSelfEmploymentThreshold && !v.taxpayer_has_se &&
       c.ch(kT, F::kSeExempt) != 'Y') {
     c.store().attach_automatically(kScheduleSE);
-    moved = true;
   }
   if (v.se_income_spouse > kSelfEmploymentThreshold && !v.spouse_has_se &&
       c.ch(kT, F::kSpouseSeExempt) != 'Y') {
     c.store().attach_automatically(kScheduleSE);
-    moved = true;
   }
 
   const bool exempt = c.ch(kT, F::kSeExempt) == 'Y' || c.ch(kT, F::kSpouseSeExempt) == 'Y';
@@ -303,9 +274,7 @@ void self_employment_tax(Calc& c, F1040Values& v) {
             add(c.amount(kT, F::kSeTax), s.get_long(layout::kSchSETax + 4 * (copy - 1))));
       }
     }
-    moved = true;
   }
-  if (moved) keeper.restore();
 }
 
 // Steps 22-26: earned income, IRA, adjustments and line 22.

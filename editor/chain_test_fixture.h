@@ -157,10 +157,6 @@ struct ChainRig {
     const Built main = form_1040(), wage = w2(), stmt = statement();
     rig = std::make_unique<TestRig>(
         true, std::vector<formc::SourceFile>{main.source, wage.source, stmt.source});
-    Forms& forms = rig->program->forms();
-    forms.set_binding_table(1, main.bindings);
-    forms.set_binding_table(43, wage.bindings);
-    forms.set_binding_table(41, stmt.bindings);
     Program& p = *rig->program;
     started = p.start_up() && p.work_file_check('1') == 1;
     // Marks and values are typed key by key; a full field does not move on.
@@ -182,7 +178,7 @@ struct ChainRig {
   std::string row(int r) const { return rig->row(r); }
 
   // Where field f of type t keeps its value now.
-  uint8_t* value(int t, int f) { return rig->program->forms().value_address(t, f); }
+  uint8_t* value(int t, int f) { return rig->program->forms().values().address(t, f); }
   // Line flag byte of field f of t's held copy.
   uint8_t flag(int t, int f) { return rig->program->forms().type_flags(t)[f]; }
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "base/messages.h"
@@ -10,6 +11,7 @@
 #include "editor/forms_list.h"
 #include "editor/support.h"
 #include "editor/validation.h"
+#include "form_fields.h"
 #include "screen/format.h"
 #include "screen/navigation.h"
 
@@ -48,7 +50,7 @@ bool is_navigation(int k) {
 
 // Address of Form 1040 field f in the main form record, whichever screen is
 // loaded.
-uint8_t* main_form_value(Forms& forms, int f) { return forms.value_address(1, f); }
+char filing_status(Forms& forms) { return forms.values().view(1).ch(kFilingStatus); }
 
 // One activation of the editor on one instance.
 class Activation {
@@ -130,10 +132,10 @@ void Activation::prepare() {
   const FormType& ft = forms_.type(t_);
   if (ft.last_field < 0) return;
   if (t_ == 5 || t_ == 14 || t_ == 15 || t_ == 43 || t_ == 44) {
-    const uint8_t* status = main_form_value(forms_, kFilingStatus);
+    const char status = filing_status(forms_);
     forms_.select_form_type(t_);
     FieldRec& first = forms_.field(0);
-    if (status && *status == '2') {
+    if (status == '2') {
       first.kind = static_cast<uint8_t>(first.kind & ~kKindProtected);
     } else {
       if (first.value) *first.value = '1';
@@ -148,8 +150,13 @@ void Activation::prepare() {
     heading.append(r.parent_label, strnlen(r.parent_label, 3));
     heading.resize(40, ' ');
     forms_.select_form_type(t_);
-    std::memcpy(forms_.work_buffer(), heading.data(), 40);
-    forms_.work_buffer()[40] = 0;
+    // The heading is the first 41 bytes of the statement's values whatever
+    // width its screen shows.
+    const std::span<uint8_t> own = forms_.values().own(t_);
+    if (own.size() > 40) {
+      std::memcpy(own.data(), heading.data(), 40);
+      own[40] = 0;
+    }
   }
 }
 
@@ -218,38 +225,15 @@ void Activation::statement_total() {
 void Activation::refresh_description() {
   if (forms_.type(t_).max_copies <= 1) return;
   forms_.select_form_type(t_);
-  const uint8_t* d = forms_.work_buffer();
+  const FormSpec& spec = fields::kSchema[static_cast<size_t>(t_)];
+  if (spec.description_offset < 0) return;
+  const std::span<uint8_t> own = forms_.values().own(t_);
+  const size_t n = spec.description_length;
+  if (static_cast<size_t>(spec.description_offset) + n > own.size() || n > 20) return;
   char* out = s_.ret.instances.table[instance_].description;
-  auto take = [&](int offset, int n) {
-    std::memcpy(out, d + offset, static_cast<size_t>(n));
-    std::memset(out + n, ' ', static_cast<size_t>(20 - n));
-    out[20] = 0;
-  };
-  switch (t_) {
-    case 5:
-      take(22, 20);
-      break;
-    case 7:
-    case 8:
-    case 43:
-    case 44:
-      take(0, 20);
-      break;
-    case 9:
-      take(0, 15);
-      break;
-    case 41:
-      take(41, 20);
-      break;
-    case 45:
-      take(1, 20);
-      break;
-    case 46:
-      take(0, 11);
-      break;
-    default:
-      break;
-  }
+  std::memcpy(out, own.data() + spec.description_offset, n);
+  std::memset(out + n, ' ', 20 - n);
+  out[20] = 0;
 }
 
 void Activation::override_toggle() {

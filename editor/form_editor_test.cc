@@ -173,11 +173,12 @@ struct EditorRig {
     write_host_file(rig.host_path("FORMS.S90"), out.forms);
     write_host_file(rig.host_path("SCREENS.S90"), out.screens);
     write_host_file(rig.host_path("ZEPTA.S90"), out.zepta);
+    layouts = out.layouts;
   }
 
   bool start() {
     ok = ok && rig.program->start_up();
-    for (const Fixture& f : fixtures) rig.program->forms().set_binding_table(f.type, f.table);
+    for (const auto& [t, layout] : layouts) rig.program->forms().values().install(t, layout);
     rig.program->options().prefs[3] = 'N';  // no auto-advance: scripts press the keys
     // The driver's tax summary would overwrite the editor's messages on row 24.
     rig.program->hooks().show_tax_summary = [] {};
@@ -234,7 +235,9 @@ struct EditorRig {
     ft.first = ft.last = 1;
   }
 
-  uint8_t* main_value(int offset) { return rig.program->forms().main_record() + offset; }
+  uint8_t* main_value(int offset) {
+    return rig.program->forms().values().main_record().data() + offset;
+  }
   bool in_menu() const { return rig.terminal.contains("Enter your choice"); }
   bool cursor_on(int f) const {
     return rig.terminal.cursor_row() == field_row(f) && rig.terminal.cursor_col() == field_col(f);
@@ -242,6 +245,7 @@ struct EditorRig {
 
   TestRig rig;
   std::vector<Fixture> fixtures;
+  std::vector<std::pair<int, FormLayout>> layouts;
   bool ok = false;
 };
 
@@ -405,7 +409,7 @@ TEST(FormEditorTest, StatementHeadingAndTotal) {
   // A held copy keeps its values: an amount of the third group is there.
   ASSERT_TRUE(forms.load_screen(41));
   forms.select_form_type(41);
-  store_i32(forms.work_buffer() + 86 + 4 * 30, 1000);
+  store_i32(forms.values().own(41).data() + 86 + 4 * 30, 1000);
   forms.type(41).held = 1;
 
   e.rig.terminal.type("Rent");
@@ -417,8 +421,8 @@ TEST(FormEditorTest, StatementHeadingAndTotal) {
   EXPECT_FALSE(e.edit(1));
   EXPECT_EQ(e.rig.row(3).substr(3, 16), "Form 1040 Line 2");
   EXPECT_EQ(e.rig.row(field_row(1)).substr(field_col(1) - 1, 12), "      135.50");
-  EXPECT_EQ(load_i32(forms.work_buffer() + 82), 13550);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(forms.work_buffer()), 40),
+  EXPECT_EQ(load_i32(forms.values().own(41).data() + 82), 13550);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(forms.values().own(41).data()), 40),
             "Form 1040 Line 21" + std::string(23, ' '));
 
   // Leaving takes the copy description from behind the heading.
@@ -443,7 +447,7 @@ TEST(FormEditorTest, WageStatementOwnerLineFollowsFilingStatus) {
       EXPECT_TRUE(e.cursor_on(0));
     } else {
       EXPECT_TRUE(e.cursor_on(1)) << e.rig.terminal.dump();
-      EXPECT_EQ(forms.work_buffer()[313], '1');
+      EXPECT_EQ(forms.values().own(43).data()[313], '1');
     }
   }
 }

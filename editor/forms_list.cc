@@ -97,7 +97,7 @@ void set_flag(uint8_t* flags, int line, int value) {
 // Form 1040 totals kept for a supporting form type go with its copy.
 void reset_main_totals(Session& s, int t) {
   auto amounts = [&](std::initializer_list<int> fields) {
-    for (int f : fields) store_i32(s.forms.value_address(1, f), 0);
+    for (int f : fields) s.forms.values().view(1).set_amount(f, 0);
   };
   switch (t) {
     case 43:
@@ -108,7 +108,7 @@ void reset_main_totals(Session& s, int t) {
       amounts({83, 84, 85});
       break;
     case 42:
-      for (int f : {62, 63, 64}) store_i16(s.forms.value_address(1, f), 0);
+      for (int f : {62, 63, 64}) s.forms.values().view(1).set_count(f, 0);
       break;
     default:
       break;

@@ -56,14 +56,10 @@ bool id_number_ok(const std::string& s) {
   return s.find_first_not_of(" -0123456789") == std::string::npos;
 }
 
-// Address of Form 1040 field f in the main form record, whichever screen is
-// loaded.
-uint8_t* main_form_value(Forms& forms, int f) { return forms.value_address(1, f); }
+// Form 1040's values, whichever screen is loaded.
+FormView main_form(Forms& forms) { return forms.values().view(1); }
 
-char filing_status(Forms& forms) {
-  const uint8_t* v = main_form_value(forms, kFilingStatus);
-  return v ? static_cast<char>(*v) : ' ';
-}
+char filing_status(Forms& forms) { return main_form(forms).ch(kFilingStatus); }
 
 bool refuse(Session& s, int message) {
   s.ui.messages.show(message);
@@ -71,17 +67,15 @@ bool refuse(Session& s, int message) {
 }
 
 void set_filing_status_lines(Session& s, char status) {
-  Forms& forms = s.forms;
-  auto put_char = [&](int field, char c) {
-    if (uint8_t* v = main_form_value(forms, field)) *v = static_cast<uint8_t>(c);
-  };
+  FormView main = main_form(s.forms);
+  auto put_char = [&](int field, char c) { main.set_ch(field, c); };
   if (status == '2') {
     put_char(kJointBox, 'X');
     return;
   }
   put_char(kJointBox, ' ');
   for (int f : kSpouseBoxes) put_char(f, ' ');
-  for (int f : kSpouseAmounts) store_i32(main_form_value(forms, f), 0);
+  for (int f : kSpouseAmounts) main.set_amount(f, 0);
 }
 
 bool form_type_checks(Session& s, int t, const FieldRec& f, const std::string& label) {

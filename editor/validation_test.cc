@@ -136,11 +136,13 @@ class ValidationTest : public ::testing::Test {
     write_host_file(rig_.host_path("SCREENS.S90"), out.screens);
     write_host_file(rig_.host_path("ZEPTA.S90"), out.zepta);
     ASSERT_TRUE(rig_.program->start_up());
-    for (const Fixture& f : forms_) rig_.program->forms().set_binding_table(f.type, f.table);
+    for (const auto& [t, layout] : out.layouts) rig_.program->forms().values().install(t, layout);
   }
 
   Forms& forms() { return rig_.program->forms(); }
-  uint8_t* main_value(int f) { return forms().main_record() + forms_[0].table[f].offset; }
+  uint8_t* main_value(int f) {
+    return forms().values().main_record().data() + forms_[0].table[f].offset;
+  }
   std::string status_row() {
     const Canvas& c = rig_.program->ui().video.canvas();
     std::string s;

@@ -23,19 +23,19 @@ inline constexpr int kListNamePoolSize = 680;  // catalogue list names
 inline constexpr int kScreenCacheBytes = 3000 * 16;
 
 struct FieldRec {
-  uint8_t row = 0;    // 1-based
-  uint8_t col = 0;    // 1-based
-  uint8_t kind = 0;   // kind byte
+  uint8_t row = 0;   // 1-based
+  uint8_t col = 0;   // 1-based
+  uint8_t kind = 0;  // kind byte
   uint8_t width = 0;
-  uint8_t supp = 0;   // supporting form type, 0 = none
-  int16_t label = -1; // offset in the line-label pool, -1 = none
+  uint8_t supp = 0;          // supporting form type, 0 = none
+  int16_t label = -1;        // offset in the line-label pool, -1 = none
   uint8_t* value = nullptr;  // bound value
 };
 
 struct TextItem {
   uint8_t row = 0;
-  uint8_t col = 0;     // bit 7: shown bright
-  uint16_t offset = 0; // characters in the screen's text pool, zero-ended
+  uint8_t col = 0;      // bit 7: shown bright
+  uint16_t offset = 0;  // characters in the screen's text pool, zero-ended
 };
 
 // A screen's tables: the system screen has one set, all form screens share
@@ -65,9 +65,8 @@ struct FormType {
   // Screen cache place (-1: not cached) and the size of the cached text pool.
   int cache_offset = -1;
   uint16_t cached_text_bytes = 0;
-  uint8_t* far_data = nullptr;  // this type's far data area
   uint16_t data_size = 0;
-  int label_area = -1;  // start in the line-label pool; -1 until first read
+  int label_area = -1;         // start in the line-label pool; -1 until first read
   uint32_t screen_offset = 0;  // in ZEPTA.S90; 0 = not in this version
 };
 

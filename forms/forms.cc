@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/messages.h"
+#include "form_fields.h"
 
 namespace orvika {
 namespace {
@@ -51,48 +52,6 @@ class ByteReader {
   bool done_ = false;
   bool error_ = false;
 };
-
-uint8_t kind_code(int letter) {
-  switch (letter) {
-    case 'A':
-      return kKindA;
-    case 'B':
-      return kKindB;
-    case 'Y':
-      return kKindY;
-    case 'I':
-      return kKindI;
-    case 'N':
-      return kKindN;
-    case '$':
-      return kKindDollar;
-    case '%':
-      return kKindPercent;
-    case 'Z':
-      return kKindZ;
-    case '@':
-      return kKindRate;
-    case 'X':
-      return kKindX;
-    default:
-      return kKindA;
-  }
-}
-
-// Bytes a field's value takes in its area.
-size_t value_bytes(const FieldRec& f) {
-  switch (kind_of(f.kind)) {
-    case kKindA:
-      return size_t{f.width} + 1;
-    case kKindB:
-    case kKindY:
-      return 1;
-    case kKindI:
-      return 2;
-    default:
-      return 4;
-  }
-}
 
 // One definition as read, before it is committed to the tables.
 struct ParsedScreen {
@@ -169,7 +128,7 @@ bool parse_definition(ByteReader& in, size_t pool_cap, size_t label_cap, int lab
     FieldRec f;
     f.row = static_cast<uint8_t>(b);
     f.col = static_cast<uint8_t>(col);
-    f.kind = static_cast<uint8_t>(kind_code(kind) | (flag == '1' ? kKindBright : 0) |
+    f.kind = static_cast<uint8_t>(kind_from_letter(kind) | (flag == '1' ? kKindBright : 0) |
                                   (prot == 'Y' ? kKindProtected : 0));
     f.width = static_cast<uint8_t>(width);
     if (supp != kNoSupport) {
@@ -188,14 +147,6 @@ bool parse_definition(ByteReader& in, size_t pool_cap, size_t label_cap, int lab
     out.field_page[page + 1] = static_cast<uint8_t>(out.fields.size());
   }
 }
-
-// Types 26 and 35 keep a few values whose results the computation carries on.
-bool has_line_flags(int t) {
-  return t == 0 || t == 1 || t == 2 || t == 3 || (t >= 5 && t <= 11) || t == 13 || t == 14 ||
-         t == 26 || t == 35 || (t >= 41 && t <= 47);
-}
-
-bool has_work_values(int t) { return t != 0 && t != 1 && has_line_flags(t); }
 
 bool valid_type(int t) { return t >= 0 && t < kFormTypes; }
 
@@ -217,51 +168,7 @@ uint8_t parse_copies(const std::string& s) {
 }  // namespace
 
 int form_data_size(int t) {
-  switch (t) {
-    case 1:
-      return 1284;
-    case 2:
-      return 340;
-    case 3:
-      return 870;
-    case 5:
-      return 444;
-    case 6:
-      return 1462;
-    case 7:
-    case 8:
-      return 780;
-    case 9:
-      return 552;
-    case 10:
-      return 294;
-    case 11:
-      return 424;
-    case 13:
-      return 70;
-    case 14:
-      return 124;
-    case 26:
-      return 8;
-    case 35:
-      return 46;
-    case 41:
-      return 1662;
-    case 42:
-      return 760;
-    case 43:
-      return 314;
-    case 44:
-      return 138;
-    case 45:
-      return 254;
-    case 46:
-      return 288;
-    case 47:
-      return 98;
-    default:
-      return 0;
-  }
+  return t >= 0 && t < kFormTypes ? fields::kSchema[static_cast<size_t>(t)].data_size : 0;
 }
 
 std::string build_path(const std::string& d, const std::string& n, const std::string& e) {
@@ -276,7 +183,8 @@ Forms::Forms(Dos& dos, std::function<void(int)> show_message)
   for (int t = 0; t < kFormTypes; ++t) {
     types_[t].data_size = static_cast<uint16_t>(form_data_size(t));
   }
-  current_flags_ = system_flags_.data();
+  values_.install_schema(fields::kSchema);
+  current_flags_ = values_.flags(0).data();
 }
 
 CatalogueStatus Forms::load_catalogue() {
@@ -324,7 +232,6 @@ CatalogueStatus Forms::load_catalogue() {
     rec.last_field = rec.last_text = -1;
     rec.cache_offset = -1;
     rec.cached_text_bytes = 0;
-    rec.far_data = nullptr;
     rec.label_area = -1;
     rec.screen_offset = 0;
     ++t;
@@ -364,13 +271,9 @@ bool Forms::reserve_far_memory() {
   uint32_t paragraphs = n + kCacheParagraphs < largest ? n + kCacheParagraphs : n;
   if (paragraphs > largest) return false;
 
-  far_.assign(size_t{paragraphs} * 16, 0);
-  size_t offset = 0;
-  for (int t = 2; t < kFormTypes; ++t) {
-    types_[t].far_data = far_.data() + offset;
-    offset += types_[t].data_size;
-  }
-  cache_start_ = size_t{n} * 16;
+  // The data areas themselves are the value store's; what is left of the
+  // block is the screen cache's budget.
+  cache_budget_ = size_t{paragraphs - n} * 16;
   cache_used_ = 0;
   return true;
 }
@@ -446,18 +349,14 @@ int Forms::read_definition(int t, const std::string& file, uint32_t offset) {
 }
 
 bool Forms::apply_binding(int t, std::vector<FieldRec>& fields) {
-  const std::vector<Binding>& table = bindings_[t];
-  uint8_t* own = t == 1 ? main_record_.data() : work_buffer_.data();
-  const size_t own_size = t == 1 ? main_record_.size() : work_buffer_.size();
+  const FormLayout& layout = values_.layout(t);
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (i >= table.size()) {
-      fields[i].value = nullptr;  // never a stale address of another form
-      continue;
-    }
-    uint8_t* base = table[i].main_record ? main_record_.data() : own;
-    size_t size = table[i].main_record ? main_record_.size() : own_size;
-    if (table[i].offset + value_bytes(fields[i]) > size) return false;
-    fields[i].value = base + table[i].offset;
+    const int f = static_cast<int>(i);
+    fields[i].value = values_.address(t, f);  // nullptr past the layout: never another form's
+    // A screen whose field holds more than the store keeps for it is refused.
+    if (fields[i].value != nullptr && value_size(kind_of(fields[i].kind), fields[i].width) >
+                                          value_size(layout.fields[i].kind, layout.fields[i].width))
+      return false;
   }
   return true;
 }
@@ -469,8 +368,7 @@ void Forms::put_in_cache(int u) {
   const size_t text_bytes = nt == 0 ? 0 : shared_text_bytes_;
   if (rec.cache_offset < 0) {
     const size_t need = (text_bytes + 4 * nt + 10 * nf + 15) / 16 * 16;
-    const size_t budget = far_.size() > cache_start_ ? far_.size() - cache_start_ : 0;
-    if (need > budget - cache_used_) return;  // read from the disk next time
+    if (need > cache_budget_ - cache_used_) return;  // read from the disk next time
     rec.cache_offset = static_cast<int>(cache_used_);
     rec.cached_text_bytes = static_cast<uint16_t>(text_bytes);
     cache_used_ += need;
@@ -493,36 +391,14 @@ void Forms::select_form_type(int t) {
   if (!valid_type(t)) return;
   current_tables_ = t == 0 ? &system_ : &shared_;
   current_data_size_ = types_[t].data_size;
-  if (has_line_flags(t)) current_flags_ = type_flags(t);
-  if (t == 1) current_values_ = main_record_.data();
-  if (has_work_values(t)) current_values_ = work_buffer_.data();
+  if (!values_.flags(t).empty()) current_flags_ = values_.flags(t).data();
+  if (!values_.own(t).empty()) current_values_ = values_.own(t).data();
   current_type_ = t;
-  if (t != 0 && t != 1 && t != 37) swap_work_buffer(t);
-}
-
-void Forms::swap_work_buffer(int t) {
-  const int w = work_buffer_type_;
-  if (t != w && w != 0) {
-    const FormType& from = types_[w];
-    const FormType& to = types_[t];
-    if (from.far_data != nullptr && from.data_size > 0) {
-      std::memcpy(from.far_data, work_buffer_.data(), from.data_size);
-    }
-    if (to.far_data != nullptr && to.data_size > 0) {
-      std::memcpy(work_buffer_.data(), to.far_data, to.data_size);
-    }
-  }
-  work_buffer_type_ = t;
-}
-
-void Forms::set_binding_table(int t, std::vector<Binding> table) {
-  if (valid_type(t)) bindings_[t] = std::move(table);
 }
 
 uint8_t* Forms::type_flags(int t) {
-  if (t == 0) return system_flags_.data();
-  if (!valid_type(t) || !has_line_flags(t)) return nullptr;
-  return flags_[t].data();
+  std::span<uint8_t> flags = values_.flags(t);
+  return flags.empty() ? nullptr : flags.data();
 }
 
 const char* Forms::field_label(int f) const {
@@ -530,16 +406,6 @@ const char* Forms::field_label(int f) const {
   int label = current_tables_->fields[f].label;
   if (label < 0 || label >= kLabelPoolSize) return "";
   return labels_.data() + label;
-}
-
-uint8_t* Forms::value_address(int t, int f) {
-  if (t < 0 || t >= kFormTypes || f < 0 || f >= static_cast<int>(bindings_[t].size()))
-    return nullptr;
-  const Binding& b = bindings_[t][f];
-  if (b.main_record || t == 1) return main_record_.data() + b.offset;
-  if (t == work_buffer_type_) return work_buffer_.data() + b.offset;
-  FormType& ft = types_[t];
-  return ft.far_data ? ft.far_data + b.offset : nullptr;
 }
 
 }  // namespace orvika

@@ -15,12 +15,10 @@
 
 #include "forms/form_type.h"
 #include "forms/schema.h"
+#include "forms/value_store.h"
 #include "platform/dos.h"
 
 namespace orvika {
-
-inline constexpr int kMainRecordSize = 1284;
-inline constexpr int kWorkBufferSize = 1662;
 
 enum class CatalogueStatus { kOk, kNoForms, kNoZepta };
 
@@ -43,24 +41,15 @@ class Forms {
   // 1 when t's definition is in the tables, 0 when it could not be read.
   int load_screen(int t);
 
-  // Points the current tables at t and swaps the work buffer.
+  // Points the current tables at t.
   void select_form_type(int t);
 
-  // Forgets which form screen is loaded and which type the work buffer holds.
-  void forget_loaded() {
-    loaded_form_ = 0;
-    work_buffer_type_ = 0;
-  }
+  // Forgets which form screen is loaded.
+  void forget_loaded() { loaded_form_ = 0; }
 
-  // Binding tables, by form type; filled in by the form modules. A type with
-  // no table binds nothing.
-  void set_binding_table(int t, std::vector<Binding> table);
-  const std::vector<Binding>& binding_table(int t) const { return bindings_[t]; }
-
-  // Where field f of type t keeps its value now: the main form record for
-  // its shared lines, otherwise the work buffer while t's values are in it,
-  // else t's far data area. nullptr when t binds no such field.
-  uint8_t* value_address(int t, int f);
+  // The values of every form type; a screen's fields are bound into it.
+  ValueStore& values() { return values_; }
+  const ValueStore& values() const { return values_; }
 
   FormType& type(int t) { return types_[t]; }
   const FormType& type(int t) const { return types_[t]; }
@@ -79,9 +68,6 @@ class Forms {
   int loaded_form() const { return loaded_form_; }
   bool system_loaded() const { return types_[0].instances != 0; }
 
-  uint8_t* main_record() { return main_record_.data(); }
-  uint8_t* work_buffer() { return work_buffer_.data(); }
-  int work_buffer_type() const { return work_buffer_type_; }
   uint8_t* type_flags(int t);  // t's own line flag array, or nullptr
 
   // Counters for tests: how often a definition was read from a file.
@@ -94,7 +80,6 @@ class Forms {
   // Sets the value address of every field of a form type's definition;
   // false when a bound value would run past the end of its area.
   bool apply_binding(int t, std::vector<FieldRec>& fields);
-  void swap_work_buffer(int t);
 
   Dos& dos_;
   std::function<void(int)> show_message_;
@@ -104,16 +89,10 @@ class Forms {
   std::array<char, kLabelPoolSize> labels_{};
   int label_end_ = 0;
   int loaded_form_ = 0;
-  int work_buffer_type_ = 0;
 
-  std::array<uint8_t, kMainRecordSize> main_record_{};
-  std::array<uint8_t, kWorkBufferSize> work_buffer_{};
-  std::vector<uint8_t> far_;  // far data areas, then the screen cache
-  size_t cache_start_ = 0;    // first byte of the screen cache in far_
+  ValueStore values_;
+  size_t cache_budget_ = 0;  // bytes of the screen cache left by the far block
   size_t cache_used_ = 0;
-  std::array<std::array<uint8_t, kMaxFields>, kFormTypes> flags_{};
-  std::array<uint8_t, kMaxFields> system_flags_{};
-  std::array<std::vector<Binding>, kFormTypes> bindings_{};
 
   ScreenTables* current_tables_ = &system_;
   uint8_t* current_flags_ = nullptr;

@@ -148,6 +148,11 @@ Def small_form(const std::string& title, const std::string& label = "1a") {
       .end();
 }
 
+// Made-up screens of any type bind nothing.
+void bind_nothing(Forms& f) {
+  for (int t = 0; t < kFormTypes; ++t) f.values().install(t, FormLayout{});
+}
+
 std::string catalogue(int lines) {
   std::string s;
   for (int t = 0; t < lines; ++t)
@@ -210,7 +215,11 @@ class FormsTest : public ::testing::Test {
     dos.files["FORMS.S90"] = catalogue(52);
     dos.files["SCREENS.S90"] = Def().page(1).text(1, 1, "Main menu").end().bytes();
   }
-  void set_forms(const std::map<int, std::string>& defs) { dos.files["ZEPTA.S90"] = zepta(defs); }
+  // Made-up screens bind nothing unless a test installs layouts for them.
+  void set_forms(const std::map<int, std::string>& defs) {
+    dos.files["ZEPTA.S90"] = zepta(defs);
+    for (const auto& [t, def] : defs) forms.values().install(t, FormLayout{});
+  }
   void start() { ASSERT_EQ(forms.load_catalogue(), CatalogueStatus::kOk); }
 
   MemDos dos;
@@ -456,6 +465,7 @@ TEST_F(FormsTest, TruncatedDefinitions) {
     d.files["FORMS.S90"] = catalogue(52);
     d.files["ZEPTA.S90"] = zepta({{2, a}, {3, b.bytes().substr(0, len)}});
     Forms f(d, nullptr);
+    bind_nothing(f);
     ASSERT_EQ(f.load_catalogue(), CatalogueStatus::kOk);
     ASSERT_EQ(f.load_screen(2), 1);
     Snapshot before(f);
@@ -515,6 +525,7 @@ TEST_F(FormsTest, RefusedDefinitionsLeaveTablesUnchanged) {
     d.files["FORMS.S90"] = catalogue(52);
     d.files["ZEPTA.S90"] = zepta({{2, small_form("First").bytes()}, {3, c.def}});
     Forms f(d, nullptr);
+    bind_nothing(f);
     ASSERT_EQ(f.load_catalogue(), CatalogueStatus::kOk);
     ASSERT_EQ(f.load_screen(2), 1);
     Snapshot before(f);
@@ -557,12 +568,9 @@ TEST_F(FormsTest, ReserveFarMemory) {
   EXPECT_FALSE(forms.reserve_far_memory());
   dos.largest = paragraphs;
   ASSERT_TRUE(forms.reserve_far_memory());
-  int offset = 0;
-  for (int t = 2; t < kFormTypes; ++t) {
-    EXPECT_EQ(forms.type(t).far_data, forms.type(2).far_data + offset) << t;
-    offset += form_data_size(t);
-  }
-  EXPECT_EQ(offset, 9708);
+  int total = 0;
+  for (int t = 2; t < kFormTypes; ++t) total += form_data_size(t);
+  EXPECT_EQ(total, 9708);
 }
 
 // Six forms of 622 paragraphs each against a cache of 3000.
@@ -590,6 +598,7 @@ TEST_F(FormsTest, CacheBudgetRunsOut) {
 
   // Exactly n + 3000 is not more than n + 3000: no cache at all.
   Forms tight(dos, nullptr);
+  bind_nothing(tight);
   ASSERT_EQ(tight.load_catalogue(), CatalogueStatus::kOk);
   dos.largest = n + 3000;
   ASSERT_TRUE(tight.reserve_far_memory());
@@ -600,74 +609,82 @@ TEST_F(FormsTest, CacheBudgetRunsOut) {
   EXPECT_EQ(tight.disk_reads(), 6);
 }
 
+// A field laid out as the small form's screen has it: an amount, a text of 20.
+FormLayout two_fields(uint16_t data, FieldLayout first, FieldLayout second) {
+  FormLayout l;
+  l.data_size = data;
+  l.keeps_flags = true;
+  l.fields = {first, second};
+  return l;
+}
+
 TEST_F(FormsTest, BindingGivesValueAddresses) {
   set_forms({{1, small_form("1040").bytes()},
              {2, small_form("Two").bytes()},
              {3, small_form("Three").bytes()},
              {5, small_form("Five").bytes()}});
   start();
-  forms.set_binding_table(1, {{false, 100}, {false, 200}});
-  forms.set_binding_table(2, {{false, 8}, {true, 880}});
-  forms.set_binding_table(3, {{false, 4}});                 // field 1 unbound
-  forms.set_binding_table(5, {{false, 1660}, {false, 0}});  // 4 bytes at 1660
+  ValueStore& v = forms.values();
+  const FieldLayout amount{kKindDollar, 12, Area::kOwn, 100, kKindDollar};
+  const FieldLayout text{kKindA, 20, Area::kOwn, 200, kKindA};
+  v.install(1, two_fields(0, amount, text));
+  v.install(2, two_fields(340, {kKindDollar, 12, Area::kOwn, 8, kKindDollar},
+                          {kKindA, 20, Area::kMain, 880, kKindA}));
+  FormLayout three = two_fields(340, {kKindDollar, 12, Area::kOwn, 4, kKindDollar}, text);
+  three.fields.pop_back();  // field 1 unbound
+  v.install(3, three);
+  // The screen's amount is more than the one byte the store keeps there.
+  v.install(5, two_fields(444, {kKindB, 1, Area::kOwn, 0, kKindB}, text));
   ASSERT_EQ(forms.load_screen(1), 1);
-  EXPECT_EQ(forms.field(0).value, forms.main_record() + 100);
-  EXPECT_EQ(forms.field(1).value, forms.main_record() + 200);
+  EXPECT_EQ(forms.field(0).value, v.main_record().data() + 100);
+  EXPECT_EQ(forms.field(1).value, v.main_record().data() + 200);
   ASSERT_EQ(forms.load_screen(2), 1);
-  EXPECT_EQ(forms.field(0).value, forms.work_buffer() + 8);
-  EXPECT_EQ(forms.field(1).value, forms.main_record() + 880);
+  EXPECT_EQ(forms.field(0).value, v.own(2).data() + 8);
+  EXPECT_EQ(forms.field(1).value, v.main_record().data() + 880);
   ASSERT_EQ(forms.load_screen(3), 1);
-  EXPECT_EQ(forms.field(0).value, forms.work_buffer() + 4);
+  EXPECT_EQ(forms.field(0).value, v.own(3).data() + 4);
   EXPECT_EQ(forms.field(1).value, nullptr);
-  EXPECT_EQ(forms.load_screen(5), 0);  // the amount would run past the buffer
+  EXPECT_EQ(forms.load_screen(5), 0);
   EXPECT_EQ(forms.loaded_form(), 3);
 }
 
-TEST_F(FormsTest, SelectSwapsTheWorkBuffer) {
+TEST_F(FormsTest, SelectingATypeNeverMovesValues) {
   set_forms({});
   start();
   ASSERT_TRUE(forms.reserve_far_memory());
-  // The first type selected takes the buffer as it is.
-  std::memset(forms.work_buffer(), 0x11, kWorkBufferSize);
+  ValueStore& v = forms.values();
+  v.install(2, two_fields(340, {kKindDollar, 12, Area::kOwn, 0, kKindDollar}, {}));
+  v.install(3, two_fields(870, {kKindDollar, 12, Area::kOwn, 0, kKindDollar}, {}));
+  v.view(2).set_amount(0, 0x11);
+  v.view(3).set_amount(0, 0x33);
   forms.select_form_type(2);
-  EXPECT_EQ(forms.work_buffer_type(), 2);
-  EXPECT_EQ(forms.value_area(), forms.work_buffer());
+  EXPECT_EQ(forms.value_area(), v.own(2).data());
   EXPECT_EQ(forms.data_size(), 340);
-  EXPECT_EQ(forms.work_buffer()[0], 0x11);
-  EXPECT_EQ(forms.type(2).far_data[0], 0);
-
   forms.select_form_type(3);
-  EXPECT_EQ(forms.type(2).far_data[339], 0x11);
-  EXPECT_EQ(forms.type(2).far_data[340], 0);  // only type 2's size
-  EXPECT_EQ(forms.work_buffer()[0], 0);
-  forms.work_buffer()[0] = 0x33;
+  EXPECT_EQ(forms.value_area(), v.own(3).data());
+  EXPECT_EQ(v.view(2).amount(0), 0x11);
+  EXPECT_EQ(v.view(3).amount(0), 0x33);
 
-  // Types 1, 37 and 0 do not swap; 0 leaves the value area alone.
+  // Form 1040's values are the main form record; 37 and 0 have none and
+  // leave the value area alone.
   forms.select_form_type(1);
-  EXPECT_EQ(forms.value_area(), forms.main_record());
+  EXPECT_EQ(forms.value_area(), v.main_record().data());
   EXPECT_EQ(forms.line_flags(), forms.type_flags(1));
   forms.select_form_type(37);
   forms.select_form_type(0);
-  EXPECT_EQ(forms.work_buffer_type(), 3);
   EXPECT_EQ(forms.data_size(), 0);
-  EXPECT_EQ(forms.value_area(), forms.main_record());
+  EXPECT_EQ(forms.value_area(), v.main_record().data());
   EXPECT_EQ(&forms.tables(), &forms.system_tables());
   EXPECT_EQ(forms.line_flags(), forms.type_flags(0));
 
-  forms.select_form_type(2);
-  EXPECT_EQ(forms.work_buffer()[0], 0x11);
-  EXPECT_EQ(forms.type(3).far_data[0], 0x33);
-  forms.select_form_type(3);
-  EXPECT_EQ(forms.work_buffer()[0], 0x33);
-
   // A type without value areas keeps the previous flags and value area.
+  forms.select_form_type(3);
   uint8_t* flags3 = forms.line_flags();
   forms.select_form_type(4);
   EXPECT_EQ(forms.line_flags(), flags3);
-  EXPECT_EQ(forms.value_area(), forms.work_buffer());
-  EXPECT_EQ(forms.work_buffer_type(), 4);
-  forms.select_form_type(3);
-  EXPECT_EQ(forms.work_buffer()[0], 0x33);
+  EXPECT_EQ(forms.value_area(), v.own(3).data());
+  EXPECT_EQ(v.view(2).amount(0), 0x11);
+  EXPECT_EQ(v.view(3).amount(0), 0x33);
 }
 
 // The two sales sheets share one screen but each keeps its own line flags:

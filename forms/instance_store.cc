@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "form_fields.h"
 
 namespace orvika {
 
@@ -15,91 +16,14 @@ constexpr int64_t kTransferSpace = 20000;
 // Default parents nest only a few levels; a deeper chain is a bad table.
 constexpr int kMaxAttachDepth = 10;
 
-bool main_type(int t) { return t == 1 || t == 37; }
-
-// The blank value of a field of the given kind byte and width.
-void blank_value(uint8_t* v, uint8_t kind, uint8_t width) {
-  switch (kind_of(kind)) {
-    case kKindA:
-      std::memset(v, ' ', width);
-      v[width] = 0;
-      break;
-    case kKindB:
-      v[0] = ' ';
-      break;
-    case kKindY:
-      v[0] = '_';
-      break;
-    case kKindI:
-      std::memset(v, 0, 2);
-      break;
-    default:
-      std::memset(v, 0, 4);
-      break;
-  }
-}
-
-// Default parents: form type -> parent type, parent line, paired line.
-constexpr std::array<Attachment, 52> kAttachments = [] {
-  std::array<Attachment, 52> a{};
-  auto set = [&a](int t, int p, int l, int b) {
-    a[t] = Attachment{static_cast<uint8_t>(p), static_cast<uint8_t>(l), static_cast<uint8_t>(b)};
-  };
-  set(2, 1, 136, 136);
-  set(3, 1, 83, 85);
-  set(4, 1, 72, 72);
-  set(5, 1, 88, 88);
-  set(6, 1, 89, 89);
-  set(7, 6, 147, 147);  // line 10b, the long-term counterpart of line 2b
-  set(8, 6, 57, 57);
-  set(9, 1, 97, 97);
-  set(10, 1, 98, 98);
-  set(11, 1, 100, 100);
-  set(12, 26, 0, 0);
-  set(13, 1, 158, 158);
-  set(14, 1, 168, 168);
-  set(15, 1, 67, 67);
-  set(16, 1, 68, 68);
-  set(17, 1, 197, 197);
-  set(18, 1, 156, 156);
-  set(19, 1, 160, 160);
-  set(20, 2, 26, 26);
-  set(21, 1, 190, 190);
-  set(22, 1, 173, 173);
-  set(23, 1, 170, 170);
-  set(25, 1, 69, 69);
-  set(26, 1, 70, 70);
-  set(27, 10, 52, 52);
-  set(28, 1, 174, 174);
-  set(29, 1, 169, 169);
-  set(30, 1, 71, 71);
-  set(31, 2, 22, 22);
-  set(32, 1, 73, 73);
-  set(33, 47, 26, 26);
-  set(34, 1, 144, 144);
-  set(35, 1, 108, 108);
-  set(36, 1, 74, 74);
-  set(38, 37, 71, 73);
-  set(39, 37, 105, 105);
-  set(40, 37, 106, 106);
-  set(42, 1, 61, 61);
-  set(43, 1, 75, 76);
-  set(44, 1, 94, 94);
-  set(45, 1, 107, 107);
-  set(46, 10, 0, 0);
-  set(47, 24, 0, 0);
-  set(48, 1, 114, 114);
-  set(49, 32, 0, 0);
-  set(50, 32, 1, 1);
-  set(51, 32, 2, 2);
-  return a;
-}();
+bool is_main_type(int t) { return t == 1 || t == 37; }
 
 }  // namespace
 
 Attachment default_attachment(int t) {
-  if (t < 0 || t >= static_cast<int>(kAttachments.size())) return {};
-  return kAttachments[t];
+  if (t < 0 || t >= kFormTypes) return {};
+  const FormSpec& spec = fields::kSchema[static_cast<size_t>(t)];
+  return Attachment{spec.parent_type, spec.parent_line, spec.paired_line};
 }
 
 InstanceStore::InstanceStore(Forms& forms, Dos& dos, Options& options, ReturnState& ret,
@@ -151,15 +75,7 @@ int InstanceStore::make_instance_current(int t, int i) {
 
 void InstanceStore::clear_form_values(int t) {
   if (t < 1 || t >= kFormTypes) return;
-  // Loads and selects t unless it already is (then nothing is read).
-  if (!forms_.load_screen(t)) return;
-  const int last = forms_.type(t).last_field;
-  uint8_t* flags = forms_.type_flags(t);
-  for (int f = 0; f <= last && f < kMaxFields; ++f) {
-    if (flags != nullptr) flags[f] = 0;
-    FieldRec& field = forms_.field(f);
-    if (field.value != nullptr) blank_value(field.value, field.kind, field.width);
-  }
+  forms_.values().clear(t);
 }
 
 int InstanceStore::write_instance(int i) {
@@ -203,18 +119,40 @@ bool InstanceStore::transfer(int i, bool writing) {
   InstanceRecord& rec = ret_.instances.table[i];
   const int t = rec.form_type;
   if (t < 1 || t >= kFormTypes) return false;
+  ValueStore& store = forms_.values();
+  return move_record(rec, store.own(t), record_flags(t, store.flags(t)), writing);
+}
+
+std::span<uint8_t> InstanceStore::record_flags(int t, std::span<uint8_t> flags) const {
+  // A type without its own flag array has no flags to keep.
+  if (flags.empty()) return {};
+  return flags.first(std::min(flags.size(), static_cast<size_t>(forms_.values().field_count(t))));
+}
+
+bool InstanceStore::read_record(const InstanceRecord& rec, std::span<uint8_t> own,
+                                std::span<uint8_t> flags) {
+  InstanceRecord copy = rec;
+  return move_record(copy, own, flags, false);
+}
+
+bool InstanceStore::append_record(InstanceRecord& rec, std::span<const uint8_t> own,
+                                  std::span<const uint8_t> flags) {
+  rec.work_pos_low = rec.work_pos_high = 0xffff;
+  // Writing only reads from the spans.
+  return move_record(rec, {const_cast<uint8_t*>(own.data()), own.size()},
+                     {const_cast<uint8_t*>(flags.data()), flags.size()}, true);
+}
+
+bool InstanceStore::move_record(InstanceRecord& rec, std::span<uint8_t> values,
+                                std::span<uint8_t> flags, bool writing) {
   if (!writing && rec.never_written()) return false;
   const int handle = open_for_transfer();
   if (handle < 0) return false;
 
-  bool ok = forms_.load_screen(t) == 1;
-  if (ok) {
-    const size_t data = forms_.type(t).data_size;
-    uint8_t* values = t == 1 ? forms_.main_record() : forms_.work_buffer();
-    // A type without its own flag array has no flags to keep.
-    uint8_t* flags = forms_.type_flags(t);
-    const int last = forms_.type(t).last_field;
-    const size_t nflags = flags != nullptr && last >= 0 ? static_cast<size_t>(last) + 1 : 0;
+  bool ok = true;
+  {
+    const size_t data = values.size();
+    const size_t nflags = flags.size();
     std::vector<uint8_t> record(data + nflags);
 
     if (rec.never_written()) {
@@ -231,8 +169,8 @@ bool InstanceStore::transfer(int i, bool writing) {
 
     const auto size = static_cast<int32_t>(record.size());
     if (ok && writing) {
-      if (data > 0) std::memcpy(record.data(), values, data);
-      if (nflags > 0) std::memcpy(record.data() + data, flags, nflags);
+      if (data > 0) std::memcpy(record.data(), values.data(), data);
+      if (nflags > 0) std::memcpy(record.data() + data, flags.data(), nflags);
       ok = size == 0 || dos_.write(handle, record.data(), size) == size;
     } else if (ok) {
       // Read whole before anything is replaced, so a short record changes nothing.
@@ -244,8 +182,8 @@ bool InstanceStore::transfer(int i, bool writing) {
       }
       ok = got == size;
       if (ok) {
-        if (data > 0) std::memcpy(values, record.data(), data);
-        if (nflags > 0) std::memcpy(flags, record.data() + data, nflags);
+        if (data > 0) std::memcpy(values.data(), record.data(), data);
+        if (nflags > 0) std::memcpy(flags.data(), record.data() + data, nflags);
       }
     }
   }
@@ -262,12 +200,13 @@ int InstanceStore::attach(int t, int depth) {
   if (q == 0 || depth >= kMaxAttachDepth) return -1;
   Instances& inst = ret_.instances;
 
-  const bool q_present = main_type(q) ? inst.table[0].form_type == q : forms_.type(q).instances > 0;
+  const bool q_present =
+      is_main_type(q) ? inst.table[0].form_type == q : forms_.type(q).instances > 0;
   if (!q_present && attach(q, depth + 1) < 0) return -1;
   const int p = forms_.type(q).held;
 
   if (!forms_.load_screen(q)) return -1;
-  if (!main_type(q)) forms_.select_form_type(q);
+  if (!is_main_type(q)) forms_.select_form_type(q);
   char label[4] = {' ', ' ', ' ', 0};
   const char* text = a.line <= forms_.type(q).last_field ? forms_.field_label(a.line) : "";
   for (int k = 0; k < 3 && text[k] != 0; ++k) label[k] = text[k];
@@ -317,6 +256,34 @@ int InstanceStore::attach(int t, int depth) {
     clear_form_values(t);
   }
   return n;
+}
+
+HeldCopy::HeldCopy(Forms& forms, InstanceStore& store)
+    : forms_(forms),
+      store_(store),
+      loaded_(forms.loaded_form()),
+      held_(loaded_ > 0 ? forms.type(loaded_).held : 0),
+      selected_(forms.current_type()) {}
+
+bool HeldCopy::hold(int instance) {
+  if (instance < 0 || instance >= kMaxInstances) {
+    ok_ = false;
+    return false;
+  }
+  const int t = store_.form_type_of(instance);
+  forms_.select_form_type(t);
+  ok_ = store_.make_instance_current(t, instance) == 1;
+  return ok_;
+}
+
+HeldCopy::~HeldCopy() {
+  if (loaded_ > 0) {
+    if (forms_.loaded_form() != loaded_) forms_.load_screen(loaded_);
+    forms_.select_form_type(loaded_);
+    if (!is_main_type(loaded_) && held_ != 0 && forms_.type(loaded_).held != held_)
+      store_.make_instance_current(loaded_, held_);
+  }
+  if (selected_ >= 0 && forms_.current_type() != selected_) forms_.select_form_type(selected_);
 }
 
 }  // namespace orvika

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 
 #include "base/options.h"
 #include "forms/forms.h"
@@ -27,10 +28,18 @@ class InstanceStore {
 
   // 1 on success, 0 after message 19. The held instance changes either way.
   int make_instance_current(int t, int i);
-  // Every field of t blank, every line flag 0; t loaded and selected.
+  // Every field of t blank, every line flag 0.
   void clear_form_values(int t);
   int write_instance(int i);
   int read_instance(int i);
+  // A copy's record read into the given areas (the type's data size and
+  // one flag per line) without making it current; false (no message) when
+  // it cannot be read or was never written.
+  bool read_record(const InstanceRecord& rec, std::span<uint8_t> own, std::span<uint8_t> flags);
+  // Writes the areas as a new record at the end of the work file and notes
+  // its place in rec; false (no message) when that failed.
+  bool append_record(InstanceRecord& rec, std::span<const uint8_t> own,
+                     std::span<const uint8_t> flags);
   // Adds an instance of t under the held instance of its default parent
   // type; returns the new index, or -1 when the table is full.
   int attach_automatically(int t);
@@ -38,6 +47,9 @@ class InstanceStore {
   // 0 for the main form types; otherwise the first instance of t followed
   // along the same-type chain copy - 1 times.
   int instance_of_copy(int t, int copy) const;
+  int form_type_of(int instance) const {
+    return instance >= 0 && instance < kMaxInstances ? ret_.instances.table[instance].form_type : 0;
+  }
 
  private:
   // The work file, open and checked for one transfer; -1 after a failure.
@@ -45,6 +57,11 @@ class InstanceStore {
   void end_transfer(int handle);
   // Moves instance i's values and line flags to or from the work file.
   bool transfer(int i, bool writing);
+  // Moves one record between the work file and the given areas; a record
+  // never written takes the next place at the end of the file.
+  bool move_record(InstanceRecord& rec, std::span<uint8_t> values, std::span<uint8_t> flags,
+                   bool writing);
+  std::span<uint8_t> record_flags(int t, std::span<uint8_t> flags) const;
   int attach(int t, int depth);
 
   Forms& forms_;
@@ -53,6 +70,35 @@ class InstanceStore {
   ReturnState& ret_;
   WorkFile& work_;
   std::function<void(int)> show_message_;
+};
+
+// Makes an instance the held copy of its type for as long as it lives, then
+// puts back what was there before: the held copy of the form whose screen was
+// loaded, its screen, and the selected form type.
+class HeldCopy {
+ public:
+  // Notes what is there now; nothing changes yet.
+  HeldCopy(Forms& forms, InstanceStore& store);
+  // Notes what is there, then holds the instance.
+  HeldCopy(Forms& forms, InstanceStore& store, int instance) : HeldCopy(forms, store) {
+    hold(instance);
+  }
+  ~HeldCopy();
+  HeldCopy(const HeldCopy&) = delete;
+  HeldCopy& operator=(const HeldCopy&) = delete;
+
+  // Selects the instance's form type and makes the instance its held copy;
+  // false when that failed (message 19 shown).
+  bool hold(int instance);
+  bool ok() const { return ok_; }
+
+ private:
+  Forms& forms_;
+  InstanceStore& store_;
+  int loaded_;
+  int held_;
+  int selected_;
+  bool ok_ = true;
 };
 
 }  // namespace orvika

@@ -47,7 +47,7 @@ struct FieldDef {
 struct Fixture {
   formc::SourceFile source;
   int type;
-  std::vector<Binding> table;
+  FormLayout layout;
 };
 
 // The real source's name for form type t, so that the fixture replaces it.
@@ -66,6 +66,8 @@ std::string source_name(int t, const std::string& fallback) {
 Fixture make_fixture(int t, const std::string& file, const std::string& name, int data,
                      const std::vector<FieldDef>& defs) {
   Fixture fx{{source_name(t, file), ""}, t, {}};
+  fx.layout.data_size = static_cast<uint16_t>(data);
+  fx.layout.keeps_flags = data > 0;
   std::string& s = fx.source.content;
   s = "form " + std::to_string(t) + " " + name + "\n";
   if (data > 0) s += "data " + std::to_string(data) + "\n";
@@ -80,7 +82,11 @@ Fixture make_fixture(int t, const std::string& file, const std::string& name, in
     if (f.label != nullptr) s += std::string(" label ") + f.label;
     if (data > 0) s += " bind " + std::string(f.main ? "main:" : "") + std::to_string(f.offset);
     s += "\n";
-    if (data > 0) fx.table.push_back(Binding{f.main || t == 1, static_cast<uint16_t>(f.offset)});
+    const uint8_t kind = kind_from_letter(f.kind);
+    if (data > 0)
+      fx.layout.fields.push_back(FieldLayout{kind, static_cast<uint8_t>(f.width),
+                                             f.main ? Area::kMain : Area::kOwn,
+                                             static_cast<uint16_t>(f.offset), kind});
   }
   return fx;
 }
@@ -201,8 +207,7 @@ struct StoreRig {
       ADD_FAILURE() << "start-up: " << p.fatal_message();
       return;
     }
-    for (const Fixture& f : fixtures)
-      if (!f.table.empty()) p.forms().set_binding_table(f.type, f.table);
+    for (const Fixture& f : fixtures) p.forms().values().install(f.type, f.layout);
     p.options().disk_mode = disk_mode;
     EXPECT_EQ(p.work_file_check('1'), 1);
     p.clear_return_storage();
@@ -250,7 +255,7 @@ struct StoreRig {
   // Values then line flags of the copy of t in memory.
   std::vector<uint8_t> snapshot(int t) {
     EXPECT_EQ(forms().load_screen(t), 1);
-    const uint8_t* values = t == 1 ? forms().main_record() : forms().work_buffer();
+    const uint8_t* values = forms().values().own(t).data();
     std::vector<uint8_t> out(values, values + forms().type(t).data_size);
     const uint8_t* flags = forms().type_flags(t);
     out.insert(out.end(), flags, flags + forms().type(t).last_field + 1);
@@ -549,8 +554,7 @@ TEST(InstanceStoreTest, SecondProgramOnSameWorkDirectoryIsRefused) {
   EXPECT_EQ(second.work_file_handle(), -1);
 
   // Its transfers in disk mode 1 fail too.
-  for (const Fixture& f : s.fixtures)
-    if (!f.table.empty()) second.forms().set_binding_table(f.type, f.table);
+  for (const Fixture& f : s.fixtures) second.forms().values().install(f.type, f.layout);
   second.options().disk_mode = 1;
   second.commands().edit_form_instance = [](int) {};
   second.new_return(kF1040);

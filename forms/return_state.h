@@ -19,7 +19,7 @@ struct WorkFile {
 struct ReturnState {
   Instances instances;
   CopySummary summary;
-  char name[9] = "        ";                       // blank-padded, zero-ended
+  char name[9] = "        ";  // blank-padded, zero-ended
   char description[26] = "                         ";
   bool directory_stale = true;  // the return directory must be read again
 

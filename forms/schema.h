@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace orvika {
 
@@ -26,6 +27,15 @@ inline constexpr uint8_t kKindBright = 0x40;
 inline constexpr uint8_t kKindProtected = 0x80;
 constexpr int kind_of(uint8_t kind_byte) { return kind_byte & 0x0f; }
 
+// The kind a screen definition's letter names ("ABYIN$%Z@X"); text for any
+// other letter.
+constexpr uint8_t kind_from_letter(int letter) {
+  constexpr char kLetters[] = "ABYIN$%Z@X";
+  for (uint8_t k = 0; k < 10; ++k)
+    if (kLetters[k] == letter) return k;
+  return kKindA;
+}
+
 // Bytes one value of a kind takes in its area: text keeps its zero.
 constexpr int value_size(int kind, int width) {
   switch (kind) {
@@ -43,12 +53,7 @@ constexpr int value_size(int kind, int width) {
 
 // Where a field keeps its value: the form's own values (for Form 1040 that is
 // the main form record), the main form record, or nowhere.
-// g++ 12 reports a scoped enumerator as shadowing a namespace name of the
-// same spelling (the instance table's kNone); the two never meet.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
-enum class Area : uint8_t { kOwn, kMain, kNone };
-#pragma GCC diagnostic pop
+enum class Area : uint8_t { kOwn, kMain, kUnbound };
 
 // Where one field's value lives, from a form type's binding table.
 struct Binding {
@@ -61,8 +66,9 @@ struct FieldSpec {
   uint8_t kind;      // FieldKind
   uint8_t width;
   Area area;
-  uint16_t offset;    // in its area (0 when kNone)
+  uint16_t offset;    // in its area (0 when kUnbound)
   const char* label;  // the line label as on the screen, "" when none
+  uint8_t kind_byte;  // the screen's kind byte: the kind with its bright and protected bits
 };
 
 struct FormSpec {
@@ -79,6 +85,22 @@ struct FormSpec {
   uint8_t description_length;  // characters taken (the rest blank up to 20)
   const FieldSpec* fields;     // nullptr for a type without a screen
   uint16_t field_count;
+};
+
+// Where and how one field of a form type keeps its value, as the value store
+// holds it.
+struct FieldLayout {
+  uint8_t kind = kKindA;  // FieldKind
+  uint8_t width = 0;
+  Area area = Area::kUnbound;
+  uint16_t offset = 0;
+  uint8_t kind_byte = 0;  // as the screen has it: the kind, bright and protected bits
+};
+
+struct FormLayout {
+  uint16_t data_size = 0;
+  bool keeps_flags = false;  // one flag byte per field, saved with the return
+  std::vector<FieldLayout> fields;
 };
 
 }  // namespace orvika

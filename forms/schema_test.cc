@@ -31,8 +31,6 @@ struct BuiltForms {
   BuiltForms() : host(dir.path().string(), {}), forms(host, [](int) {}) {
     for (const char* name : {"FORMS.S90", "SCREENS.S90", "ZEPTA.S90"})
       std::filesystem::copy_file(std::filesystem::path(ORVIKA_BUILD_DIR) / name, dir.path() / name);
-    for (const fields::FormTable& ft : fields::kFormTables)
-      forms.set_binding_table(ft.form_type, std::vector<Binding>(ft.table, ft.table + ft.count));
     EXPECT_EQ(forms.load_catalogue(), CatalogueStatus::kOk);
     EXPECT_TRUE(forms.reserve_far_memory());
   }
@@ -81,18 +79,19 @@ TEST(SchemaTest, FieldsAreThoseOfTheLoadedScreens) {
     ASSERT_EQ(s.field_count, loaded);
     ASSERT_EQ(s.fields == nullptr, loaded == 0);
     if (loaded > 0) ++screens_with_fields;
-    uint8_t* own = t == 1 ? forms.main_record() : forms.work_buffer();
+    uint8_t* own = forms.values().own(t).data();
     const int own_size = t == 1 ? kMainRecordSize : s.data_size;
     for (int f = 0; f < s.field_count; ++f) {
       SCOPED_TRACE(f);
       const FieldSpec& spec = s.fields[f];
       const FieldRec& rec = forms.field(f);
       EXPECT_EQ(int{spec.kind}, kind_of(rec.kind));
+      EXPECT_EQ(spec.kind_byte, rec.kind);
       EXPECT_EQ(int{spec.width}, int{rec.width});
       EXPECT_STREQ(spec.label, forms.field_label(f));
       const int bytes = value_size(spec.kind, spec.width);
       switch (spec.area) {
-        case Area::kNone:
+        case Area::kUnbound:
           EXPECT_EQ(s.data_size, 0);
           EXPECT_EQ(spec.offset, 0);
           EXPECT_EQ(rec.value, nullptr);
@@ -103,7 +102,7 @@ TEST(SchemaTest, FieldsAreThoseOfTheLoadedScreens) {
           break;
         case Area::kMain:
           EXPECT_LE(spec.offset + bytes, kMainRecordSize);
-          EXPECT_EQ(rec.value, forms.main_record() + spec.offset);
+          EXPECT_EQ(rec.value, forms.values().main_record().data() + spec.offset);
           break;
       }
     }
@@ -132,7 +131,7 @@ TEST(SchemaTest, CopyDescriptionsAreThoseTheEditorTakes) {
     ASSERT_EQ(rig.program->store().make_instance_current(t, n), 1);
     // Text fields whose every character tells its offset; the rest blank.
     rig.program->store().clear_form_values(t);
-    uint8_t* values = rig.program->forms().work_buffer();
+    uint8_t* values = rig.program->forms().values().own(t).data();
     for (int f = 0; f < s.field_count; ++f) {
       const FieldSpec& spec = s.fields[f];
       if (spec.kind != kKindA || spec.area != Area::kOwn) continue;

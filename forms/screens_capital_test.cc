@@ -112,7 +112,9 @@ class CapitalScreens : public ::testing::Test {
   }
 
   // Offset of field fld's value in the form's own values.
-  long offset(int fld) { return forms().field(fld).value - forms().work_buffer(); }
+  long offset(int fld) {
+    return forms().field(fld).value - forms().values().own(forms().current_type()).data();
+  }
 
   // The seven columns of a transaction row from field first.
   static void add_row(std::vector<Line>* v, int first, int amount_width) {

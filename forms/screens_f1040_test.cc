@@ -32,8 +32,6 @@ struct F1040Screen {
     for (const char* name : {"FORMS.S90", "SCREENS.S90", "ZEPTA.S90"})
       std::filesystem::copy_file(std::filesystem::path(ORVIKA_BUILD_DIR) / name, dir.path() / name);
     set_default_options(options, "C:\\");
-    for (const fields::FormTable& ft : fields::kFormTables)
-      forms.set_binding_table(ft.form_type, std::vector<Binding>(ft.table, ft.table + ft.count));
     EXPECT_EQ(forms.load_catalogue(), CatalogueStatus::kOk);
     EXPECT_TRUE(forms.reserve_far_memory());
     EXPECT_EQ(forms.load_screen(1), 1);
@@ -255,7 +253,7 @@ TEST(F1040ScreenTest, DependentGridRowsAreBoundColumnByColumn) {
       const FieldRec& rec = s.field(base + c);
       EXPECT_EQ(field_kind_letter(rec.kind), col[c].kind) << "column " << c;
       EXPECT_EQ(rec.width, col[c].width) << "column " << c;
-      EXPECT_EQ(rec.value, s.forms.main_record() + col[c].offset) << "column " << c;
+      EXPECT_EQ(rec.value, s.forms.values().main_record().data() + col[c].offset) << "column " << c;
       EXPECT_EQ(s.label(base + c), col[c].label) << "column " << c;
       EXPECT_EQ(rec.row, s.field(base).row) << "column " << c;
     }
@@ -274,7 +272,7 @@ TEST(F1040ScreenTest, FixedPlacesOfTheMainFormRecord) {
     SCOPED_TRACE("field " + std::to_string(x.field));
     EXPECT_TRUE(f::kBindings[x.field].main_record);
     EXPECT_EQ(f::kBindings[x.field].offset, x.offset);
-    EXPECT_EQ(s.field(x.field).value, s.forms.main_record() + x.offset);
+    EXPECT_EQ(s.field(x.field).value, s.forms.values().main_record().data() + x.offset);
   }
   // No two values share a byte and all fit the record.
   std::vector<int> owner(1284, -1);
@@ -283,7 +281,7 @@ TEST(F1040ScreenTest, FixedPlacesOfTheMainFormRecord) {
     const char k = field_kind_letter(r.kind);
     const int size = k == 'A' ? r.width + 1 : (k == 'B' || k == 'Y') ? 1 : k == 'I' ? 2 : 4;
     ASSERT_NE(r.value, nullptr) << "field " << n;
-    const int at = static_cast<int>(r.value - s.forms.main_record());
+    const int at = static_cast<int>(r.value - s.forms.values().main_record().data());
     ASSERT_GE(at, 0) << "field " << n;
     ASSERT_LE(at + size, 1284) << "field " << n;
     for (int b = at; b < at + size; ++b) {

@@ -69,9 +69,9 @@ class ScheduleScreens : public ::testing::Test {
         EXPECT_EQ(rec.supp, 0);
       }
       if (l.offset >= kMain) {
-        EXPECT_EQ(rec.value, forms().main_record() + (l.offset - kMain));
+        EXPECT_EQ(rec.value, forms().values().main_record().data() + (l.offset - kMain));
       } else if (l.offset != kNoOffset) {
-        EXPECT_EQ(rec.value, forms().work_buffer() + l.offset);
+        EXPECT_EQ(rec.value, forms().values().own(forms().current_type()).data() + l.offset);
       }
     }
     for (int n = 0; n < field_count; ++n) {

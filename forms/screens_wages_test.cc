@@ -43,7 +43,7 @@ class WageScreens : public ::testing::Test {
     ASSERT_EQ(forms().load_screen(t), 1) << "type " << t;
     EXPECT_EQ(forms().type(t).last_field + 1, field_count) << "type " << t;
     EXPECT_EQ(forms().type(t).data_size, data_size) << "type " << t;
-    const uint8_t* values = forms().work_buffer();
+    const uint8_t* values = forms().values().own(forms().current_type()).data();
     for (const Line& l : lines) {
       SCOPED_TRACE("type " + std::to_string(t) + " field " + std::to_string(l.field));
       const FieldRec& rec = forms().field(l.field);

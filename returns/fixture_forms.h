@@ -27,7 +27,6 @@ struct Fixed {
 struct Form {
   int type;
   formc::SourceFile source;
-  std::vector<Binding> bindings;
 };
 
 inline int value_size(char kind, int width) {
@@ -100,7 +99,6 @@ inline Form make_form(int type, const std::string& ns, int data, int count,
     src += "field - " + std::string(1, kind) + " " + std::to_string(width) + " at " +
            std::to_string(row) + " " + std::to_string(col) + " bind " + (main ? "main:" : "") +
            std::to_string(offset) + "\n";
-    form.bindings.push_back(Binding{main, static_cast<uint16_t>(offset)});
     col += width + 2;
   }
   return form;
@@ -162,7 +160,7 @@ struct Rig {
     write_host_file(rig.dir.path() / "ZEPTA.S90", out.zepta);
     started = program().start_up();
     EXPECT_TRUE(started);
-    for (const Form& f : forms) program().forms().set_binding_table(f.type, f.bindings);
+    for (const auto& [t, layout] : out.layouts) program().forms().values().install(t, layout);
     EXPECT_EQ(program().work_file_check('1'), 1);
   }
 

@@ -18,7 +18,8 @@ using Marks = std::array<char, kMaxListed>;
 
 class ReturnPicker {
  public:
-  ReturnPicker(ReturnsContext& session, ReturnDirectory& directory) : s_(session), dir_(directory) {}
+  ReturnPicker(ReturnsContext& session, ReturnDirectory& directory)
+      : s_(session), dir_(directory) {}
 
   // 1 when the user chose Go (the marks are upper case then), 27 for Esc or
   // F10, 0 when the directory holds no matching file.

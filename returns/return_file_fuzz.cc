@@ -8,7 +8,6 @@
 #include <map>
 #include <string>
 
-#include "editor/session.h"
 #include "platform/fake_terminal.h"
 #include "returns/return_file.h"
 
@@ -100,11 +99,21 @@ std::string screen() {
   return s + "~";
 }
 
-std::vector<Binding> bindings() {
-  // A 11 bytes, B 1, Y 1, I 2, then seven 4-byte values.
-  std::vector<Binding> b = {{false, 0}, {false, 11}, {false, 12}, {false, 13}};
-  for (uint16_t i = 0; i < 6; ++i) b.push_back({false, static_cast<uint16_t>(15 + 4 * i)});
-  return b;
+// The layout of screen(): A 11 bytes, B 1, Y 1, I 2, then six 4-byte values.
+FormLayout layout(int data_size) {
+  FormLayout l;
+  l.data_size = static_cast<uint16_t>(data_size);
+  l.keeps_flags = true;
+  auto add = [&l](uint8_t kind, uint8_t width, uint16_t offset) {
+    l.fields.push_back(FieldLayout{kind, width, Area::kOwn, offset, kind});
+  };
+  add(kKindA, 10, 0);
+  add(kKindB, 1, 11);
+  add(kKindY, 1, 12);
+  add(kKindI, 8, 13);
+  const uint8_t longs[] = {kKindN, kKindDollar, kKindPercent, kKindZ, kKindRate, kKindX};
+  for (uint16_t i = 0; i < 6; ++i) add(longs[i], 8, static_cast<uint16_t>(15 + 4 * i));
+  return l;
 }
 
 }  // namespace
@@ -133,19 +142,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   set_default_options(options, "C:\\");
   Forms forms(dos, [](int) {});
   if (forms.load_catalogue() != CatalogueStatus::kOk || !forms.reserve_far_memory()) std::abort();
-  forms.set_binding_table(1, bindings());
-  forms.set_binding_table(43, bindings());
+  forms.values().install(1, layout(1284));
+  forms.values().install(43, layout(314));
   Ui ui(terminal, clock, dos, options, forms);
   Dialog dialog(ui);
   ReturnState ret;
   WorkFile work{"C:\\TEMP!.S90", -1};
   work.handle = dos.open(work.path, DosOpen::kReadWriteCreate);
   InstanceStore store(forms, dos, options, ret, work, [](int) {});
-  Hooks hooks;
-  InstanceList list;
-  Session session{ui, dialog, forms, options, store, ret, work, hooks, list};
+  ReturnsContext context{ui, dialog, forms, options, store, ret};
 
-  ReturnFile file(session);
+  ReturnFile file(context);
   const int got = file.read("C:\\F.R90");
   const Instances& in = ret.instances;
   if (in.highest < 0 || in.highest >= kMaxInstances) std::abort();

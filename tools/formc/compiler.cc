@@ -153,6 +153,7 @@ bool compile(const DataSources& in, Outputs* out, Diagnostics* errors) {
   }
   out->zepta = zepta_file(zepta);
   out->header = header_file(catalogue, screens);
+  out->layouts = form_layouts(screens);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/schema.h"
 #include "tools/formc/diagnostic.h"
 
 namespace orvika::formc {
@@ -27,6 +28,9 @@ struct Outputs {
   std::string screens;  // SCREENS.S90
   std::string zepta;    // ZEPTA.S90
   std::string header;   // form_fields.h
+  // Each bound form type's value layout, as the program builds it from the
+  // generated schema (for tests that run on screens of their own).
+  std::vector<std::pair<int, FormLayout>> layouts;
 };
 
 // Reads catalogue.txt, system.txt and forms/*.txt (in name order).

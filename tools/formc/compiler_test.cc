@@ -216,7 +216,7 @@ TEST(FormcCompile, HeaderQuotesCatalogueTextsAndLabels) {
   Outputs out;
   Diagnostics errors;
   ASSERT_TRUE(compile(d, &out, &errors));
-  EXPECT_NE(out.header.find("{\"box\", kKindA, 3, Area::kNone, 0, \"\\304a\"},"),
+  EXPECT_NE(out.header.find("{\"box\", kKindA, 3, Area::kUnbound, 0, \"\\304a\", 0},"),
             std::string::npos);
   EXPECT_NE(out.header.find("FormSpec{4, \"4868\", \"Form \\\"48\\\\68\\\"\", 'N', 1, 0, 1, 72, "
                             "72, -1, 0, Test::kFields, 1},"),

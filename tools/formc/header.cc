@@ -40,7 +40,7 @@ std::string field_specs(const CompiledScreen& cs) {
   const auto fields = cs.source.all_fields();
   for (size_t i = 0; i < fields.size(); ++i) {
     const FieldSrc& f = *fields[i];
-    std::string area = "Area::kNone";
+    std::string area = "Area::kUnbound";
     int offset = 0;
     if (cs.layout.bound) {
       area = f.area == BindArea::kMain ? "Area::kMain" : "Area::kOwn";
@@ -48,7 +48,10 @@ std::string field_specs(const CompiledScreen& cs) {
     }
     h += "    {" + literal(f.name) + ", " + kKindNames[kind_of_letter(f.kind)] + ", " +
          std::to_string(f.width) + ", " + area + ", " + std::to_string(offset) + ", " +
-         literal(f.label) + "},\n";
+         literal(f.label) + ", " +
+         std::to_string(kind_of_letter(f.kind) | (f.bright ? kKindBright : 0) |
+                        (f.protect ? kKindProtected : 0)) +
+         "},\n";
   }
   return h + "};\n";
 }
@@ -82,6 +85,28 @@ std::string schema(const Catalogue& catalogue, const std::vector<CompiledScreen>
 }
 
 }  // namespace
+
+std::vector<std::pair<int, FormLayout>> form_layouts(const std::vector<CompiledScreen>& screens) {
+  std::vector<std::pair<int, FormLayout>> out;
+  for (const auto& cs : screens) {
+    if (!cs.layout.bound) continue;
+    FormLayout l;
+    l.data_size = static_cast<uint16_t>(cs.source.data_size.value_or(0));
+    l.keeps_flags = true;
+    const auto fields = cs.source.all_fields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const FieldSrc& f = *fields[i];
+      const uint8_t kind = kind_of_letter(f.kind);
+      l.fields.push_back(FieldLayout{kind, static_cast<uint8_t>(f.width),
+                                     f.area == BindArea::kMain ? Area::kMain : Area::kOwn,
+                                     cs.layout.table[i].offset,
+                                     static_cast<uint8_t>(kind | (f.bright ? kKindBright : 0) |
+                                                          (f.protect ? kKindProtected : 0))});
+    }
+    for (int t : cs.source.types()) out.emplace_back(t, l);
+  }
+  return out;
+}
 
 std::string camel_case(const std::string& snake) {
   std::string out;

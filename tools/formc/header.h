@@ -22,6 +22,9 @@ struct CompiledScreen {
 
 std::string header_file(const Catalogue& catalogue, const std::vector<CompiledScreen>& screens);
 
+// The value layout of every form type a bound screen serves.
+std::vector<std::pair<int, FormLayout>> form_layouts(const std::vector<CompiledScreen>& screens);
+
 // "adjusted_gross_income" -> "AdjustedGrossIncome".
 std::string camel_case(const std::string& snake);
 

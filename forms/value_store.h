@@ -1,0 +1,117 @@
+// The values of the return in memory: the main form record, each form
+// type's own values (those of its held copy) and its line flag bytes.
+//
+// Every form type keeps its own area, sized by the schema, so selecting a
+// screen never moves values. A line is read and written through a FormView
+// by field number; the view checks the field's kind against the schema, so
+// an amount is never read out of a text, whatever the caller believes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/form_type.h"
+#include "forms/schema.h"
+
+namespace orvika {
+
+inline constexpr int kMainRecordSize = 1284;
+
+// The layout the schema gives a form type.
+FormLayout layout_of(const FormSpec& spec);
+
+class FormView;
+
+class ValueStore {
+ public:
+  ValueStore();
+  // Values are reached through pointers into this object's areas.
+  ValueStore(const ValueStore&) = delete;
+  ValueStore& operator=(const ValueStore&) = delete;
+
+  // Replaces t's layout; t's values and flags become blank.
+  void install(int t, FormLayout layout);
+  // Every type of the schema.
+  void install_schema(std::span<const FormSpec> schema);
+  const FormLayout& layout(int t) const { return layouts_[valid(t) ? t : 0]; }
+  static bool valid(int t) { return t >= 0 && t < kFormTypes; }
+  int field_count(int t) const { return static_cast<int>(layout(t).fields.size()); }
+
+  // t's own values: the main form record for Form 1040, empty for a type
+  // without values.
+  std::span<uint8_t> own(int t);
+  std::span<uint8_t> main_record() { return main_record_; }
+  // t's line flags, one per field; empty when t keeps none.
+  std::span<uint8_t> flags(int t);
+
+  // Where field f of t keeps its value; nullptr when t binds no such field.
+  uint8_t* address(int t, int f);
+
+  // Every field of t blank, every line flag 0.
+  void clear(int t);
+
+  FormView view(int t);
+
+ private:
+  std::array<FormLayout, kFormTypes> layouts_{};
+  std::array<std::vector<uint8_t>, kFormTypes> own_{};
+  std::array<std::vector<uint8_t>, kFormTypes> flags_{};
+  std::vector<uint8_t> main_record_;
+};
+
+// One form type's current values, read and written by field number. Reads of
+// a field that t does not bind, or of another kind, give the empty value;
+// writes to it do nothing.
+class FormView {
+ public:
+  FormView(ValueStore& store, int t) : store_(store), t_(t) {}
+
+  int form_type() const { return t_; }
+  int field_count() const { return store_.field_count(t_); }
+  // The field's kind (FieldKind) and width; kind A and width 0 when unbound.
+  int kind(int f) const;
+  int width(int f) const;
+  bool bound(int f) const { return store_.address(t_, f) != nullptr; }
+
+  // Kinds N $ % Z @ X.
+  int32_t amount(int f) const;
+  void set_amount(int f, int32_t v);
+  // Kind I.
+  int16_t count(int f) const;
+  void set_count(int f, int16_t v);
+  // Kinds B and Y.
+  char ch(int f) const;
+  void set_ch(int f, char c);
+  // Kind A: the width's characters, blank-padded; set pads or cuts to it.
+  std::string text(int f) const;
+  void set_text(int f, std::string_view s);
+
+  // True when the value counts as empty: blanks, "_" for yes/no, zero.
+  bool empty(int f) const;
+  // Blank value of the field's kind.
+  void blank(int f);
+
+  // The value's bytes as the work file and the return file hold them.
+  std::span<uint8_t> bytes(int f);
+
+  uint8_t flag(int f) const;
+  void set_flag(int f, uint8_t v);
+  bool flagged(int f) const { return flag(f) != 0; }
+
+ private:
+  const FieldLayout* field(int f) const;
+  uint8_t* at(int f, bool (*kind_ok)(int)) const;
+
+  ValueStore& store_;
+  int t_;
+};
+
+// The empty value of a kind: blanks, "_" for yes/no, zero.
+bool value_empty(const uint8_t* v, int kind, int width);
+void blank_value(uint8_t* v, int kind, int width);
+
+}  // namespace orvika
