@@ -2,46 +2,66 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 
 #include "gtest/gtest.h"
 #include "platform/host_dos.h"
+#include "platform/memory_dos.h"
 
 namespace orvika {
 namespace {
 
 namespace fs = std::filesystem;
 
-class FaultyDosTest : public testing::Test {
+enum class Inner { kHost, kMemory };
+
+// FaultyDos over HostDos on a temporary directory and over MemoryDos; drive
+// C: holds OLD.R90 ("old").
+class FaultyDosTest : public testing::TestWithParam<Inner> {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "faulty_dos_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    std::ofstream(root_ / "OLD.R90", std::ios::binary) << "old";
-    host_ = std::make_unique<HostDos>(root_.string(), std::map<char, std::string>{});
-    dos_ = std::make_unique<FaultyDos>(*host_);
+    if (GetParam() == Inner::kHost) {
+      std::string tmpl = (fs::temp_directory_path() / "faulty_dos_XXXXXX").string();
+      ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+      root_ = tmpl;
+      inner_ = std::make_unique<HostDos>(root_.string(), std::map<char, std::string>{});
+    } else {
+      inner_ = std::make_unique<MemoryDos>();
+    }
+    put("OLD.R90", "old");
+    dos_ = std::make_unique<FaultyDos>(*inner_);
   }
   void TearDown() override {
     dos_.reset();
-    host_.reset();
+    inner_.reset();
     std::error_code ec;
-    fs::remove_all(root_, ec);
+    if (!root_.empty()) fs::remove_all(root_, ec);
   }
-  std::string get(const std::string& rel) {
-    std::ifstream in(root_ / rel, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+  // Files on C: as the wrapped Dos has them.
+  void put(const std::string& name, const std::string& text) {
+    int h = inner_->open("C:\\" + name, DosOpen::kCreate);
+    ASSERT_GE(h, 5);
+    ASSERT_EQ(inner_->write(h, text.data(), static_cast<int32_t>(text.size())),
+              static_cast<int32_t>(text.size()));
+    inner_->close(h);
+  }
+  std::string get(const std::string& name) {
+    std::string out;
+    return dos_read_file(*inner_, "C:\\" + name, out) ? out : "<none>";
   }
 
   fs::path root_;
-  std::unique_ptr<HostDos> host_;
+  std::unique_ptr<Dos> inner_;
   std::unique_ptr<FaultyDos> dos_;
 };
 
-TEST_F(FaultyDosTest, FullDiskGivesShortWritesWithoutCriticalError) {
+INSTANTIATE_TEST_SUITE_P(Over, FaultyDosTest, testing::Values(Inner::kHost, Inner::kMemory),
+                         [](const testing::TestParamInfo<Inner>& p) {
+                           return p.param == Inner::kHost ? "Host" : "Memory";
+                         });
+
+TEST_P(FaultyDosTest, FullDiskGivesShortWritesWithoutCriticalError) {
   dos_->set_disk_full_after(10);
   int h = dos_->open("C:\\TEMP!.S90", DosOpen::kCreate);
   ASSERT_GE(h, 5);
@@ -55,7 +75,7 @@ TEST_F(FaultyDosTest, FullDiskGivesShortWritesWithoutCriticalError) {
   EXPECT_EQ(get("TEMP!.S90"), "abcdefghijst");
 }
 
-TEST_F(FaultyDosTest, ChosenWriteFails) {
+TEST_P(FaultyDosTest, ChosenWriteFails) {
   dos_->fail_write_number(2);
   int h = dos_->open("C:\\TEMP!.S90", DosOpen::kCreate);
   EXPECT_EQ(dos_->write(h, "ab", 2), 2);
@@ -68,7 +88,7 @@ TEST_F(FaultyDosTest, ChosenWriteFails) {
   EXPECT_EQ(get("TEMP!.S90"), "abef");
 }
 
-TEST_F(FaultyDosTest, NotReadyDriveFailsEveryCall) {
+TEST_P(FaultyDosTest, NotReadyDriveFailsEveryCall) {
   int h = dos_->open("OLD.R90", DosOpen::kRead);
   ASSERT_GE(h, 5);
   dos_->set_not_ready('c', true);
@@ -103,14 +123,14 @@ TEST_F(FaultyDosTest, NotReadyDriveFailsEveryCall) {
   dos_->close(h);
 }
 
-TEST_F(FaultyDosTest, WriteProtectedDriveRefusesChangesOnly) {
+TEST_P(FaultyDosTest, WriteProtectedDriveRefusesChangesOnly) {
   dos_->set_write_protected('C', true);
   EXPECT_EQ(dos_->open("C:\\NEW.R90", DosOpen::kCreate), -1);
   EXPECT_EQ(dos_->critical_error(), kCritWriteProtect);
   dos_->set_critical_error(kNoCriticalError);
   EXPECT_EQ(dos_->open("C:\\NEW.R90", DosOpen::kReadWriteCreate), -1);
   EXPECT_EQ(dos_->critical_error(), kCritWriteProtect);
-  EXPECT_FALSE(fs::exists(root_ / "NEW.R90"));
+  EXPECT_FALSE(inner_->path_exists("C:\\NEW.R90"));
 
   dos_->set_critical_error(kNoCriticalError);
   int h = dos_->open("C:\\OLD.R90", DosOpen::kReadWrite);
@@ -131,18 +151,18 @@ TEST_F(FaultyDosTest, WriteProtectedDriveRefusesChangesOnly) {
   EXPECT_TRUE(dos_->rename("C:\\OLD.R90", "C:\\OLD.BAK"));
 }
 
-TEST_F(FaultyDosTest, CriticalErrorFollowsTheWrappedDos) {
+TEST_P(FaultyDosTest, CriticalErrorFollowsTheWrappedDos) {
   EXPECT_EQ(dos_->open("B:\\X.R90", DosOpen::kRead), -1);  // B is not mapped underneath
   EXPECT_EQ(dos_->critical_error(), kCritNotReady);
   dos_->set_critical_error(kNoCriticalError);
   EXPECT_TRUE(dos_->path_exists("C:\\OLD.R90"));
   EXPECT_EQ(dos_->critical_error(), kNoCriticalError);
-  EXPECT_EQ(host_->critical_error(), kNoCriticalError);
+  EXPECT_EQ(inner_->critical_error(), kNoCriticalError);
 }
 
-TEST_F(FaultyDosTest, ChosenSpaceAndMemory) {
+TEST_P(FaultyDosTest, ChosenSpaceAndMemory) {
   EXPECT_GT(dos_->drive_free_space('C'), 0);
-  EXPECT_EQ(dos_->largest_free_paragraphs(), host_->largest_free_paragraphs());
+  EXPECT_EQ(dos_->largest_free_paragraphs(), inner_->largest_free_paragraphs());
   dos_->set_free_space('c', 19999);
   dos_->set_capacity('C', 1'457'664);
   dos_->set_largest_free_paragraphs(100);
@@ -152,9 +172,9 @@ TEST_F(FaultyDosTest, ChosenSpaceAndMemory) {
   EXPECT_EQ(dos_->drive_free_space('B'), -1);
 }
 
-TEST_F(FaultyDosTest, ReadsWholeFilesThroughTheService) {
+TEST_P(FaultyDosTest, ReadsWholeFilesThroughTheService) {
   std::string big(10000, 'z');
-  std::ofstream(root_ / "BIG.DAT", std::ios::binary) << big;
+  put("BIG.DAT", big);
   std::string out = "keep";
   EXPECT_TRUE(dos_read_file(*dos_, "C:\\big.dat", out));
   EXPECT_EQ(out, big);
