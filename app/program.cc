@@ -4,10 +4,11 @@
 #include <cstring>
 #include <memory>
 
+#include "compute/computations.h"
 #include "compute/copy_regions.h"
 #include "form_fields.h"
-#include "compute/computations.h"
 #include "returns/commands.h"
+#include "screen/binder.h"
 #include "screen/navigation.h"
 
 namespace orvika {
@@ -139,7 +140,7 @@ bool Program::start_up() {
 
   ret_.clear_name();
   ret_.directory_stale = true;
-  forms_.system_tables().fields[0].value = choice_;
+  FieldBinder(forms_.system_tables()).bind(0, choice_);
 
   if (!forms_.reserve_far_memory()) {
     fatal(msg::kNoMemory);
@@ -177,7 +178,7 @@ void Program::main_menu(char pretyped) {
       ui_.editor.forget_clock();
       forms_.select_form_type(0);
       const int choice_field = forms_.type(0).field_page[kChoicePage];
-      forms_.system_tables().fields[choice_field].value = choice_;
+      FieldBinder(forms_.system_tables()).bind(choice_field, choice_);
       bar.draw();
       ui_.painter.paint_page(0, kMenuPage, true);
       ui_.painter.paint_page(0, kChoicePage, true);
@@ -354,33 +355,28 @@ void Program::options_screen() {
   const std::string work_at_entry = options_.work_dir;
 
   ScreenTables& tables = forms.system_tables();
-  struct Target {
-    void* value;
-    size_t size;
-  };
-  // A field is bound only where its text fits the option it edits.
+  // A field is bound only where its value fits the option it edits.
+  FieldBinder binder(tables);
+  using Target = std::span<uint8_t>;
   auto bind = [&](int page, std::initializer_list<Target> targets) {
     const FormType& sys = forms.type(0);
     int f = sys.field_page[page];
     for (const Target& t : targets) {
       if (f >= sys.field_page[page + 1]) break;
-      FieldRec& field = tables.fields[f++];
-      size_t need = kind_of(field.kind) == kKindA ? field.width + 1u : 1u;
-      field.value = need <= t.size ? static_cast<uint8_t*>(t.value) : nullptr;
+      binder.bind_bytes(f++, t);
     }
   };
-  auto text = [](auto& array) { return Target{array, sizeof array}; };
-  auto one = [](char& c) { return Target{&c, 1}; };
+  auto text = [](auto& array) { return Target{reinterpret_cast<uint8_t*>(array), sizeof array}; };
+  auto one = [](char& c) { return Target{reinterpret_cast<uint8_t*>(&c), 1}; };
   auto digit = [&](int i) { return Target{&digit_fields[2 * i], 2}; };
   bind(kOptionsPage1, {text(options_.returns_dir), text(options_.work_dir),
                        text(options_.laser_dir), text(options_.prior_dir), one(options_.prefs[0]),
                        one(options_.prefs[1]), one(options_.prefs[2]), one(options_.prefs[3])});
   bind(kOptionsPage2, {digit(0), digit(1), digit(2), digit(3), digit(4), digit(5), digit(6),
                        text(options_.self_employed), text(options_.firm_name),
-                       text(options_.firm_id), text(options_.prep_name),
-                       text(options_.prep_street), text(options_.prep_city),
-                       text(options_.prep_state), text(options_.prep_zip), text(options_.prep_id),
-                       text(options_.prep_r)});
+                       text(options_.firm_id), text(options_.prep_name), text(options_.prep_street),
+                       text(options_.prep_city), text(options_.prep_state), text(options_.prep_zip),
+                       text(options_.prep_id), text(options_.prep_r)});
 
   KeyBar& bar = ui_.keybar;
   bar.reset();
@@ -434,8 +430,7 @@ void Program::options_screen() {
   // The options stay bound only while their screen is open.
   for (int page_no : {kOptionsPage1, kOptionsPage2}) {
     const FormType& sys = forms.type(0);
-    for (int f = sys.field_page[page_no]; f < sys.field_page[page_no + 1]; ++f)
-      tables.fields[f].value = nullptr;
+    binder.unbind(sys.field_page[page_no], sys.field_page[page_no + 1]);
   }
 }
 

@@ -1,7 +1,6 @@
 #include "compute/calc.h"
 
 #include <algorithm>
-#include <cassert>
 #include <string_view>
 
 #include "base/amount.h"
@@ -35,10 +34,8 @@ void Calc::store_ch(int t, int f, char c) { view(t).set_ch(f, c); }
 void Calc::store_count(int t, int f, int16_t v) { view(t).set_count(f, v); }
 
 void Calc::store_text(int t, int f, const std::string& s, int width) {
-  FormView v = view(t);
-  // A computation names the width of the line it fills.
-  assert(!v.bound(f) || v.width(f) == width);
-  v.set_text(f, std::string_view(s).substr(0, static_cast<size_t>(std::max(width, 0))));
+  // Cut to the width the computation gives, blank up to the line's own.
+  view(t).set_text(f, std::string_view(s).substr(0, static_cast<size_t>(std::max(width, 0))));
 }
 
 void Calc::set_amount(int t, int f, int32_t v) {

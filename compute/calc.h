@@ -23,7 +23,10 @@ class Calc {
   Calc(Forms& forms, InstanceStore& store, ReturnState& ret, Options& options)
       : forms_(forms), store_(store), ret_(ret), options_(options) {}
 
-  // Field f of form type t, in t's current copy.
+  // Field f of form type t, in t's current copy, through the kind-checked
+  // view of its values: a line of another kind reads as empty and takes no
+  // write (the debug build stops there). Texts are cut to the width given
+  // and blank-padded to the line's own width.
   int32_t amount(int t, int f);
   char ch(int t, int f);
   int16_t count(int t, int f);

@@ -6,6 +6,7 @@
 
 #include "base/amount.h"
 #include "base/messages.h"
+#include "screen/binder.h"
 #include "screen/format.h"
 #include "screen/painter.h"
 
@@ -124,9 +125,11 @@ bool calculator(Session& s, int32_t& result) {
   const FormType& sys = forms.type(0);
   const int first = sys.field_page[kCalculatorPage];
   const int end = sys.field_page[kCalculatorPage + 1];
-  uint8_t* targets[] = {c.memory, c.accumulator, reinterpret_cast<uint8_t*>(c.entry),
-                        reinterpret_cast<uint8_t*>(c.op)};
-  for (int i = 0; i < 4 && first + i < end; ++i) tables.fields[first + i].value = targets[i];
+  FieldBinder binder(tables);
+  if (first < end) binder.bind(first, c.memory);
+  if (first + 1 < end) binder.bind(first + 1, c.accumulator);
+  if (first + 2 < end) binder.bind(first + 2, c.entry);
+  if (first + 3 < end) binder.bind(first + 3, c.op);
 
   set_calculator_key_bar(ui.keybar);
   bool full = true;
@@ -201,7 +204,7 @@ bool calculator(Session& s, int32_t& result) {
     }
   }
 
-  for (int i = 0; i < 4 && first + i < end; ++i) tables.fields[first + i].value = nullptr;
+  binder.unbind(first, std::min(first + 4, end));
   terminal.set_keypad_numeric(false);
   s.options.prefs[0] = rounding;
   if (saved) result = round_to_whole_dollars(result, s.options.whole_dollars());

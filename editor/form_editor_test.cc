@@ -182,6 +182,9 @@ struct EditorRig {
     rig.program->options().prefs[3] = 'N';  // no auto-advance: scripts press the keys
     // The driver's tax summary would overwrite the editor's messages on row 24.
     rig.program->hooks().show_tax_summary = [] {};
+    // The fixture forms are not the real ones the computations read.
+    rig.program->hooks().recalculate_chain = [](int) {};
+    rig.program->hooks().recalculate_all = [] {};
     return ok;
   }
 

@@ -7,6 +7,7 @@
 
 #include "base/messages.h"
 #include "compute/copy_regions.h"
+#include "screen/binder.h"
 #include "screen/painter.h"
 
 namespace orvika {
@@ -70,22 +71,22 @@ std::string record_text(const char (&field)[M]) {
 
 bool is_mark(char m, char upper) { return m == upper || m == upper - 'A' + 'a'; }
 
-void zero_line(Forms& forms, int line) {
-  if (line < 0 || line > forms.type(forms.current_type()).last_field) return;
-  FieldRec& f = forms.field(line);
-  switch (kind_of(f.kind)) {
+// An amount or count line of the held copy goes to 0; texts and one-character
+// values stay.
+void zero_line(FormView v, int line) {
+  switch (v.kind(line)) {
     case kKindN:
     case kKindDollar:
     case kKindPercent:
     case kKindZ:
     case kKindRate:
     case kKindX:
-      store_i32(f.value, 0);
+      v.set_amount(line, 0);
       break;
     case kKindI:
-      store_i16(f.value, 0);
+      v.set_count(line, 0);
       break;
-    default:  // texts and one-character values stay
+    default:
       break;
   }
 }
@@ -148,6 +149,7 @@ int show_list_page(Session& s, int instruction_page, char* marks, int first, Par
   std::array<std::array<char, 32>, kListRows> title{}, parent{}, line{}, description{};
   char spare_mark = '_';
   std::array<uint8_t, kListRows> mark_kind{};
+  FieldBinder binder(tables);
 
   for (int r = 0; r < rows; ++r) {
     const int e = first + r;
@@ -158,8 +160,9 @@ int show_list_page(Session& s, int instruction_page, char* marks, int first, Par
       const bool spare = r == 0 && last < 0;
       f[0].kind = spare ? static_cast<uint8_t>(f[0].kind & ~kKindProtected)
                         : static_cast<uint8_t>(f[0].kind | kKindProtected);
-      f[0].value = spare ? reinterpret_cast<uint8_t*>(&spare_mark) : nullptr;
-      for (int k = 1; k < kFieldsPerRow; ++k) f[k].value = nullptr;
+      const int at = base + r * kFieldsPerRow;
+      binder.unbind(at, at + kFieldsPerRow);
+      if (spare) binder.bind(at, spare_mark);
       continue;
     }
     const InstanceRecord& rec = table[s.list.entries[static_cast<size_t>(e)]];
@@ -169,18 +172,19 @@ int show_list_page(Session& s, int instruction_page, char* marks, int first, Par
     put_text(line[r], show_parent ? record_text(rec.parent_label).c_str() : "", f[3].width);
     put_text(description[r], record_text(rec.description).c_str(), f[4].width);
     f[0].kind = static_cast<uint8_t>(f[0].kind & ~kKindProtected);
-    f[0].value = reinterpret_cast<uint8_t*>(&marks[e]);
-    f[1].value = reinterpret_cast<uint8_t*>(title[r].data());
-    f[2].value = reinterpret_cast<uint8_t*>(parent[r].data());
-    f[3].value = reinterpret_cast<uint8_t*>(line[r].data());
-    f[4].value = reinterpret_cast<uint8_t*>(description[r].data());
+    const int at = base + r * kFieldsPerRow;
+    binder.bind(at, marks[static_cast<size_t>(e)]);
+    binder.bind(at + 1, title[r]);
+    binder.bind(at + 2, parent[r]);
+    binder.bind(at + 3, line[r]);
+    binder.bind(at + 4, description[r]);
   }
   const bool entries_follow = first + rows <= last;
   // The print list shows the name of the return being printed.
   const int name_field = sys.field_page[kPrintListHelpPage];
   const bool name_shown =
       instruction_page == kPrintListHelpPage && name_field < sys.field_page[kPrintListHelpPage + 1];
-  if (name_shown) tables.fields[name_field].value = reinterpret_cast<uint8_t*>(s.ret.name);
+  if (name_shown) binder.bind(name_field, s.ret.name);
 
   ui.clear_background(1, 22);
   ui.editor.forget_clock();
@@ -211,8 +215,8 @@ int show_list_page(Session& s, int instruction_page, char* marks, int first, Par
 
   // The list's fields stay bound only while it is shown.
   for (int r = 0; r < rows; ++r) tables.fields[base + r * kFieldsPerRow].kind = mark_kind[r];
-  for (int f = base; f < end; ++f) tables.fields[f].value = nullptr;
-  if (name_shown) tables.fields[name_field].value = nullptr;
+  binder.unbind(base, end);
+  if (name_shown) binder.unbind(name_field);
   return key;
 }
 
@@ -320,8 +324,8 @@ void delete_instance(Session& s, int x) {
   if (p >= 0 && forms.load_screen(pt)) {
     s.store.make_instance_current(pt, p);
     forms.select_form_type(pt);
-    zero_line(forms, rec.parent_line);
-    zero_line(forms, rec.paired_line);
+    zero_line(forms.values().view(pt), rec.parent_line);
+    zero_line(forms.values().view(pt), rec.paired_line);
   }
   if (table[0].form_type == 1) reset_main_totals(s, t);
 

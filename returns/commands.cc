@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/messages.h"
+#include "screen/binder.h"
 #include "screen/keybar.h"
 
 namespace orvika {
@@ -59,11 +60,15 @@ std::string ReturnCommands::name_text() const {
 
 void ReturnCommands::bind_save_page(bool on) {
   Forms& forms = s_.forms;
-  ScreenTables& tables = forms.system_tables();
+  FieldBinder binder(forms.system_tables());
   const int base = forms.type(0).field_page[kSavePage];
-  tables.fields[base].value = on ? reinterpret_cast<uint8_t*>(save_dir_.data()) : nullptr;
-  tables.fields[base + 1].value = on ? reinterpret_cast<uint8_t*>(s_.ret.name) : nullptr;
-  tables.fields[base + 2].value = on ? reinterpret_cast<uint8_t*>(s_.ret.description) : nullptr;
+  if (!on) {
+    binder.unbind(base, base + 3);
+    return;
+  }
+  binder.bind(base, save_dir_);
+  binder.bind(base + 1, s_.ret.name);
+  binder.bind(base + 2, s_.ret.description);
 }
 
 int ReturnCommands::save_command() {
@@ -136,7 +141,8 @@ char ReturnCommands::existing_file_question(bool& backup) {
   bar.set_completion(0);
   forms.select_form_type(0);
   const int field = forms.type(0).field_page[kQuestionPage];
-  forms.system_tables().fields[field].value = reinterpret_cast<uint8_t*>(answer_.data());
+  FieldBinder binder(forms.system_tables());
+  binder.bind(field, answer_);
   ui.clear_background(3, 21);
   bar.draw();
   ui.painter.paint_page(0, kQuestionPage, true);
@@ -154,7 +160,7 @@ char ReturnCommands::existing_file_question(bool& backup) {
       ui.video.beep();
     }
   }
-  forms.system_tables().fields[field].value = nullptr;
+  binder.unbind(field);
   ui.video.set_attr(s_.options.colors.background);
   ui.video.clear_rect(0, 3, 1, 21, 79);
   return answer;

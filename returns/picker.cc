@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "screen/binder.h"
+
 namespace orvika {
 
 namespace {
@@ -24,8 +26,8 @@ void set_text(std::array<char, N>& to, const std::string& text) {
 void ReturnPicker::unbind() {
   ScreenTables& tables = s_.forms.system_tables();
   const int base = s_.forms.type(0).field_page[kListPage];
+  FieldBinder(tables).unbind(base, base + kPickerRows * kFieldsPerRow + 1);
   for (int f = base; f <= base + kPickerRows * kFieldsPerRow && f < kMaxFields; ++f) {
-    tables.fields[f].value = nullptr;
     if (f < base + kPickerRows * kFieldsPerRow && (f - base) % kFieldsPerRow == 0)
       tables.fields[f].kind = static_cast<uint8_t>(tables.fields[f].kind & ~kKindProtected);
   }
@@ -36,6 +38,7 @@ void ReturnPicker::show(int first, int instruction_page, Marks& marks) {
   Ui& ui = s_.ui;
   forms.select_form_type(0);
   ScreenTables& tables = forms.system_tables();
+  FieldBinder binder(tables);
   const int base = forms.type(0).field_page[kListPage];
   const int count = dir_.count();
   const bool with_descriptions = s_.options.picker_descriptions();
@@ -47,18 +50,22 @@ void ReturnPicker::show(int first, int instruction_page, Marks& marks) {
     set_text(dates_[r], used ? packed_date_text(dir_.entry(e).date) : "");
     set_text(times_[r], used ? packed_time_text(dir_.entry(e).time) : "");
     set_text(descriptions_[r], used && with_descriptions ? dir_.description(e) : "");
-    row[0].value = used ? reinterpret_cast<uint8_t*>(&marks[e]) : nullptr;
+    const int at = base + r * kFieldsPerRow;
+    if (used) {
+      binder.bind(at, marks[static_cast<size_t>(e)]);
+    } else {
+      binder.unbind(at);
+    }
     // Rows past the last entry are skipped by the cursor.
     row[0].kind =
         static_cast<uint8_t>(used ? row[0].kind & ~kKindProtected : row[0].kind | kKindProtected);
-    row[1].value = reinterpret_cast<uint8_t*>(names_[r].data());
-    row[2].value = reinterpret_cast<uint8_t*>(dates_[r].data());
-    row[3].value = reinterpret_cast<uint8_t*>(times_[r].data());
-    row[4].value = reinterpret_cast<uint8_t*>(descriptions_[r].data());
+    binder.bind(at + 1, names_[r]);
+    binder.bind(at + 2, dates_[r]);
+    binder.bind(at + 3, times_[r]);
+    binder.bind(at + 4, descriptions_[r]);
   }
   set_text(more_, first + kPickerRows < count ? "More on next page..." : "");
-  tables.fields[base + kPickerRows * kFieldsPerRow].value =
-      reinterpret_cast<uint8_t*>(more_.data());
+  binder.bind(base + kPickerRows * kFieldsPerRow, more_);
 
   ui.clear_background(1, 24);
   ui.keybar.draw();

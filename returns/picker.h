@@ -38,7 +38,7 @@ class ReturnPicker {
   std::array<std::array<char, 9>, kPickerRows> dates_{};
   std::array<std::array<char, 6>, kPickerRows> times_{};
   std::array<std::array<char, 26>, kPickerRows> descriptions_{};
-  std::array<char, 20> more_{};
+  std::array<char, 21> more_{};
 };
 
 }  // namespace orvika

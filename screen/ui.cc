@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "screen/binder.h"
 #include "screen/navigation.h"
 
 namespace orvika {
@@ -27,7 +28,8 @@ void help_screen(Ui& ui) {
   ui.painter.paint_page(0, kHelpPage, true);
   ui.video.hide_cursor();
   ui.video.set_attr(ui.options.colors.text);
-  for (int i = 1; i <= 10; ++i) ui.video.write_text(i + 2, 17, key_help_text(ui.keybar.label_of(i)));
+  for (int i = 1; i <= 10; ++i)
+    ui.video.write_text(i + 2, 17, key_help_text(ui.keybar.label_of(i)));
   ui.video.read_key();
   ui.video.show_cursor();
 }
@@ -50,7 +52,8 @@ bool yes_no_prompt(Ui& ui, const std::string& question) {
     tables.pool[start + n] = 0;
   }
   uint8_t answer[2] = {' ', 0};
-  tables.fields[field].value = answer;
+  FieldBinder binder(tables);
+  binder.bind(field, answer);
   tables.fields[field].col = static_cast<uint8_t>(question.size() + 7);
 
   ui.keybar.reset();
@@ -90,7 +93,7 @@ bool yes_no_prompt(Ui& ui, const std::string& question) {
         ui.painter.paint_page(0, kYesNoPage, true);
     }
   }
-  tables.fields[field].value = nullptr;  // the answer lived here only
+  binder.unbind(field);  // the answer lived here only
   return result;
 }
 
