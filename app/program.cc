@@ -4,9 +4,9 @@
 #include <cstring>
 #include <memory>
 
+#include "compute/computations.h"
 #include "compute/copy_regions.h"
 #include "form_fields.h"
-#include "compute/computations.h"
 #include "returns/commands.h"
 #include "screen/navigation.h"
 
@@ -380,10 +380,9 @@ void Program::options_screen() {
                        one(options_.prefs[1]), one(options_.prefs[2]), one(options_.prefs[3])});
   bind(kOptionsPage2, {digit(0), digit(1), digit(2), digit(3), digit(4), digit(5), digit(6),
                        text(options_.self_employed), text(options_.firm_name),
-                       text(options_.firm_id), text(options_.prep_name),
-                       text(options_.prep_street), text(options_.prep_city),
-                       text(options_.prep_state), text(options_.prep_zip), text(options_.prep_id),
-                       text(options_.prep_r)});
+                       text(options_.firm_id), text(options_.prep_name), text(options_.prep_street),
+                       text(options_.prep_city), text(options_.prep_state), text(options_.prep_zip),
+                       text(options_.prep_id), text(options_.prep_r)});
 
   KeyBar& bar = ui_.keybar;
   bar.reset();

@@ -34,8 +34,7 @@ int arg_kind_copy(int t) {
 
 }  // namespace
 
-Driver::Driver(Forms& forms, InstanceStore& store, ReturnState& ret, Options& options,
-               Video& video)
+Driver::Driver(Forms& forms, InstanceStore& store, ReturnState& ret, Options& options, Video& video)
     : forms_(forms),
       store_(store),
       ret_(ret),

@@ -22,7 +22,8 @@ struct DriverRig {
     FormType& ft = rig.program->forms().type(t);
     r.copy = static_cast<uint8_t>(t == 1 ? 1 : ++ft.instances);
     if (r.copy == 1 && t != 1) ft.first = static_cast<uint8_t>(i);
-    if (ft.last != 0 && t != 1) rig.program->instances().table[ft.last].next_same = static_cast<uint8_t>(i);
+    if (ft.last != 0 && t != 1)
+      rig.program->instances().table[ft.last].next_same = static_cast<uint8_t>(i);
     ft.last = static_cast<uint8_t>(i);
     r.next_same = static_cast<uint8_t>(i);
     r.parent_type = static_cast<uint8_t>(parent_type);
@@ -55,8 +56,8 @@ TEST(DriverTest, TypesWithoutAComputationRunTheMainForms) {
 
 TEST(DriverTest, ChainRunsFromTheFormUpToTheMainForm) {
   DriverRig d;
-  d.add(1, 43, 1, 1);  // W-2 copy 1
-  d.add(2, 43, 1, 1);  // W-2 copy 2
+  d.add(1, 43, 1, 1);   // W-2 copy 1
+  d.add(2, 43, 1, 1);   // W-2 copy 2
   d.add(3, 41, 43, 2);  // a statement under W-2 copy 2
   std::vector<std::pair<int, int>> order;
   for (int t : {1, 41, 43})
@@ -73,13 +74,11 @@ TEST(DriverTest, PercentOfAndRounding) {
     int32_t amount, rate, result_cents, result_dollars;
   };
   const Case cases[] = {
-      {100000, 750, 7500, 7500},    // 7.5% of $1,000
-      {12345, 200, 247, 200},       // 2% of $123.45 = 246.9 -> 247
-      {-12345, 200, -247, -200},    // halves away from zero on both sides
-      {101, 5000, 51, 100},         // 50.5 -> 51
-      {-101, 5000, -51, -100},
-      {0, 750, 0, 0},
-      {INT32_MAX, 10000, INT32_MAX, INT32_MAX - 47},
+      {100000, 750, 7500, 7500},  // 7.5% of $1,000
+      {12345, 200, 247, 200},     // 2% of $123.45 = 246.9 -> 247
+      {-12345, 200, -247, -200},  // halves away from zero on both sides
+      {101, 5000, 51, 100},       // 50.5 -> 51
+      {-101, 5000, -51, -100},   {0, 750, 0, 0}, {INT32_MAX, 10000, INT32_MAX, INT32_MAX - 47},
   };
   for (const Case& k : cases) {
     c.options().prefs[0] = 'N';

@@ -7,10 +7,10 @@
 #include <initializer_list>
 #include <string>
 
+#include "base/amount.h"
 #include "compute/computations.h"
 #include "compute/f1040_constants.h"
 #include "compute/summary_layout.h"
-#include "base/amount.h"
 #include "form_fields.h"
 
 namespace orvika {

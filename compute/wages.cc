@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/amount.h"
 #include "compute/computations.h"
 #include "compute/summary_layout.h"
-#include "base/amount.h"
 #include "form_fields.h"
 
 namespace orvika {

@@ -38,19 +38,19 @@ inline constexpr uint8_t kKindProtected = 0x80;
 inline constexpr int kind_of(uint8_t kind_byte) { return kind_byte & 0x0f; }
 
 struct FieldRec {
-  uint8_t row = 0;    // 1-based
-  uint8_t col = 0;    // 1-based
-  uint8_t kind = 0;   // kind byte
+  uint8_t row = 0;   // 1-based
+  uint8_t col = 0;   // 1-based
+  uint8_t kind = 0;  // kind byte
   uint8_t width = 0;
-  uint8_t supp = 0;   // supporting form type, 0 = none
-  int16_t label = -1; // offset in the line-label pool, -1 = none
+  uint8_t supp = 0;          // supporting form type, 0 = none
+  int16_t label = -1;        // offset in the line-label pool, -1 = none
   uint8_t* value = nullptr;  // bound value
 };
 
 struct TextItem {
   uint8_t row = 0;
-  uint8_t col = 0;     // bit 7: shown bright
-  uint16_t offset = 0; // characters in the screen's text pool, zero-ended
+  uint8_t col = 0;      // bit 7: shown bright
+  uint16_t offset = 0;  // characters in the screen's text pool, zero-ended
 };
 
 // A screen's tables: the system screen has one set, all form screens share
@@ -82,7 +82,7 @@ struct FormType {
   uint16_t cached_text_bytes = 0;
   uint8_t* far_data = nullptr;  // this type's far data area
   uint16_t data_size = 0;
-  int label_area = -1;  // start in the line-label pool; -1 until first read
+  int label_area = -1;         // start in the line-label pool; -1 until first read
   uint32_t screen_offset = 0;  // in ZEPTA.S90; 0 = not in this version
 };
 

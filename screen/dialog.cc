@@ -94,8 +94,10 @@ bool Dialog::check_directory(int f) {
                    strnlen(reinterpret_cast<const char*>(field.value), field.width));
   while (!text.empty() && text.back() == ' ') text.pop_back();
   if (text.empty()) return true;
-  if (text.size() == 1) text += ":\\";
-  else if (text.size() == 2) text += "\\";
+  if (text.size() == 1)
+    text += ":\\";
+  else if (text.size() == 2)
+    text += "\\";
   ui_.dos.set_critical_error(kNoCriticalError);
   if (!ui_.dos.path_exists(text)) {
     ui_.messages.show(msg::kBadPath);

@@ -27,7 +27,8 @@ void help_screen(Ui& ui) {
   ui.painter.paint_page(0, kHelpPage, true);
   ui.video.hide_cursor();
   ui.video.set_attr(ui.options.colors.text);
-  for (int i = 1; i <= 10; ++i) ui.video.write_text(i + 2, 17, key_help_text(ui.keybar.label_of(i)));
+  for (int i = 1; i <= 10; ++i)
+    ui.video.write_text(i + 2, 17, key_help_text(ui.keybar.label_of(i)));
   ui.video.read_key();
   ui.video.show_cursor();
 }
