@@ -11,8 +11,6 @@ constexpr int kTotalTax = 176;  // line 52
 constexpr int kOverpaid = 193;  // line 61
 constexpr int kOwe = 196;       // line 64
 
-bool is_main_type(int t) { return t == 1 || t == 37; }
-
 int arg_kind_copy(int t) {
   switch (t) {
     case 5:

@@ -75,7 +75,7 @@ class ScreenKeeper {
     if (loaded_ > 0) {
       if (forms.loaded_form() != loaded_) forms.load_screen(loaded_);
       forms.select_form_type(loaded_);
-      if (loaded_ != 1 && loaded_ != 37 && held_ != 0 && forms.type(loaded_).held != held_)
+      if (!is_main_type(loaded_) && held_ != 0 && forms.type(loaded_).held != held_)
         c_.store().make_instance_current(loaded_, held_);
     }
     if (selected_ >= 0 && forms.current_type() != selected_) forms.select_form_type(selected_);

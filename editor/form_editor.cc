@@ -27,8 +27,6 @@ constexpr int kFilingStatus = 16;  // Form 1040 field
 
 enum class Redraw { kNone, kValues, kPage };
 
-bool is_main_type(int t) { return t == 1 || t == 37; }
-
 bool is_navigation(int k) {
   switch (k) {
     case key::kTab:

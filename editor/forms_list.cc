@@ -26,8 +26,6 @@ constexpr std::array<uint8_t, 51> kFormOrder = {37, 38, 39, 40, 1,  42, 43, 44, 
                                                 19, 20, 21, 22, 23, 24, 48, 25, 26, 12, 27, 28, 29,
                                                 30, 31, 32, 49, 50, 51, 4,  33, 34, 35, 41, 36};
 
-bool is_main_type(int t) { return t == 1 || t == 37; }
-
 bool valid_index(const Session& s, int i) {
   return i >= 0 && i < kMaxInstances && i <= s.ret.instances.highest;
 }

@@ -87,7 +87,7 @@ void set_filing_status_lines(Session& s, char status) {
 bool form_type_checks(Session& s, int t, const FieldRec& f, const std::string& label) {
   uint8_t* v = f.value;
   const char c = static_cast<char>(*v);
-  if ((t == 1 || t == 37) && label == "F1") {
+  if (is_main_type(t) && label == "F1") {
     if (!one_of(c, "12345")) return refuse(s, msg::kInvalidValue);
     set_filing_status_lines(s, c);
     return true;

@@ -20,6 +20,53 @@ inline constexpr int kNamePoolSize = 250;      // catalogue names
 inline constexpr int kListNamePoolSize = 680;  // catalogue list names
 inline constexpr int kScreenCacheBytes = 3000 * 16;
 
+// Form 1040. The generated header names it fields::F1040::kFormType too, but
+// it includes this file, so the main-form test below needs its own name for
+// it (the two are checked equal where both are seen).
+inline constexpr int kMainForm = 1;
+
+// Catalogue types without a screen source of their own: formc emits no
+// fields::<Name> namespace for them, so their numbers are named here.
+namespace form_types {
+inline constexpr int kShortTermSales = 8;  // on the long-term sales sheet's screen
+inline constexpr int kF6252 = 12;
+inline constexpr int kF2119 = 16;
+inline constexpr int kF2210 = 17;
+inline constexpr int kF3800 = 19;
+inline constexpr int kF3903 = 20;
+inline constexpr int kF4136 = 21;
+inline constexpr int kF4137 = 22;
+inline constexpr int kF4255 = 23;
+inline constexpr int kF4684 = 25;
+inline constexpr int kF5329 = 28;
+inline constexpr int kF6251 = 29;
+inline constexpr int kF4562 = 30;
+inline constexpr int kF8283 = 31;
+inline constexpr int kF8582 = 32;
+inline constexpr int kF8606 = 33;
+inline constexpr int kF1040Es = 36;
+inline constexpr int kF1040A = 37;  // the second main form
+inline constexpr int kF1040ASch1 = 38;
+inline constexpr int kF1040ASch2 = 39;
+inline constexpr int kF1040ASch3 = 40;
+inline constexpr int kSpousalIra = 48;
+inline constexpr int kF8582Wks1 = 49;
+inline constexpr int kF8582Wks2 = 50;
+inline constexpr int kF8582Wks3 = 51;
+
+// Lines of those forms that forms attach to by default.
+inline constexpr int kF1040ASch1Line = 71;
+inline constexpr int kF1040ASch1PairedLine = 73;
+inline constexpr int kF1040ASch2Line = 105;
+inline constexpr int kF1040ASch3Line = 106;
+inline constexpr int kF8582Wks1Line = 0;
+inline constexpr int kF8582Wks2Line = 1;
+inline constexpr int kF8582Wks3Line = 2;
+}  // namespace form_types
+
+// Instance 0 of a return is a main form, and only instance 0.
+constexpr bool is_main_type(int t) { return t == kMainForm || t == form_types::kF1040A; }
+
 // Field kinds, the low four bits of a kind byte.
 enum FieldKind : uint8_t {
   kKindA = 0,  // text

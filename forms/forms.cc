@@ -384,7 +384,7 @@ int Forms::load_screen(int t) {
     if (result == 1) types_[0].instances = 1;
     return result;
   }
-  if (t == 1 || t == 37) types_[t].instances = 1;
+  if (is_main_type(t)) types_[t].instances = 1;
   if (t == loaded_form_) return 1;
   if (loaded_form_ != 0) put_in_cache(loaded_form_);
   int result = 0;
@@ -497,7 +497,7 @@ void Forms::select_form_type(int t) {
   if (t == 1) current_values_ = main_record_.data();
   if (has_work_values(t)) current_values_ = work_buffer_.data();
   current_type_ = t;
-  if (t != 0 && t != 1 && t != 37) swap_work_buffer(t);
+  if (t != 0 && !is_main_type(t)) swap_work_buffer(t);
 }
 
 void Forms::swap_work_buffer(int t) {

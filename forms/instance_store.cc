@@ -15,8 +15,6 @@ constexpr int64_t kTransferSpace = 20000;
 // Default parents nest only a few levels; a deeper chain is a bad table.
 constexpr int kMaxAttachDepth = 10;
 
-bool main_type(int t) { return t == 1 || t == 37; }
-
 // The blank value of a field of the given kind byte and width.
 void blank_value(uint8_t* v, uint8_t kind, uint8_t width) {
   switch (kind_of(kind)) {
@@ -112,7 +110,7 @@ InstanceStore::InstanceStore(Forms& forms, Dos& dos, Options& options, ReturnSta
       show_message_(std::move(show_message)) {}
 
 int InstanceStore::instance_of_copy(int t, int copy) const {
-  if (t == 1 || t == 37) return 0;
+  if (is_main_type(t)) return 0;
   int i = forms_.type(t).first;
   for (int n = 1; n < copy && i >= 0 && i < kMaxInstances; ++n)
     i = ret_.instances.table[i].next_same;
@@ -262,12 +260,13 @@ int InstanceStore::attach(int t, int depth) {
   if (q == 0 || depth >= kMaxAttachDepth) return -1;
   Instances& inst = ret_.instances;
 
-  const bool q_present = main_type(q) ? inst.table[0].form_type == q : forms_.type(q).instances > 0;
+  const bool q_present =
+      is_main_type(q) ? inst.table[0].form_type == q : forms_.type(q).instances > 0;
   if (!q_present && attach(q, depth + 1) < 0) return -1;
   const int p = forms_.type(q).held;
 
   if (!forms_.load_screen(q)) return -1;
-  if (!main_type(q)) forms_.select_form_type(q);
+  if (!is_main_type(q)) forms_.select_form_type(q);
   char label[4] = {' ', ' ', ' ', 0};
   const char* text = a.line <= forms_.type(q).last_field ? forms_.field_label(a.line) : "";
   for (int k = 0; k < 3 && text[k] != 0; ++k) label[k] = text[k];

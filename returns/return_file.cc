@@ -13,8 +13,6 @@ namespace orvika {
 
 namespace {
 
-bool main_type(int t) { return t == 1 || t == 37; }
-
 // Bytes of a line's value in the file and in memory.
 int value_size(const FieldRec& f) {
   switch (kind_of(f.kind)) {
@@ -227,7 +225,7 @@ int ReturnFile::read(const std::string& path) {
       r.description[20] = 0;
       const int t = r.form_type;
       // The main form is instance 0 and only instance 0.
-      const bool main_ok = (count == 0) == main_type(t);
+      const bool main_ok = (count == 0) == is_main_type(t);
       if (t < 1 || t >= kFormTypes || !main_ok || r.parent_type >= kFormTypes ||
           r.parent_line >= kMaxFields || r.paired_line >= kMaxFields || r.copy < 1) {
         error = msg::kLoadError;
@@ -235,7 +233,7 @@ int ReturnFile::read(const std::string& path) {
       }
       FormType& ft = forms.type(t);
       const int copies = std::max<int>(ft.max_copies, 1);
-      if (r.copy > copies || (!main_type(t) && ft.instances >= copies)) {
+      if (r.copy > copies || (!is_main_type(t) && ft.instances >= copies)) {
         error = msg::kLoadError;
         break;
       }
@@ -244,8 +242,8 @@ int ReturnFile::read(const std::string& path) {
         error = msg::kLoadError;
         break;
       }
-      if (!main_type(t)) ++ft.instances;
-      if (main_type(t) || ft.instances == 1) {
+      if (!is_main_type(t)) ++ft.instances;
+      if (is_main_type(t) || ft.instances == 1) {
         ft.first = static_cast<uint8_t>(count);
       } else if (!s_.store.write_instance(ft.last)) {
         error = msg::kTempFileError;
