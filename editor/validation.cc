@@ -5,17 +5,19 @@
 
 #include "base/amount.h"
 #include "base/messages.h"
+#include "form_fields.h"
 #include "screen/painter.h"
 
 namespace orvika {
 
 namespace {
 
+namespace m = fields::F1040;
+
 // Form 1040 fields that the filing status sets.
-constexpr int kFilingStatus = 16;
-constexpr int kJointBox = 23;
-constexpr int kSpouseBoxes[] = {131, 132};
-constexpr int kSpouseAmounts[] = {76, 116, 120};
+constexpr int kJointBox = m::kBox6b;
+constexpr int kSpouseBoxes[] = {m::kSpouse65, m::kSpouseBlind};
+constexpr int kSpouseAmounts[] = {m::kSpouseWages, m::kHalfSeTax, m::kSpouseKeogh};
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -58,10 +60,10 @@ bool id_number_ok(const std::string& s) {
 
 // Address of Form 1040 field f in the main form record, whichever screen is
 // loaded.
-uint8_t* main_form_value(Forms& forms, int f) { return forms.value_address(1, f); }
+uint8_t* main_form_value(Forms& forms, int f) { return forms.value_address(m::kFormType, f); }
 
 char filing_status(Forms& forms) {
-  const uint8_t* v = main_form_value(forms, kFilingStatus);
+  const uint8_t* v = main_form_value(forms, m::kFilingStatus);
   return v ? static_cast<char>(*v) : ' ';
 }
 
@@ -92,9 +94,11 @@ bool form_type_checks(Session& s, int t, const FieldRec& f, const std::string& l
     set_filing_status_lines(s, c);
     return true;
   }
-  if (t == 5 && label == "D") return one_of(c, " 123") || refuse(s, msg::kInvalidValue);
-  if (t == 5 && label == "E") return one_of(c, " 1234") || refuse(s, msg::kInvalidValue);
-  if (t == 5 && label == "BC") {
+  if (t == fields::SchC::kFormType && label == "D")
+    return one_of(c, " 123") || refuse(s, msg::kInvalidValue);
+  if (t == fields::SchC::kFormType && label == "E")
+    return one_of(c, " 1234") || refuse(s, msg::kInvalidValue);
+  if (t == fields::SchC::kFormType && label == "BC") {
     std::string text = text_of(f);
     right_align(text);
     const size_t n = text.size() < 4 ? text.size() : 4;
@@ -111,12 +115,13 @@ bool form_type_checks(Session& s, int t, const FieldRec& f, const std::string& l
     store_text(f, text);
     return true;
   }
-  if (t == 10 && label == "b") {
+  if (t == fields::SchE2::kFormType && label == "b") {
     *v = static_cast<uint8_t>(upper(c));
     return one_of(static_cast<char>(*v), " PS") || refuse(s, msg::kInvalidValue);
   }
-  if (t == 11 && label == "C") return one_of(c, " 12") || refuse(s, msg::kInvalidValue);
-  if ((t == 43 || t == 44) && label == "ST") {
+  if (t == fields::SchF::kFormType && label == "C")
+    return one_of(c, " 12") || refuse(s, msg::kInvalidValue);
+  if ((t == fields::W2::kFormType || t == fields::W2P::kFormType) && label == "ST") {
     std::string text = text_of(f);
     for (char& ch : text) ch = upper(ch);
     store_text(f, text);
