@@ -14,6 +14,7 @@ namespace orvika {
 
 namespace {
 
+constexpr int kSystem = fields::System::kFormType;
 constexpr int kMenuPage = 1;
 constexpr int kChoicePage = 2;
 constexpr int kOpeningPage = 9;
@@ -81,8 +82,8 @@ int Program::run(const std::vector<std::string>& args) {
   if (!start_up()) return 8;
   // The loader's "Working" note is over once the opening screen stands.
   ui_.messages.clear();
-  forms_.select_form_type(0);
-  ui_.painter.paint_page(0, kOpeningPage, true);
+  forms_.select_form_type(kSystem);
+  ui_.painter.paint_page(kSystem, kOpeningPage, true);
   ui_.video.read_key();
   char pretyped = ' ';
   if (args.size() > 1 && !args[1].empty()) pretyped = args[1][0];
@@ -142,7 +143,7 @@ bool Program::start_up() {
 
   ret_.clear_name();
   ret_.directory_stale = true;
-  forms_.system_tables().fields[0].value = choice_;
+  forms_.system_tables().fields[fields::System::kChoice].value = choice_;
 
   if (!forms_.reserve_far_memory()) {
     fatal(msg::kNoMemory);
@@ -150,10 +151,10 @@ bool Program::start_up() {
   }
   ui_.clear_screen(options_.colors.text);
 
-  if (!forms_.load_screen(0)) {
+  if (!forms_.load_screen(kSystem)) {
     set_default_options(options_, cwd_);
     derive_disk_mode(options_, dos);
-    if (!forms_.load_screen(0)) {
+    if (!forms_.load_screen(kSystem)) {
       fatal(msg::kNoScreens);
       return false;
     }
@@ -178,16 +179,16 @@ void Program::main_menu(char pretyped) {
     if (redraw == 1 || redraw == 27) {
       ui_.clear_screen(options_.colors.background);
       ui_.editor.forget_clock();
-      forms_.select_form_type(0);
-      const int choice_field = forms_.type(0).field_page[kChoicePage];
+      forms_.select_form_type(kSystem);
+      const int choice_field = forms_.type(kSystem).field_page[kChoicePage];
       forms_.system_tables().fields[choice_field].value = choice_;
       bar.draw();
-      ui_.painter.paint_page(0, kMenuPage, true);
-      ui_.painter.paint_page(0, kChoicePage, true);
+      ui_.painter.paint_page(kSystem, kMenuPage, true);
+      ui_.painter.paint_page(kSystem, kChoicePage, true);
     }
     int k;
     if (p == ' ') {
-      k = dialog_.run(0, kChoicePage);
+      k = dialog_.run(kSystem, kChoicePage);
       redraw = 1;
     } else {
       k = key::kEnter;
@@ -205,7 +206,7 @@ void Program::main_menu(char pretyped) {
       case '1':
         if (work_file_check('1')) {
           clear_return_storage();
-          new_return(1);
+          new_return(fields::F1040::kFormType);
         } else {
           redraw = 0;
         }
@@ -247,7 +248,7 @@ void Program::main_menu(char pretyped) {
         choice_[0] = ' ';
         redraw = 0;
         // The choice field shows the blank again on the next entry.
-        ui_.painter.paint_page(0, kChoicePage, false);
+        ui_.painter.paint_page(kSystem, kChoicePage, false);
         break;
     }
   }
@@ -289,7 +290,10 @@ void Program::clear_return_storage() {
   }
   // The per-copy results go; the return-wide totals are refilled by the
   // computation.
-  for (int t : {5, 7, 8, 9, 14, 43, 44, 46})
+  namespace f = fields;
+  for (int t : {f::SchC::kFormType, f::SalesSheet::kFormType, form_types::kShortTermSales,
+                f::SchE::kFormType, f::SchSE::kFormType, f::W2::kFormType, f::W2P::kFormType,
+                f::Partnerships::kFormType})
     blank_copy_elements(ret_.summary, t, forms_.type(t).max_copies);
   ret_.clear_name();
 }
@@ -349,7 +353,7 @@ void Program::shutdown() {
 
 void Program::options_screen() {
   Forms& forms = forms_;
-  forms.select_form_type(0);
+  forms.select_form_type(kSystem);
   char digits[8] = {};
   colors_to_digits(options_.colors, digits);
   std::array<uint8_t, 7 * 2> digit_fields{};
@@ -363,7 +367,7 @@ void Program::options_screen() {
   };
   // A field is bound only where its text fits the option it edits.
   auto bind = [&](int page, std::initializer_list<Target> targets) {
-    const FormType& sys = forms.type(0);
+    const FormType& sys = forms.type(kSystem);
     int f = sys.field_page[page];
     for (const Target& t : targets) {
       if (f >= sys.field_page[page + 1]) break;
@@ -397,10 +401,10 @@ void Program::options_screen() {
   int page = kOptionsPage1;
   for (bool open = true; open;) {
     bar.draw();
-    forms.select_form_type(0);
-    ui_.painter.paint_page(0, kMenuPage, true);
-    ui_.painter.paint_page(0, page, true);
-    int k = dialog_.run(0, page);
+    forms.select_form_type(kSystem);
+    ui_.painter.paint_page(kSystem, kMenuPage, true);
+    ui_.painter.paint_page(kSystem, page, true);
+    int k = dialog_.run(kSystem, page);
     switch (k) {
       case key::kPgUp:
       case key::kPgDn:
@@ -435,7 +439,7 @@ void Program::options_screen() {
   set_colors_from_digits(options_.colors, digits);
   // The options stay bound only while their screen is open.
   for (int page_no : {kOptionsPage1, kOptionsPage2}) {
-    const FormType& sys = forms.type(0);
+    const FormType& sys = forms.type(kSystem);
     for (int f = sys.field_page[page_no]; f < sys.field_page[page_no + 1]; ++f)
       tables.fields[f].value = nullptr;
   }

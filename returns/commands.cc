@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "base/messages.h"
+#include "form_fields.h"
 #include "screen/keybar.h"
 
 namespace orvika {
 
 namespace {
 
+constexpr int kSystem = fields::System::kFormType;
 constexpr int kFramePage = 1;
 constexpr int kSavePage = 8;
 constexpr int kQuestionPage = 18;
@@ -60,7 +62,7 @@ std::string ReturnCommands::name_text() const {
 void ReturnCommands::bind_save_page(bool on) {
   Forms& forms = s_.forms;
   ScreenTables& tables = forms.system_tables();
-  const int base = forms.type(0).field_page[kSavePage];
+  const int base = forms.type(kSystem).field_page[kSavePage];
   tables.fields[base].value = on ? reinterpret_cast<uint8_t*>(save_dir_.data()) : nullptr;
   tables.fields[base + 1].value = on ? reinterpret_cast<uint8_t*>(s_.ret.name) : nullptr;
   tables.fields[base + 2].value = on ? reinterpret_cast<uint8_t*>(s_.ret.description) : nullptr;
@@ -88,14 +90,14 @@ int ReturnCommands::save_command() {
     bar.set_page_keys(false);
     bar.set_completion('+');
     if (repaint) {
-      s_.forms.select_form_type(0);
+      s_.forms.select_form_type(kSystem);
       ui.clear_background(1, 24);
       bar.draw();
-      ui.painter.paint_page(0, kFramePage, true);
-      ui.painter.paint_page(0, kSavePage, true);
+      ui.painter.paint_page(kSystem, kFramePage, true);
+      ui.painter.paint_page(kSystem, kSavePage, true);
     }
     repaint = true;
-    const int k = s_.dialog.run(0, kSavePage);
+    const int k = s_.dialog.run(kSystem, kSavePage);
     if (k == key::kEsc || k == key::F(10)) {
       restore_editor_bar();
       return 0;
@@ -134,15 +136,15 @@ char ReturnCommands::existing_file_question(bool& backup) {
   bar.add_exit(key::kEnter);
   bar.set_page_keys(false);
   bar.set_completion(0);
-  forms.select_form_type(0);
-  const int field = forms.type(0).field_page[kQuestionPage];
+  forms.select_form_type(kSystem);
+  const int field = forms.type(kSystem).field_page[kQuestionPage];
   forms.system_tables().fields[field].value = reinterpret_cast<uint8_t*>(answer_.data());
   ui.clear_background(3, 21);
   bar.draw();
-  ui.painter.paint_page(0, kQuestionPage, true);
+  ui.painter.paint_page(kSystem, kQuestionPage, true);
   char answer = 0;
   while (answer == 0) {
-    const int k = s_.dialog.run(0, kQuestionPage);
+    const int k = s_.dialog.run(kSystem, kQuestionPage);
     const char c = answer_[0];
     if (k == key::kEnter && (c == '1' || c == '2' || c == '3')) {
       answer = c;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "form_fields.h"
 #include "screen/navigation.h"
 
 namespace orvika {
@@ -56,7 +57,7 @@ bool Dialog::check_field(int f, int page) {
   Forms& forms = ui_.forms;
   if (std::strcmp(forms.field_label(f), "DIR") == 0) return check_directory(f);
   FieldRec& field = forms.field(f);
-  const int first = forms.type(0).field_page[page];
+  const int first = forms.type(fields::System::kFormType).field_page[page];
   uint8_t* v = field.value;
   if (!v) return true;
   switch (page) {
