@@ -54,7 +54,9 @@ inline constexpr int kF8582Wks1 = 49;
 inline constexpr int kF8582Wks2 = 50;
 inline constexpr int kF8582Wks3 = 51;
 
-// Lines of those forms that forms attach to by default.
+// Parent lines of the default attachments that no screen source names:
+// Form 1040A and Form 8582 have no source, the worksheet has no lines, and
+// the IRA worksheet's Form 8606 line lies past its last field.
 inline constexpr int kF1040ASch1Line = 71;
 inline constexpr int kF1040ASch1PairedLine = 73;
 inline constexpr int kF1040ASch2Line = 105;
@@ -62,6 +64,8 @@ inline constexpr int kF1040ASch3Line = 106;
 inline constexpr int kF8582Wks1Line = 0;
 inline constexpr int kF8582Wks2Line = 1;
 inline constexpr int kF8582Wks3Line = 2;
+inline constexpr int kWksIraWorksheetLine = 0;
+inline constexpr int kIraWorksheetF8606Line = 26;
 }  // namespace form_types
 
 // Instance 0 of a return is a main form, and only instance 0.

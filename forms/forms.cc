@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/messages.h"
+#include "form_fields.h"
 
 namespace orvika {
 namespace {
@@ -19,6 +20,8 @@ constexpr int kNoSupport = 255;
 constexpr int kCatalogueFields = 4;
 constexpr int kOffsetTableEntries = 52;
 constexpr uint32_t kCacheParagraphs = 3000;
+constexpr int kSystem = fields::System::kFormType;
+constexpr int kF1040 = fields::F1040::kFormType;
 
 // Reads a file through the DOS service in small blocks.
 class ByteReader {
@@ -189,13 +192,16 @@ bool parse_definition(ByteReader& in, size_t pool_cap, size_t label_cap, int lab
   }
 }
 
-// Types 26 and 35 keep a few values whose results the computation carries on.
+// Forms 4797 and 8814 keep a few values whose results the computation carries on.
 bool has_line_flags(int t) {
-  return t == 0 || t == 1 || t == 2 || t == 3 || (t >= 5 && t <= 11) || t == 13 || t == 14 ||
-         t == 26 || t == 35 || (t >= 41 && t <= 47);
+  namespace f = fields;
+  return t == kSystem || t == kF1040 || t == f::SchA::kFormType || t == f::SchB::kFormType ||
+         (t >= f::SchC::kFormType && t <= f::SchF::kFormType) || t == f::SchR::kFormType ||
+         t == f::SchSE::kFormType || t == f::F4797::kFormType || t == f::F8814::kFormType ||
+         (t >= f::Statement::kFormType && t <= f::IraWorksheet::kFormType);
 }
 
-bool has_work_values(int t) { return t != 0 && t != 1 && has_line_flags(t); }
+bool has_work_values(int t) { return t != kSystem && t != kF1040 && has_line_flags(t); }
 
 bool valid_type(int t) { return t >= 0 && t < kFormTypes; }
 
@@ -218,46 +224,46 @@ uint8_t parse_copies(const std::string& s) {
 
 int form_data_size(int t) {
   switch (t) {
-    case 1:
+    case kF1040:
       return 1284;
-    case 2:
+    case fields::SchA::kFormType:
       return 340;
-    case 3:
+    case fields::SchB::kFormType:
       return 870;
-    case 5:
+    case fields::SchC::kFormType:
       return 444;
-    case 6:
+    case fields::SchD::kFormType:
       return 1462;
-    case 7:
-    case 8:
+    case fields::SalesSheet::kFormType:
+    case form_types::kShortTermSales:
       return 780;
-    case 9:
+    case fields::SchE::kFormType:
       return 552;
-    case 10:
+    case fields::SchE2::kFormType:
       return 294;
-    case 11:
+    case fields::SchF::kFormType:
       return 424;
-    case 13:
+    case fields::SchR::kFormType:
       return 70;
-    case 14:
+    case fields::SchSE::kFormType:
       return 124;
-    case 26:
+    case fields::F4797::kFormType:
       return 8;
-    case 35:
+    case fields::F8814::kFormType:
       return 46;
-    case 41:
+    case fields::Statement::kFormType:
       return 1662;
-    case 42:
+    case fields::Dependents::kFormType:
       return 760;
-    case 43:
+    case fields::W2::kFormType:
       return 314;
-    case 44:
+    case fields::W2P::kFormType:
       return 138;
-    case 45:
+    case fields::W2G::kFormType:
       return 254;
-    case 46:
+    case fields::Partnerships::kFormType:
       return 288;
-    case 47:
+    case fields::IraWorksheet::kFormType:
       return 98;
     default:
       return 0;
@@ -358,7 +364,7 @@ CatalogueStatus Forms::load_catalogue() {
 
 bool Forms::reserve_far_memory() {
   uint16_t s = 0;
-  for (int t = 2; t < kFormTypes; ++t) s = static_cast<uint16_t>(s + types_[t].data_size);
+  for (int t = kF1040 + 1; t < kFormTypes; ++t) s = static_cast<uint16_t>(s + types_[t].data_size);
   uint32_t n = s / 16u + 1;
   uint32_t largest = dos_.largest_free_paragraphs();
   uint32_t paragraphs = n + kCacheParagraphs < largest ? n + kCacheParagraphs : n;
@@ -366,7 +372,7 @@ bool Forms::reserve_far_memory() {
 
   far_.assign(size_t{paragraphs} * 16, 0);
   size_t offset = 0;
-  for (int t = 2; t < kFormTypes; ++t) {
+  for (int t = kF1040 + 1; t < kFormTypes; ++t) {
     types_[t].far_data = far_.data() + offset;
     offset += types_[t].data_size;
   }
@@ -378,10 +384,10 @@ bool Forms::reserve_far_memory() {
 int Forms::load_screen(int t) {
   if (!valid_type(t)) return 0;
   select_form_type(t);
-  if (t == 0) {
+  if (t == kSystem) {
     if (system_loaded()) return 1;
-    int result = read_definition(0, "SCREENS.S90", 0);
-    if (result == 1) types_[0].instances = 1;
+    int result = read_definition(kSystem, "SCREENS.S90", 0);
+    if (result == 1) types_[kSystem].instances = 1;
     return result;
   }
   if (is_main_type(t)) types_[t].instances = 1;
@@ -415,23 +421,23 @@ int Forms::read_definition(int t, const std::string& file, uint32_t offset) {
   const int label_base = new_label_area ? label_end_ : rec.label_area;
   const size_t label_cap = new_label_area ? static_cast<size_t>(kLabelPoolSize - label_end_)
                                           : static_cast<size_t>(label_size_[t]);
-  ScreenTables& target = t == 0 ? system_ : shared_;
+  ScreenTables& target = t == kSystem ? system_ : shared_;
   ParsedScreen parsed;
   ByteReader in(dos_, h);
   bool ok = parse_definition(in, target.pool.size(), label_cap, label_base, parsed);
   dos_.close(h);
-  if (ok && t != 0) ok = apply_binding(t, parsed.fields);
+  if (ok && t != kSystem) ok = apply_binding(t, parsed.fields);
   if (!ok) return 0;
 
   for (size_t i = 0; i < parsed.fields.size(); ++i) {
     // The system screen's values are bound by the dialogs that use them.
-    if (t == 0) parsed.fields[i].value = target.fields[i].value;
+    if (t == kSystem) parsed.fields[i].value = target.fields[i].value;
     target.fields[i] = parsed.fields[i];
   }
   std::copy(parsed.texts.begin(), parsed.texts.end(), target.texts.begin());
   std::copy(parsed.pool.begin(), parsed.pool.end(), target.pool.begin());
   std::copy(parsed.labels.begin(), parsed.labels.end(), labels_.begin() + label_base);
-  if (t != 0) shared_text_bytes_ = parsed.pool.size();
+  if (t != kSystem) shared_text_bytes_ = parsed.pool.size();
   rec.field_page = parsed.field_page;
   rec.text_page = parsed.text_page;
   rec.pages = static_cast<uint8_t>(parsed.pages);
@@ -447,8 +453,8 @@ int Forms::read_definition(int t, const std::string& file, uint32_t offset) {
 
 bool Forms::apply_binding(int t, std::vector<FieldRec>& fields) {
   const std::vector<Binding>& table = bindings_[t];
-  uint8_t* own = t == 1 ? main_record_.data() : work_buffer_.data();
-  const size_t own_size = t == 1 ? main_record_.size() : work_buffer_.size();
+  uint8_t* own = t == kF1040 ? main_record_.data() : work_buffer_.data();
+  const size_t own_size = t == kF1040 ? main_record_.size() : work_buffer_.size();
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i >= table.size()) {
       fields[i].value = nullptr;  // never a stale address of another form
@@ -489,15 +495,17 @@ void Forms::restore_from_cache(int t) {
   shared_text_bytes_ = c.pool.size();
 }
 
+bool Forms::system_loaded() const { return types_[kSystem].instances != 0; }
+
 void Forms::select_form_type(int t) {
   if (!valid_type(t)) return;
-  current_tables_ = t == 0 ? &system_ : &shared_;
+  current_tables_ = t == kSystem ? &system_ : &shared_;
   current_data_size_ = types_[t].data_size;
   if (has_line_flags(t)) current_flags_ = type_flags(t);
-  if (t == 1) current_values_ = main_record_.data();
+  if (t == kF1040) current_values_ = main_record_.data();
   if (has_work_values(t)) current_values_ = work_buffer_.data();
   current_type_ = t;
-  if (t != 0 && !is_main_type(t)) swap_work_buffer(t);
+  if (t != kSystem && !is_main_type(t)) swap_work_buffer(t);
 }
 
 void Forms::swap_work_buffer(int t) {
@@ -520,7 +528,7 @@ void Forms::set_binding_table(int t, std::vector<Binding> table) {
 }
 
 uint8_t* Forms::type_flags(int t) {
-  if (t == 0) return system_flags_.data();
+  if (t == kSystem) return system_flags_.data();
   if (!valid_type(t) || !has_line_flags(t)) return nullptr;
   return flags_[t].data();
 }
@@ -536,7 +544,7 @@ uint8_t* Forms::value_address(int t, int f) {
   if (t < 0 || t >= kFormTypes || f < 0 || f >= static_cast<int>(bindings_[t].size()))
     return nullptr;
   const Binding& b = bindings_[t][f];
-  if (b.main_record || t == 1) return main_record_.data() + b.offset;
+  if (b.main_record || t == kF1040) return main_record_.data() + b.offset;
   if (t == work_buffer_type_) return work_buffer_.data() + b.offset;
   FormType& ft = types_[t];
   return ft.far_data ? ft.far_data + b.offset : nullptr;

@@ -82,7 +82,7 @@ class Forms {
   ScreenTables& system_tables() { return system_; }
   ScreenTables& form_tables() { return shared_; }
   int loaded_form() const { return loaded_form_; }
-  bool system_loaded() const { return types_[0].instances != 0; }
+  bool system_loaded() const;
 
   uint8_t* main_record() { return main_record_.data(); }
   uint8_t* work_buffer() { return work_buffer_.data(); }

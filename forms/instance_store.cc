@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "form_fields.h"
 
 namespace orvika {
 
@@ -38,58 +39,64 @@ void blank_value(uint8_t* v, uint8_t kind, uint8_t width) {
 }
 
 // Default parents: form type -> parent type, parent line, paired line.
-constexpr std::array<Attachment, 52> kAttachments = [] {
-  std::array<Attachment, 52> a{};
-  auto set = [&a](int t, int p, int l, int b) {
-    a[t] = Attachment{static_cast<uint8_t>(p), static_cast<uint8_t>(l), static_cast<uint8_t>(b)};
+constexpr std::array<Attachment, kFormTypes> kAttachments = [] {
+  namespace f = fields;
+  namespace m = fields::F1040;
+  namespace ft = form_types;
+  std::array<Attachment, kFormTypes> a{};
+  auto set = [&a](int type, int parent, int line, int paired) {
+    a[type] = Attachment{static_cast<uint8_t>(parent), static_cast<uint8_t>(line),
+                         static_cast<uint8_t>(paired)};
   };
-  set(2, 1, 136, 136);
-  set(3, 1, 83, 85);
-  set(4, 1, 72, 72);
-  set(5, 1, 88, 88);
-  set(6, 1, 89, 89);
-  set(7, 6, 147, 147);  // line 10b, the long-term counterpart of line 2b
-  set(8, 6, 57, 57);
-  set(9, 1, 97, 97);
-  set(10, 1, 98, 98);
-  set(11, 1, 100, 100);
-  set(12, 26, 0, 0);
-  set(13, 1, 158, 158);
-  set(14, 1, 168, 168);
-  set(15, 1, 67, 67);
-  set(16, 1, 68, 68);
-  set(17, 1, 197, 197);
-  set(18, 1, 156, 156);
-  set(19, 1, 160, 160);
-  set(20, 2, 26, 26);
-  set(21, 1, 190, 190);
-  set(22, 1, 173, 173);
-  set(23, 1, 170, 170);
-  set(25, 1, 69, 69);
-  set(26, 1, 70, 70);
-  set(27, 10, 52, 52);
-  set(28, 1, 174, 174);
-  set(29, 1, 169, 169);
-  set(30, 1, 71, 71);
-  set(31, 2, 22, 22);
-  set(32, 1, 73, 73);
-  set(33, 47, 26, 26);
-  set(34, 1, 144, 144);
-  set(35, 1, 108, 108);
-  set(36, 1, 74, 74);
-  set(38, 37, 71, 73);
-  set(39, 37, 105, 105);
-  set(40, 37, 106, 106);
-  set(42, 1, 61, 61);
-  set(43, 1, 75, 76);
-  set(44, 1, 94, 94);
-  set(45, 1, 107, 107);
-  set(46, 10, 0, 0);
-  set(47, 24, 0, 0);
-  set(48, 1, 114, 114);
-  set(49, 32, 0, 0);
-  set(50, 32, 1, 1);
-  set(51, 32, 2, 2);
+  auto on = [&set](int type, int parent, int line) { set(type, parent, line, line); };
+  on(f::SchA::kFormType, m::kFormType, m::kItemizedDeductions);
+  set(f::SchB::kFormType, m::kFormType, m::kTaxableInterest, m::kDividends);
+  on(f::F4868::kFormType, m::kFormType, m::kForm4868);
+  on(f::SchC::kFormType, m::kFormType, m::kBusinessIncome);
+  on(f::SchD::kFormType, m::kFormType, m::kCapitalGain);
+  // Line 10b, the long-term counterpart of line 2b.
+  on(f::SalesSheet::kFormType, f::SchD::kFormType, f::SchD::kLtSheets);
+  on(ft::kShortTermSales, f::SchD::kFormType, f::SchD::kStSheets);
+  on(f::SchE::kFormType, m::kFormType, m::kRentsRoyalties);
+  on(f::SchE2::kFormType, m::kFormType, m::kPartnerships);
+  on(f::SchF::kFormType, m::kFormType, m::kFarmIncome);
+  on(ft::kF6252, f::F4797::kFormType, f::F4797::kForm6252);
+  on(f::SchR::kFormType, m::kFormType, m::kElderlyCredit);
+  on(f::SchSE::kFormType, m::kFormType, m::kSeTax);
+  on(f::F2106::kFormType, m::kFormType, m::kForm2106);
+  on(ft::kF2119, m::kFormType, m::kForm2119);
+  on(ft::kF2210, m::kFormType, m::kEstimatedTaxPenalty);
+  on(f::F2441::kFormType, m::kFormType, m::kChildCareCredit);
+  on(ft::kF3800, m::kFormType, m::kOtherCredits);
+  on(ft::kF3903, f::SchA::kFormType, f::SchA::kMovingExpenses);
+  on(ft::kF4136, m::kFormType, m::kFuelTaxCredit);
+  on(ft::kF4137, m::kFormType, m::kTipIncomeTax);
+  on(ft::kF4255, m::kFormType, m::kRecaptureTaxes);
+  on(ft::kF4684, m::kFormType, m::kForm4684);
+  on(f::F4797::kFormType, m::kFormType, m::kForm4797);
+  on(f::F4835::kFormType, f::SchE2::kFormType, f::SchE2::kFarmRental);
+  on(ft::kF5329, m::kFormType, m::kIraTax);
+  on(ft::kF6251, m::kFormType, m::kMinimumTax);
+  on(ft::kF4562, m::kFormType, m::kForm4562);
+  on(ft::kF8283, f::SchA::kFormType, f::SchA::kNoncashContributions);
+  on(ft::kF8582, m::kFormType, m::kForm8582);
+  on(ft::kF8606, f::IraWorksheet::kFormType, ft::kIraWorksheetF8606Line);
+  on(f::F8615::kFormType, m::kFormType, m::kSpecialTax);
+  on(f::F8814::kFormType, m::kFormType, m::kForm8814Income);
+  on(ft::kF1040Es, m::kFormType, m::kForm1040es);
+  set(ft::kF1040ASch1, ft::kF1040A, ft::kF1040ASch1Line, ft::kF1040ASch1PairedLine);
+  on(ft::kF1040ASch2, ft::kF1040A, ft::kF1040ASch2Line);
+  on(ft::kF1040ASch3, ft::kF1040A, ft::kF1040ASch3Line);
+  on(f::Dependents::kFormType, m::kFormType, m::kMoreDependents);
+  set(f::W2::kFormType, m::kFormType, m::kTaxpayerWages, m::kSpouseWages);
+  on(f::W2P::kFormType, m::kFormType, m::kIraTaxable);
+  on(f::W2G::kFormType, m::kFormType, m::kGamblingWinnings);
+  on(f::Partnerships::kFormType, f::SchE2::kFormType, f::SchE2::kEntries);
+  on(f::IraWorksheet::kFormType, f::Wks::kFormType, ft::kWksIraWorksheetLine);
+  on(ft::kSpousalIra, m::kFormType, m::kIraDeduction);
+  on(ft::kF8582Wks1, ft::kF8582, ft::kF8582Wks1Line);
+  on(ft::kF8582Wks2, ft::kF8582, ft::kF8582Wks2Line);
+  on(ft::kF8582Wks3, ft::kF8582, ft::kF8582Wks3Line);
   return a;
 }();
 
