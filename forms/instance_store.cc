@@ -215,7 +215,7 @@ bool InstanceStore::transfer(int i, bool writing) {
   bool ok = forms_.load_screen(t) == 1;
   if (ok) {
     const size_t data = forms_.type(t).data_size;
-    uint8_t* values = t == 1 ? forms_.main_record() : forms_.work_buffer();
+    uint8_t* values = t == fields::F1040::kFormType ? forms_.main_record() : forms_.work_buffer();
     // A type without its own flag array has no flags to keep.
     uint8_t* flags = forms_.type_flags(t);
     const int last = forms_.type(t).last_field;
