@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/test_rig.h"
+#include "compute/summary_layout.h"
 
 namespace orvika {
 namespace {
@@ -94,10 +95,10 @@ TEST(DriverTest, SumAttachedCopiesCountsOnlyTheParentsCopies) {
   d.add(2, 43, 41, 1);  // under something else
   d.add(3, 43, 1, 1);
   CopySummary& s = d.rig.program->return_state().summary;
-  s.set_long(800, 1000);
-  s.set_long(804, 2000);
-  s.set_long(808, 4000);
-  EXPECT_EQ(d.driver().calc().sum_attached_copies(43, 1, 1, 800), 5000);
+  s.set_long(layout::kW2Wages, 1000);
+  s.set_long(layout::kW2Wages + 4, 2000);
+  s.set_long(layout::kW2Wages + 8, 4000);
+  EXPECT_EQ(d.driver().calc().sum_attached_copies(43, 1, 1, layout::kW2Wages), 5000);
 }
 
 TEST(DriverTest, TaxSummaryShowsTaxAndOweOrOverpaid) {
