@@ -15,6 +15,7 @@ namespace orvika {
 
 namespace {
 
+constexpr int kSystem = fields::System::kFormType;
 constexpr int kMenuPage = 1;
 constexpr int kChoicePage = 2;
 constexpr int kOpeningPage = 9;
@@ -79,8 +80,8 @@ int Program::run(const std::vector<std::string>& args) {
   if (!start_up()) return 8;
   // The loader's "Working" note is over once the opening screen stands.
   ui_.messages.clear();
-  forms_.select_form_type(0);
-  ui_.painter.paint_page(0, kOpeningPage, true);
+  forms_.select_form_type(kSystem);
+  ui_.painter.paint_page(kSystem, kOpeningPage, true);
   ui_.video.read_key();
   char pretyped = ' ';
   if (args.size() > 1 && !args[1].empty()) pretyped = args[1][0];
@@ -140,7 +141,7 @@ bool Program::start_up() {
 
   ret_.clear_name();
   ret_.directory_stale = true;
-  FieldBinder(forms_.system_tables()).bind(0, choice_);
+  FieldBinder(forms_.system_tables()).bind(fields::System::kChoice, choice_);
 
   if (!forms_.reserve_far_memory()) {
     fatal(msg::kNoMemory);
@@ -148,10 +149,10 @@ bool Program::start_up() {
   }
   ui_.clear_screen(options_.colors.text);
 
-  if (!forms_.load_screen(0)) {
+  if (!forms_.load_screen(kSystem)) {
     set_default_options(options_, cwd_);
     derive_disk_mode(options_, dos);
-    if (!forms_.load_screen(0)) {
+    if (!forms_.load_screen(kSystem)) {
       fatal(msg::kNoScreens);
       return false;
     }
@@ -176,16 +177,16 @@ void Program::main_menu(char pretyped) {
     if (redraw == 1 || redraw == 27) {
       ui_.clear_screen(options_.colors.background);
       ui_.editor.forget_clock();
-      forms_.select_form_type(0);
-      const int choice_field = forms_.type(0).field_page[kChoicePage];
+      forms_.select_form_type(kSystem);
+      const int choice_field = forms_.type(kSystem).field_page[kChoicePage];
       FieldBinder(forms_.system_tables()).bind(choice_field, choice_);
       bar.draw();
-      ui_.painter.paint_page(0, kMenuPage, true);
-      ui_.painter.paint_page(0, kChoicePage, true);
+      ui_.painter.paint_page(kSystem, kMenuPage, true);
+      ui_.painter.paint_page(kSystem, kChoicePage, true);
     }
     int k;
     if (p == ' ') {
-      k = dialog_.run(0, kChoicePage);
+      k = dialog_.run(kSystem, kChoicePage);
       redraw = 1;
     } else {
       k = key::kEnter;
@@ -203,7 +204,7 @@ void Program::main_menu(char pretyped) {
       case '1':
         if (work_file_check('1')) {
           clear_return_storage();
-          new_return(1);
+          new_return(fields::F1040::kFormType);
         } else {
           redraw = 0;
         }
@@ -245,7 +246,7 @@ void Program::main_menu(char pretyped) {
         choice_[0] = ' ';
         redraw = 0;
         // The choice field shows the blank again on the next entry.
-        ui_.painter.paint_page(0, kChoicePage, false);
+        ui_.painter.paint_page(kSystem, kChoicePage, false);
         break;
     }
   }
@@ -287,7 +288,10 @@ void Program::clear_return_storage() {
   }
   // The per-copy results go; the return-wide totals are refilled by the
   // computation.
-  for (int t : {5, 7, 8, 9, 14, 43, 44, 46})
+  namespace f = fields;
+  for (int t : {f::SchC::kFormType, f::SalesSheet::kFormType, form_types::kShortTermSales,
+                f::SchE::kFormType, f::SchSE::kFormType, f::W2::kFormType, f::W2P::kFormType,
+                f::Partnerships::kFormType})
     blank_copy_elements(ret_.summary, t, forms_.type(t).max_copies);
   ret_.clear_name();
 }
@@ -347,7 +351,7 @@ void Program::shutdown() {
 
 void Program::options_screen() {
   Forms& forms = forms_;
-  forms.select_form_type(0);
+  forms.select_form_type(kSystem);
   char digits[8] = {};
   colors_to_digits(options_.colors, digits);
   std::array<uint8_t, 7 * 2> digit_fields{};
@@ -359,7 +363,7 @@ void Program::options_screen() {
   FieldBinder binder(tables);
   using Target = std::span<uint8_t>;
   auto bind = [&](int page, std::initializer_list<Target> targets) {
-    const FormType& sys = forms.type(0);
+    const FormType& sys = forms.type(kSystem);
     int f = sys.field_page[page];
     for (const Target& t : targets) {
       if (f >= sys.field_page[page + 1]) break;
@@ -391,10 +395,10 @@ void Program::options_screen() {
   int page = kOptionsPage1;
   for (bool open = true; open;) {
     bar.draw();
-    forms.select_form_type(0);
-    ui_.painter.paint_page(0, kMenuPage, true);
-    ui_.painter.paint_page(0, page, true);
-    int k = dialog_.run(0, page);
+    forms.select_form_type(kSystem);
+    ui_.painter.paint_page(kSystem, kMenuPage, true);
+    ui_.painter.paint_page(kSystem, page, true);
+    int k = dialog_.run(kSystem, page);
     switch (k) {
       case key::kPgUp:
       case key::kPgDn:
@@ -429,7 +433,7 @@ void Program::options_screen() {
   set_colors_from_digits(options_.colors, digits);
   // The options stay bound only while their screen is open.
   for (int page_no : {kOptionsPage1, kOptionsPage2}) {
-    const FormType& sys = forms.type(0);
+    const FormType& sys = forms.type(kSystem);
     binder.unbind(sys.field_page[page_no], sys.field_page[page_no + 1]);
   }
 }

@@ -4,25 +4,50 @@
 #include <array>
 #include <cstring>
 
+#include "compute/summary_layout.h"
+#include "form_fields.h"
+#include "forms/form_type.h"
+
 namespace orvika {
 
 namespace {
 
-constexpr CopyArray kScheduleC[] = {{30, 4, 5}, {50, 1, 5}};
-constexpr CopyArray kLongTermSheet[] = {{1732, 4, 6}, {1756, 4, 6}, {1780, 4, 6}, {1804, 4, 6}};
-constexpr CopyArray kShortTermSheet[] = {{1636, 4, 6}, {1660, 4, 6}, {1684, 4, 6}, {1708, 4, 6}};
-constexpr CopyArray kScheduleE[] = {{56, 2, 5},  {66, 4, 5},  {86, 4, 5},  {106, 4, 5}, {126, 4, 5},
-                                    {146, 4, 5}, {166, 4, 5}, {186, 4, 5}, {206, 4, 5}};
-constexpr CopyArray kScheduleSE[] = {{226, 1, 2}, {228, 4, 2}};
-constexpr CopyArray kF8814[] = {{710, 4, 5}, {730, 4, 5}};
-constexpr CopyArray kW2[] = {{750, 1, 25},  {775, 1, 25},  {800, 4, 25},
-                             {900, 4, 25},  {1000, 4, 25}, {1100, 4, 25},
-                             {1200, 4, 25}, {1300, 4, 25}, {1400, 4, 25}};
-constexpr CopyArray kW2P[] = {{1500, 1, 5}, {1505, 1, 5}, {1510, 4, 5},
-                              {1530, 4, 5}, {1550, 4, 5}, {1570, 4, 5}};
-constexpr CopyArray kW2G[] = {{1590, 4, 3}, {1602, 4, 3}, {1614, 4, 3}};
-constexpr CopyArray kPartnerships[] = {{1828, 2, 5}, {1838, 4, 5}, {1858, 4, 5}, {1878, 4, 5},
-                                       {1898, 4, 5}, {1918, 4, 5}, {1938, 4, 5}, {1958, 4, 5}};
+namespace l = layout;
+
+constexpr CopyArray kScheduleC[] = {{l::kSchCNetProfit, 4, 5}, {l::kSchCOwner, 1, 5}};
+constexpr CopyArray kLongTermSheet[] = {{l::kLongSheetPrice, 4, 6},
+                                        {l::kLongSheetCost, 4, 6},
+                                        {l::kLongSheetLosses, 4, 6},
+                                        {l::kLongSheetGains, 4, 6}};
+constexpr CopyArray kShortTermSheet[] = {{l::kShortSheetPrice, 4, 6},
+                                         {l::kShortSheetCost, 4, 6},
+                                         {l::kShortSheetLosses, 4, 6},
+                                         {l::kShortSheetGains, 4, 6}};
+constexpr CopyArray kScheduleE[] = {
+    {l::kSchEProperties, 2, 5},       {l::kSchERents, 4, 5},  {l::kSchERoyalties, 4, 5},
+    {l::kSchEMortgageInterest, 4, 5}, {l::kSchELine19, 4, 5}, {l::kSchEDepreciation, 4, 5},
+    {l::kSchEIncome, 4, 5},           {l::kSchELosses, 4, 5}, {l::kSchENetAmount, 4, 5}};
+constexpr CopyArray kScheduleSE[] = {{l::kSchSEOwner, 1, 2}, {l::kSchSETax, 4, 2}};
+constexpr CopyArray kF8814[] = {{l::kF8814Income, 4, 5}, {l::kF8814Tax, 4, 5}};
+constexpr CopyArray kW2[] = {{l::kW2Owner, 1, 25},
+                             {l::kW2BenefitsFlag, 1, 25},
+                             {l::kW2Wages, 4, 25},
+                             {l::kW2SocialSecurityWages, 4, 25},
+                             {l::kW2SocialSecurityTax, 4, 25},
+                             {l::kW2FederalWithheld, 4, 25},
+                             {l::kW2StateLocalWithheld, 4, 25},
+                             {l::kW2AdvanceEic, 4, 25},
+                             {l::kW2DependentCare, 4, 25}};
+constexpr CopyArray kW2P[] = {{l::kW2POwner, 1, 5},           {l::kW2PDisability, 1, 5},
+                              {l::kW2PGross, 4, 5},           {l::kW2PTaxable, 4, 5},
+                              {l::kW2PFederalWithheld, 4, 5}, {l::kW2PStateWithheld, 4, 5}};
+constexpr CopyArray kW2G[] = {
+    {l::kW2GWinnings, 4, 3}, {l::kW2GFederalWithheld, 4, 3}, {l::kW2GStateWithheld, 4, 3}};
+constexpr CopyArray kPartnerships[] = {
+    {l::kPartnershipEntries, 2, 5},       {l::kPartnershipTaxpayerSe, 4, 5},
+    {l::kPartnershipSpouseSe, 4, 5},      {l::kPartnershipPassiveLoss, 4, 5},
+    {l::kPartnershipPassiveIncome, 4, 5}, {l::kPartnershipNonpassiveLoss, 4, 5},
+    {l::kPartnershipSection179, 4, 5},    {l::kPartnershipNonpassiveIncome, 4, 5}};
 
 uint8_t* element(CopySummary& summary, const CopyArray& a, int index) {
   return summary.bytes.data() + a.offset + a.size * index;
@@ -32,25 +57,25 @@ uint8_t* element(CopySummary& summary, const CopyArray& a, int index) {
 
 std::span<const CopyArray> copy_arrays(int t) {
   switch (t) {
-    case 5:
+    case fields::SchC::kFormType:
       return kScheduleC;
-    case 7:
+    case fields::SalesSheet::kFormType:
       return kLongTermSheet;
-    case 8:
+    case form_types::kShortTermSales:
       return kShortTermSheet;
-    case 9:
+    case fields::SchE::kFormType:
       return kScheduleE;
-    case 14:
+    case fields::SchSE::kFormType:
       return kScheduleSE;
-    case 35:
+    case fields::F8814::kFormType:
       return kF8814;
-    case 43:
+    case fields::W2::kFormType:
       return kW2;
-    case 44:
+    case fields::W2P::kFormType:
       return kW2P;
-    case 45:
+    case fields::W2G::kFormType:
       return kW2G;
-    case 46:
+    case fields::Partnerships::kFormType:
       return kPartnerships;
     default:
       return {};

@@ -1,31 +1,28 @@
 #include "compute/driver.h"
 
+#include "form_fields.h"
 #include "screen/format.h"
 
 namespace orvika {
 
 namespace {
 
-// Form 1040 lines the summary shows.
-constexpr int kTotalTax = 176;  // line 52
-constexpr int kOverpaid = 193;  // line 61
-constexpr int kOwe = 196;       // line 64
-
-bool is_main_type(int t) { return t == 1 || t == 37; }
+namespace f = fields;
+namespace f1040 = fields::F1040;
 
 int arg_kind_copy(int t) {
   switch (t) {
-    case 5:
-    case 7:
-    case 8:
-    case 9:
-    case 14:
-    case 43:
-    case 44:
-    case 45:
-    case 46:
+    case f::SchC::kFormType:
+    case f::SalesSheet::kFormType:
+    case form_types::kShortTermSales:
+    case f::SchE::kFormType:
+    case f::SchSE::kFormType:
+    case f::W2::kFormType:
+    case f::W2P::kFormType:
+    case f::W2G::kFormType:
+    case f::Partnerships::kFormType:
       return 1;
-    case 41:
+    case f::Statement::kFormType:
       return 2;
     default:
       return 0;
@@ -34,8 +31,7 @@ int arg_kind_copy(int t) {
 
 }  // namespace
 
-Driver::Driver(Forms& forms, InstanceStore& store, ReturnState& ret, Options& options,
-               Video& video)
+Driver::Driver(Forms& forms, InstanceStore& store, ReturnState& ret, Options& options, Video& video)
     : forms_(forms),
       store_(store),
       ret_(ret),
@@ -54,7 +50,7 @@ void Driver::context_switch(int instance) {
 void Driver::compute_instance(int instance) {
   const InstanceRecord& r = ret_.instances.table[instance];
   int t = r.form_type;
-  if (t <= 0 || t >= 52) return;
+  if (t <= 0 || t >= kFormTypes) return;
   int arg = 0;
   switch (arg_kind_copy(t)) {
     case 1:
@@ -69,9 +65,9 @@ void Driver::compute_instance(int instance) {
   if (computations_[t]) {
     ++runs_[t];
     computations_[t](calc_, arg);
-  } else if (computations_[1]) {
-    ++runs_[1];
-    computations_[1](calc_, 0);
+  } else if (computations_[f1040::kFormType]) {
+    ++runs_[f1040::kFormType];
+    computations_[f1040::kFormType](calc_, 0);
   }
 }
 
@@ -123,12 +119,13 @@ void Driver::show_tax_summary() {
   Video& video = video_;
   video.clear_rect(0, 24, 1, 24, 54);
   video.set_attr(options_.colors.status);
-  std::string text = "TAX = " + format_amount(calc_.amount(1, kTotalTax), 10, 2);
-  int32_t overpaid = calc_.amount(1, kOverpaid);
+  std::string text =
+      "TAX = " + format_amount(calc_.amount(f1040::kFormType, f1040::kTotalTax), 10, 2);
+  int32_t overpaid = calc_.amount(f1040::kFormType, f1040::kOverpaid);
   if (overpaid > 0) {
     text += " OVERPD= " + format_amount(overpaid, 10, 2);
   } else {
-    text += " OWE = " + format_amount(calc_.amount(1, kOwe), 10, 2);
+    text += " OWE = " + format_amount(calc_.amount(f1040::kFormType, f1040::kAmountOwed), 10, 2);
   }
   text += " BRACKET = " + format_amount(static_cast<int32_t>(calc_.marginal), 4, 1) + "%";
   video.write_text(24, 1, text);

@@ -32,7 +32,7 @@ class Driver {
 
   Calc& calc() { return calc_; }
   // How many times each form type's computation ran (for tests).
-  const std::array<int, 52>& runs() const { return runs_; }
+  const std::array<int, kFormTypes>& runs() const { return runs_; }
 
  private:
   Forms& forms_;
@@ -41,8 +41,8 @@ class Driver {
   Options& options_;
   Video& video_;
   Calc calc_;
-  std::array<Computation, 52> computations_{};
-  std::array<int, 52> runs_{};
+  std::array<Computation, kFormTypes> computations_{};
+  std::array<int, kFormTypes> runs_{};
 };
 
 }  // namespace orvika

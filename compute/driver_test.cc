@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/test_rig.h"
+#include "compute/summary_layout.h"
 
 namespace orvika {
 namespace {
@@ -22,7 +23,8 @@ struct DriverRig {
     FormType& ft = rig.program->forms().type(t);
     r.copy = static_cast<uint8_t>(t == 1 ? 1 : ++ft.instances);
     if (r.copy == 1 && t != 1) ft.first = static_cast<uint8_t>(i);
-    if (ft.last != 0 && t != 1) rig.program->instances().table[ft.last].next_same = static_cast<uint8_t>(i);
+    if (ft.last != 0 && t != 1)
+      rig.program->instances().table[ft.last].next_same = static_cast<uint8_t>(i);
     ft.last = static_cast<uint8_t>(i);
     r.next_same = static_cast<uint8_t>(i);
     r.parent_type = static_cast<uint8_t>(parent_type);
@@ -55,8 +57,8 @@ TEST(DriverTest, TypesWithoutAComputationRunTheMainForms) {
 
 TEST(DriverTest, ChainRunsFromTheFormUpToTheMainForm) {
   DriverRig d;
-  d.add(1, 43, 1, 1);  // W-2 copy 1
-  d.add(2, 43, 1, 1);  // W-2 copy 2
+  d.add(1, 43, 1, 1);   // W-2 copy 1
+  d.add(2, 43, 1, 1);   // W-2 copy 2
   d.add(3, 41, 43, 2);  // a statement under W-2 copy 2
   std::vector<std::pair<int, int>> order;
   for (int t : {1, 41, 43})
@@ -73,13 +75,11 @@ TEST(DriverTest, PercentOfAndRounding) {
     int32_t amount, rate, result_cents, result_dollars;
   };
   const Case cases[] = {
-      {100000, 750, 7500, 7500},    // 7.5% of $1,000
-      {12345, 200, 247, 200},       // 2% of $123.45 = 246.9 -> 247
-      {-12345, 200, -247, -200},    // halves away from zero on both sides
-      {101, 5000, 51, 100},         // 50.5 -> 51
-      {-101, 5000, -51, -100},
-      {0, 750, 0, 0},
-      {INT32_MAX, 10000, INT32_MAX, INT32_MAX - 47},
+      {100000, 750, 7500, 7500},  // 7.5% of $1,000
+      {12345, 200, 247, 200},     // 2% of $123.45 = 246.9 -> 247
+      {-12345, 200, -247, -200},  // halves away from zero on both sides
+      {101, 5000, 51, 100},       // 50.5 -> 51
+      {-101, 5000, -51, -100},   {0, 750, 0, 0}, {INT32_MAX, 10000, INT32_MAX, INT32_MAX - 47},
   };
   for (const Case& k : cases) {
     c.options().prefs[0] = 'N';
@@ -95,10 +95,10 @@ TEST(DriverTest, SumAttachedCopiesCountsOnlyTheParentsCopies) {
   d.add(2, 43, 41, 1);  // under something else
   d.add(3, 43, 1, 1);
   CopySummary& s = d.rig.program->return_state().summary;
-  s.set_long(800, 1000);
-  s.set_long(804, 2000);
-  s.set_long(808, 4000);
-  EXPECT_EQ(d.driver().calc().sum_attached_copies(43, 1, 1, 800), 5000);
+  s.set_long(layout::kW2Wages, 1000);
+  s.set_long(layout::kW2Wages + 4, 2000);
+  s.set_long(layout::kW2Wages + 8, 4000);
+  EXPECT_EQ(d.driver().calc().sum_attached_copies(43, 1, 1, layout::kW2Wages), 5000);
 }
 
 TEST(DriverTest, TaxSummaryShowsTaxAndOweOrOverpaid) {

@@ -16,8 +16,8 @@ namespace m = fields::F1040;
 
 constexpr int kD = d::kFormType;
 constexpr int kMain = m::kFormType;
-constexpr int kLongTermSheet = 7;
-constexpr int kShortTermSheet = 8;
+constexpr int kLongTermSheet = s::kFormType;
+constexpr int kShortTermSheet = form_types::kShortTermSales;
 constexpr int kScheduleB = fields::SchB::kFormType;
 constexpr int kForm4797 = fields::F4797::kFormType;
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/amount.h"
 #include "compute/computations.h"
 #include "compute/summary_layout.h"
-#include "base/amount.h"
 #include "form_fields.h"
 
 namespace orvika {
@@ -169,7 +169,7 @@ void compute_statement(Calc& c, int instance) {
   const int pt = rec.parent_type;
   if (pt <= 0 || pt >= kFormTypes) return;
   const int32_t carried = pt == kStatementType ? v : c.round(v);
-  const int parent = (pt == 1 || pt == 37) ? 0 : c.store().instance_of_copy(pt, rec.parent_copy);
+  const int parent = is_main_type(pt) ? 0 : c.store().instance_of_copy(pt, rec.parent_copy);
   if (parent < 0 || parent >= kMaxInstances || c.ret().instances.table[parent].form_type != pt)
     return;
   if (c.forms().load_screen(pt) == 1) {

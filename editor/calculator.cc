@@ -6,6 +6,7 @@
 
 #include "base/amount.h"
 #include "base/messages.h"
+#include "form_fields.h"
 #include "screen/binder.h"
 #include "screen/format.h"
 #include "screen/painter.h"
@@ -14,6 +15,7 @@ namespace orvika {
 
 namespace {
 
+constexpr int kSystem = fields::System::kFormType;
 constexpr int kCalculatorPage = 15;
 constexpr int kEntryWidth = 10;
 constexpr double kHighest = 99999999;  // cents
@@ -120,9 +122,9 @@ bool calculator(Session& s, int32_t& result) {
   CalculatorState c;
   c.clear_entry();
   result = 0;
-  forms.select_form_type(0);
+  forms.select_form_type(kSystem);
   ScreenTables& tables = forms.system_tables();
-  const FormType& sys = forms.type(0);
+  const FormType& sys = forms.type(kSystem);
   const int first = sys.field_page[kCalculatorPage];
   const int end = sys.field_page[kCalculatorPage + 1];
   FieldBinder binder(tables);
@@ -135,15 +137,15 @@ bool calculator(Session& s, int32_t& result) {
   bool full = true;
   bool saved = false;
   for (bool open = true; open;) {
-    forms.select_form_type(0);
+    forms.select_form_type(kSystem);
     if (full) {
       ui.keybar.draw();
-      ui.painter.paint_page(0, kCalculatorPage, true);
+      ui.painter.paint_page(kSystem, kCalculatorPage, true);
       full = false;
     } else {
-      ui.painter.paint_page(0, kCalculatorPage, false);
+      ui.painter.paint_page(kSystem, kCalculatorPage, false);
     }
-    const int k = s.dialog.run(0, kCalculatorPage);
+    const int k = s.dialog.run(kSystem, kCalculatorPage);
     switch (k) {
       case '+':
       case '-':

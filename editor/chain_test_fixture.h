@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/test_rig.h"
+#include "forms/main_record_fixture.h"
 #include "screen/painter.h"
 
 namespace orvika::chain_fixture {
@@ -114,23 +115,14 @@ inline Built build(int t, const std::string& name, const std::string& file, int 
 
 inline Built form_1040() {
   std::vector<Field> f(211, field('$', 10));
-  const int head[] = {0, 52, 94, 200, 26, 73, 106, 221};
-  for (int i = 0; i < 8; ++i) f[static_cast<size_t>(i)] = field('A', 10, -1, "", head[i]);
-  for (int r = 0; r < 6; ++r) {
-    const auto at = [&](int k) -> Field& { return f[static_cast<size_t>(25 + 6 * r + k)]; };
-    at(0) = field('B', 1, -1, "", 293 + r);
-    at(1) = field('A', 10, -1, "", 299 + 21 * r);
-    at(2) = field('B', 1, -1, "", 425 + r);
-    at(3) = field('A', 10, -1, "", 431 + 12 * r);
-    at(4) = field('A', 10, -1, "", 503 + 12 * r);
-    at(5) = field('A', 2, -1, "", 575 + 3 * r);
-  }
+  const Field row[] = {field('B', 1),  field('A', 10), field('B', 1),
+                       field('A', 10), field('A', 10), field('A', 2)};
+  main_record::place_fixed_lines(f, field('A', 10), row, field('$', 10));
   for (int i : {62, 63, 64}) f[static_cast<size_t>(i)] = field('I', 3);
   f[kWagesLine] = field('$', 10, 43, "7a");
   f[kWagesPaired] = field('$', 10, 43, "7b");
   f[kOtherIncome] = field('$', 10, 41, "19");
   f[kPensionLine] = field('$', 10, 44, "20");
-  f[210] = field('$', 10, -1, "", 1246);
   return build(1, "F1040", "01-f1040.txt", 1284, f);
 }
 

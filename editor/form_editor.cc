@@ -24,12 +24,13 @@ constexpr int kWaitMs = 250;
 constexpr uint8_t kOverrideBit = 0x80;
 constexpr uint8_t kBright = 0x08;
 
-// The labels of the editor's bar, F1 to F10.
-constexpr int kFilingStatus = 16;  // Form 1040 field
+// The first line of these forms says whose they are: "1" the taxpayer's,
+// "2" the spouse's.
+constexpr int kOwnerLine = fields::SchC::kOwner;
+static_assert(fields::SchSE::kOwner == kOwnerLine && fields::W2::kOwner == kOwnerLine &&
+              fields::W2P::kOwner == kOwnerLine);
 
 enum class Redraw { kNone, kValues, kPage };
-
-bool is_main_type(int t) { return t == 1 || t == 37; }
 
 bool is_navigation(int k) {
   switch (k) {
@@ -50,7 +51,9 @@ bool is_navigation(int k) {
 
 // Address of Form 1040 field f in the main form record, whichever screen is
 // loaded.
-char filing_status(Forms& forms) { return forms.values().view(1).ch(kFilingStatus); }
+char filing_status(Forms& forms) {
+  return forms.values().view(fields::F1040::kFormType).ch(fields::F1040::kFilingStatus);
+}
 
 // One activation of the editor on one instance.
 class Activation {
@@ -123,7 +126,7 @@ void Activation::run() {
     const bool entered = stopping_line(line_);
     const int k = read_key();
     if (entered && !check_line(s_, t_, line_)) continue;
-    if (t_ == 41) statement_total();
+    if (t_ == fields::Statement::kFormType) statement_total();
     if (!dispatch(std::abs(k))) return;
   }
 }
@@ -131,10 +134,12 @@ void Activation::run() {
 void Activation::prepare() {
   const FormType& ft = forms_.type(t_);
   if (ft.last_field < 0) return;
-  if (t_ == 5 || t_ == 14 || t_ == 15 || t_ == 43 || t_ == 44) {
+  if (t_ == fields::SchC::kFormType || t_ == fields::SchSE::kFormType ||
+      t_ == fields::F2106::kFormType || t_ == fields::W2::kFormType ||
+      t_ == fields::W2P::kFormType) {
     const char status = filing_status(forms_);
     forms_.select_form_type(t_);
-    FieldRec& first = forms_.field(0);
+    FieldRec& first = forms_.field(kOwnerLine);
     if (status == '2') {
       first.kind = static_cast<uint8_t>(first.kind & ~kKindProtected);
     } else {
@@ -142,7 +147,7 @@ void Activation::prepare() {
       first.kind = static_cast<uint8_t>(first.kind | kKindProtected);
     }
   }
-  if (t_ == 41) {
+  if (t_ == fields::Statement::kFormType) {
     // The heading: the parent form's title, " Line " and the parent line label.
     const InstanceRecord& r = s_.ret.instances.table[instance_];
     std::string heading = r.parent_type < kFormTypes ? forms_.type(r.parent_type).list_name : "";
@@ -211,12 +216,14 @@ int Activation::read_key() {
 }
 
 void Activation::statement_total() {
-  if (forms_.type(t_).last_field < 98) return;
+  namespace st = fields::Statement;
+  if (forms_.type(t_).last_field < st::kAmount45) return;
   int64_t sum = 0;
   for (int k = 0; k < 15; ++k)
-    for (int first : {4, 37, 70}) sum += load_i32(forms_.field(first + 2 * k).value);
+    for (int first : {st::kAmount1, st::kAmount16, st::kAmount31})
+      sum += load_i32(forms_.field(first + (st::kAmount2 - st::kAmount1) * k).value);
   const auto total = static_cast<int32_t>(static_cast<uint32_t>(sum));
-  const FieldRec& f = forms_.field(1);
+  const FieldRec& f = forms_.field(st::kTotal);
   store_i32(f.value, total);
   ui_.video.set_attr(s_.options.colors.value);
   ui_.video.write_text(f.row, f.col, format_amount(total, f.width, 2));

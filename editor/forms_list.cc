@@ -7,6 +7,7 @@
 
 #include "base/messages.h"
 #include "compute/copy_regions.h"
+#include "form_fields.h"
 #include "screen/binder.h"
 #include "screen/painter.h"
 
@@ -14,6 +15,7 @@ namespace orvika {
 
 namespace {
 
+constexpr int kSystem = fields::System::kFormType;
 constexpr int kFramePage = 1;
 constexpr int kListPage = 12;
 constexpr int kFormsListHelpPage = 6;
@@ -22,12 +24,57 @@ constexpr int kFieldsPerRow = 5;
 constexpr const char* kMoreNote = "More on next page...";
 
 // The order in which the forms of a return are listed.
-constexpr std::array<uint8_t, 51> kFormOrder = {37, 38, 39, 40, 1,  42, 43, 44, 45, 47, 2,  3,  5,
-                                                6,  8,  7,  9,  10, 46, 11, 13, 14, 15, 16, 17, 18,
-                                                19, 20, 21, 22, 23, 24, 48, 25, 26, 12, 27, 28, 29,
-                                                30, 31, 32, 49, 50, 51, 4,  33, 34, 35, 41, 36};
-
-bool is_main_type(int t) { return t == 1 || t == 37; }
+constexpr std::array<uint8_t, 51> kFormOrder = {form_types::kF1040A,
+                                                form_types::kF1040ASch1,
+                                                form_types::kF1040ASch2,
+                                                form_types::kF1040ASch3,
+                                                fields::F1040::kFormType,
+                                                fields::Dependents::kFormType,
+                                                fields::W2::kFormType,
+                                                fields::W2P::kFormType,
+                                                fields::W2G::kFormType,
+                                                fields::IraWorksheet::kFormType,
+                                                fields::SchA::kFormType,
+                                                fields::SchB::kFormType,
+                                                fields::SchC::kFormType,
+                                                fields::SchD::kFormType,
+                                                form_types::kShortTermSales,
+                                                fields::SalesSheet::kFormType,
+                                                fields::SchE::kFormType,
+                                                fields::SchE2::kFormType,
+                                                fields::Partnerships::kFormType,
+                                                fields::SchF::kFormType,
+                                                fields::SchR::kFormType,
+                                                fields::SchSE::kFormType,
+                                                fields::F2106::kFormType,
+                                                form_types::kF2119,
+                                                form_types::kF2210,
+                                                fields::F2441::kFormType,
+                                                form_types::kF3800,
+                                                form_types::kF3903,
+                                                form_types::kF4136,
+                                                form_types::kF4137,
+                                                form_types::kF4255,
+                                                fields::Wks::kFormType,
+                                                form_types::kSpousalIra,
+                                                form_types::kF4684,
+                                                fields::F4797::kFormType,
+                                                form_types::kF6252,
+                                                fields::F4835::kFormType,
+                                                form_types::kF5329,
+                                                form_types::kF6251,
+                                                form_types::kF4562,
+                                                form_types::kF8283,
+                                                form_types::kF8582,
+                                                form_types::kF8582Wks1,
+                                                form_types::kF8582Wks2,
+                                                form_types::kF8582Wks3,
+                                                fields::F4868::kFormType,
+                                                form_types::kF8606,
+                                                fields::F8615::kFormType,
+                                                fields::F8814::kFormType,
+                                                fields::Statement::kFormType,
+                                                form_types::kF1040Es};
 
 bool valid_index(const Session& s, int i) {
   return i >= 0 && i < kMaxInstances && i <= s.ret.instances.highest;
@@ -97,19 +144,21 @@ void set_flag(uint8_t* flags, int line, int value) {
 
 // Form 1040 totals kept for a supporting form type go with its copy.
 void reset_main_totals(Session& s, int t) {
-  auto amounts = [&](std::initializer_list<int> fields) {
-    for (int f : fields) s.forms.values().view(1).set_amount(f, 0);
+  namespace m = fields::F1040;
+  auto amounts = [&](std::initializer_list<int> lines) {
+    for (int f : lines) s.forms.values().view(m::kFormType).set_amount(f, 0);
   };
   switch (t) {
-    case 43:
-      amounts({75, 76});
+    case fields::W2::kFormType:
+      amounts({m::kTaxpayerWages, m::kSpouseWages});
       break;
-    case 3:
-    case 38:
-      amounts({83, 84, 85});
+    case fields::SchB::kFormType:
+    case form_types::kF1040ASch1:
+      amounts({m::kTaxableInterest, m::kTaxExemptInterest, m::kDividends});
       break;
-    case 42:
-      for (int f : {62, 63, 64}) s.forms.values().view(1).set_count(f, 0);
+    case fields::Dependents::kFormType:
+      for (int f : {m::kChildrenLivedWithYou, m::kChildrenNotWithYou, m::kOtherDependents})
+        s.forms.values().view(m::kFormType).set_count(f, 0);
       break;
     default:
       break;
@@ -136,9 +185,9 @@ void build_instance_list(Session& s) {
 int show_list_page(Session& s, int instruction_page, char* marks, int first, ParentColumn parents) {
   Forms& forms = s.forms;
   Ui& ui = s.ui;
-  forms.select_form_type(0);
+  forms.select_form_type(kSystem);
   ScreenTables& tables = forms.system_tables();
-  const FormType& sys = forms.type(0);
+  const FormType& sys = forms.type(kSystem);
   const int base = sys.field_page[kListPage];
   const int end = std::min(static_cast<int>(sys.field_page[kListPage + 1]), sys.last_field + 1);
   const int rows = std::clamp((end - base) / kFieldsPerRow, 0, kListRows);
@@ -189,9 +238,9 @@ int show_list_page(Session& s, int instruction_page, char* marks, int first, Par
   ui.clear_background(1, 22);
   ui.editor.forget_clock();
   ui.keybar.draw();
-  ui.painter.paint_page(0, kFramePage, true);
-  ui.painter.paint_page(0, kListPage, true);
-  ui.painter.paint_page(0, instruction_page, true);
+  ui.painter.paint_page(kSystem, kFramePage, true);
+  ui.painter.paint_page(kSystem, kListPage, true);
+  ui.painter.paint_page(kSystem, instruction_page, true);
   // Rows past the end of the list are blank, not empty fields.
   for (int r = 0; r < rows; ++r) {
     if (first + r > last && !(r == 0 && last < 0)) {
@@ -211,7 +260,7 @@ int show_list_page(Session& s, int instruction_page, char* marks, int first, Par
     }
   }
 
-  const int key = s.dialog.run(0, kListPage);
+  const int key = s.dialog.run(kSystem, kListPage);
 
   // The list's fields stay bound only while it is shown.
   for (int r = 0; r < rows; ++r) tables.fields[base + r * kFieldsPerRow].kind = mark_kind[r];
@@ -327,7 +376,7 @@ void delete_instance(Session& s, int x) {
     zero_line(forms.values().view(pt), rec.parent_line);
     zero_line(forms.values().view(pt), rec.paired_line);
   }
-  if (table[0].form_type == 1) reset_main_totals(s, t);
+  if (table[0].form_type == fields::F1040::kFormType) reset_main_totals(s, t);
 
   // Out of the same-type chain; the later copies move up one number.
   FormType& ft = forms.type(t);

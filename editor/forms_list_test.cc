@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "compute/summary_layout.h"
 #include "editor/chain_test_fixture.h"
 #include "editor/support.h"
 
@@ -17,8 +18,8 @@ using chain_fixture::kWagesPaired;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr int kW2Code = 750;   // owner codes, one per W-2 copy
-constexpr int kW2Wages = 800;  // wages, one amount per W-2 copy
+constexpr int kW2Code = layout::kW2Owner;   // owner codes, one per W-2 copy
+constexpr int kW2Wages = layout::kW2Wages;  // wages, one amount per W-2 copy
 
 std::string screen_row(ChainRig& c, int r) {
   std::string s;

@@ -6,6 +6,7 @@
 
 #include "base/messages.h"
 #include "editor/forms_list.h"
+#include "form_fields.h"
 
 namespace orvika {
 
@@ -33,8 +34,9 @@ int64_t work_drive_free_space(Session& s) {
 // The second parent line that shows and opens the new copy.
 int paired_line(int t, int line, const char* label, int last_field) {
   int paired = line;
-  if (t == 3 || t == 38) paired = std::strcmp(label, "8a") == 0 ? line + 2 : line - 2;
-  if (t == 43) paired = std::strcmp(label, "7a") == 0 ? line + 1 : line - 1;
+  if (t == fields::SchB::kFormType || t == form_types::kF1040ASch1)
+    paired = std::strcmp(label, "8a") == 0 ? line + 2 : line - 2;
+  if (t == fields::W2::kFormType) paired = std::strcmp(label, "7a") == 0 ? line + 1 : line - 1;
   return paired >= 0 && paired <= last_field ? paired : line;
 }
 
@@ -64,7 +66,8 @@ int supporting_form_of_line(Session& s, int instance, int line) {
     return -1;
   }
   const FormType& sft = forms.type(st);
-  if ((st == 41 || st == 24) && sft.instances >= sft.max_copies) {
+  if ((st == fields::Statement::kFormType || st == fields::Wks::kFormType) &&
+      sft.instances >= sft.max_copies) {
     s.ui.messages.show(msg::kMaxCopies);
     return -1;
   }
@@ -80,7 +83,7 @@ int supporting_form_of_line(Session& s, int instance, int line) {
     }
     return add_supporting_instance(s, st, instance, line);
   }
-  if (sft.max_copies <= 1 || st == 41) return c;
+  if (sft.max_copies <= 1 || st == fields::Statement::kFormType) return c;
   return copy_picker(s, st, instance, line);
 }
 

@@ -5,17 +5,19 @@
 
 #include "base/amount.h"
 #include "base/messages.h"
+#include "form_fields.h"
 #include "screen/painter.h"
 
 namespace orvika {
 
 namespace {
 
+namespace m = fields::F1040;
+
 // Form 1040 fields that the filing status sets.
-constexpr int kFilingStatus = 16;
-constexpr int kJointBox = 23;
-constexpr int kSpouseBoxes[] = {131, 132};
-constexpr int kSpouseAmounts[] = {76, 116, 120};
+constexpr int kJointBox = m::kBox6b;
+constexpr int kSpouseBoxes[] = {m::kSpouse65, m::kSpouseBlind};
+constexpr int kSpouseAmounts[] = {m::kSpouseWages, m::kHalfSeTax, m::kSpouseKeogh};
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -57,9 +59,9 @@ bool id_number_ok(const std::string& s) {
 }
 
 // Form 1040's values, whichever screen is loaded.
-FormView main_form(Forms& forms) { return forms.values().view(1); }
+FormView main_form(Forms& forms) { return forms.values().view(m::kFormType); }
 
-char filing_status(Forms& forms) { return main_form(forms).ch(kFilingStatus); }
+char filing_status(Forms& forms) { return main_form(forms).ch(m::kFilingStatus); }
 
 bool refuse(Session& s, int message) {
   s.ui.messages.show(message);
@@ -81,14 +83,16 @@ void set_filing_status_lines(Session& s, char status) {
 bool form_type_checks(Session& s, int t, const FieldRec& f, const std::string& label) {
   uint8_t* v = f.value;
   const char c = static_cast<char>(*v);
-  if ((t == 1 || t == 37) && label == "F1") {
+  if (is_main_type(t) && label == "F1") {
     if (!one_of(c, "12345")) return refuse(s, msg::kInvalidValue);
     set_filing_status_lines(s, c);
     return true;
   }
-  if (t == 5 && label == "D") return one_of(c, " 123") || refuse(s, msg::kInvalidValue);
-  if (t == 5 && label == "E") return one_of(c, " 1234") || refuse(s, msg::kInvalidValue);
-  if (t == 5 && label == "BC") {
+  if (t == fields::SchC::kFormType && label == "D")
+    return one_of(c, " 123") || refuse(s, msg::kInvalidValue);
+  if (t == fields::SchC::kFormType && label == "E")
+    return one_of(c, " 1234") || refuse(s, msg::kInvalidValue);
+  if (t == fields::SchC::kFormType && label == "BC") {
     std::string text = text_of(f);
     right_align(text);
     const size_t n = text.size() < 4 ? text.size() : 4;
@@ -105,12 +109,13 @@ bool form_type_checks(Session& s, int t, const FieldRec& f, const std::string& l
     store_text(f, text);
     return true;
   }
-  if (t == 10 && label == "b") {
+  if (t == fields::SchE2::kFormType && label == "b") {
     *v = static_cast<uint8_t>(upper(c));
     return one_of(static_cast<char>(*v), " PS") || refuse(s, msg::kInvalidValue);
   }
-  if (t == 11 && label == "C") return one_of(c, " 12") || refuse(s, msg::kInvalidValue);
-  if ((t == 43 || t == 44) && label == "ST") {
+  if (t == fields::SchF::kFormType && label == "C")
+    return one_of(c, " 12") || refuse(s, msg::kInvalidValue);
+  if ((t == fields::W2::kFormType || t == fields::W2P::kFormType) && label == "ST") {
     std::string text = text_of(f);
     for (char& ch : text) ch = upper(ch);
     store_text(f, text);

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "app/test_rig.h"
+#include "forms/main_record_fixture.h"
 #include "screen/format.h"
 #include "screen/painter.h"
 
@@ -83,17 +84,8 @@ const int kSpouseAmounts[] = {76, 116, 120};
 
 Fixture form_1040() {
   std::map<int, FieldShape> s;
-  const int head[] = {0, 52, 94, 200, 26, 73, 106, 221};
-  for (int i = 0; i < 8; ++i) s[i] = {'A', 10, "", head[i]};
-  for (int r = 0; r < 6; ++r) {
-    s[25 + 6 * r] = {'B', 1, "", 293 + r};
-    s[26 + 6 * r] = {'A', 10, "", 299 + 21 * r};
-    s[27 + 6 * r] = {'B', 1, "", 425 + r};
-    s[28 + 6 * r] = {'A', 10, "", 431 + 12 * r};
-    s[29 + 6 * r] = {'A', 10, "", 503 + 12 * r};
-    s[30 + 6 * r] = {'A', 2, "", 575 + 3 * r};
-  }
-  s[210] = {'$', 12, "", 1246};
+  const FieldShape row[] = {{'B', 1}, {'A', 10}, {'B', 1}, {'A', 10}, {'A', 10}, {'A', 2}};
+  main_record::place_fixed_lines(s, FieldShape{'A', 10}, row, FieldShape{'$', 12});
   s[16] = {'B', 1, "F1", kStatusOffset};
   s[17] = {'B', 1, "EE"};
   s[18] = {'I', 2, "mm"};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "form_fields.h"
 #include "forms/schema.h"
 
 namespace orvika {
@@ -21,6 +22,55 @@ inline constexpr int kLabelPoolSize = 2310;    // line labels of all types
 inline constexpr int kNamePoolSize = 250;      // catalogue names
 inline constexpr int kListNamePoolSize = 680;  // catalogue list names
 inline constexpr int kScreenCacheBytes = 3000 * 16;
+
+// Form 1040, the first main form.
+inline constexpr int kMainForm = fields::F1040::kFormType;
+
+// Catalogue types without a screen source of their own: formc emits no
+// fields::<Name> namespace for them, so their numbers are named here.
+namespace form_types {
+inline constexpr int kShortTermSales = 8;  // on the long-term sales sheet's screen
+inline constexpr int kF6252 = 12;
+inline constexpr int kF2119 = 16;
+inline constexpr int kF2210 = 17;
+inline constexpr int kF3800 = 19;
+inline constexpr int kF3903 = 20;
+inline constexpr int kF4136 = 21;
+inline constexpr int kF4137 = 22;
+inline constexpr int kF4255 = 23;
+inline constexpr int kF4684 = 25;
+inline constexpr int kF5329 = 28;
+inline constexpr int kF6251 = 29;
+inline constexpr int kF4562 = 30;
+inline constexpr int kF8283 = 31;
+inline constexpr int kF8582 = 32;
+inline constexpr int kF8606 = 33;
+inline constexpr int kF1040Es = 36;
+inline constexpr int kF1040A = 37;  // the second main form
+inline constexpr int kF1040ASch1 = 38;
+inline constexpr int kF1040ASch2 = 39;
+inline constexpr int kF1040ASch3 = 40;
+inline constexpr int kSpousalIra = 48;
+inline constexpr int kF8582Wks1 = 49;
+inline constexpr int kF8582Wks2 = 50;
+inline constexpr int kF8582Wks3 = 51;
+
+// Parent lines of the default attachments that no screen source names:
+// Form 1040A and Form 8582 have no source, the worksheet has no lines, and
+// the IRA worksheet's Form 8606 line lies past its last field.
+inline constexpr int kF1040ASch1Line = 71;
+inline constexpr int kF1040ASch1PairedLine = 73;
+inline constexpr int kF1040ASch2Line = 105;
+inline constexpr int kF1040ASch3Line = 106;
+inline constexpr int kF8582Wks1Line = 0;
+inline constexpr int kF8582Wks2Line = 1;
+inline constexpr int kF8582Wks3Line = 2;
+inline constexpr int kWksIraWorksheetLine = 0;
+inline constexpr int kIraWorksheetF8606Line = 26;
+}  // namespace form_types
+
+// Instance 0 of a return is a main form, and only instance 0.
+constexpr bool is_main_type(int t) { return t == kMainForm || t == form_types::kF1040A; }
 
 struct FieldRec {
   uint8_t row = 0;   // 1-based

@@ -20,6 +20,8 @@ constexpr int kNoSupport = 255;
 constexpr int kCatalogueFields = 4;
 constexpr int kOffsetTableEntries = 52;
 constexpr uint32_t kCacheParagraphs = 3000;
+constexpr int kSystem = fields::System::kFormType;
+constexpr int kF1040 = fields::F1040::kFormType;
 
 // Reads a file through the DOS service in small blocks.
 class ByteReader {
@@ -265,7 +267,7 @@ CatalogueStatus Forms::load_catalogue() {
 
 bool Forms::reserve_far_memory() {
   uint16_t s = 0;
-  for (int t = 2; t < kFormTypes; ++t) s = static_cast<uint16_t>(s + types_[t].data_size);
+  for (int t = kF1040 + 1; t < kFormTypes; ++t) s = static_cast<uint16_t>(s + types_[t].data_size);
   uint32_t n = s / 16u + 1;
   uint32_t largest = dos_.largest_free_paragraphs();
   uint32_t paragraphs = n + kCacheParagraphs < largest ? n + kCacheParagraphs : n;
@@ -281,13 +283,13 @@ bool Forms::reserve_far_memory() {
 int Forms::load_screen(int t) {
   if (!valid_type(t)) return 0;
   select_form_type(t);
-  if (t == 0) {
+  if (t == kSystem) {
     if (system_loaded()) return 1;
-    int result = read_definition(0, "SCREENS.S90", 0);
-    if (result == 1) types_[0].instances = 1;
+    int result = read_definition(kSystem, "SCREENS.S90", 0);
+    if (result == 1) types_[kSystem].instances = 1;
     return result;
   }
-  if (t == 1 || t == 37) types_[t].instances = 1;
+  if (is_main_type(t)) types_[t].instances = 1;
   if (t == loaded_form_) return 1;
   if (loaded_form_ != 0) put_in_cache(loaded_form_);
   int result = 0;
@@ -318,23 +320,23 @@ int Forms::read_definition(int t, const std::string& file, uint32_t offset) {
   const int label_base = new_label_area ? label_end_ : rec.label_area;
   const size_t label_cap = new_label_area ? static_cast<size_t>(kLabelPoolSize - label_end_)
                                           : static_cast<size_t>(label_size_[t]);
-  ScreenTables& target = t == 0 ? system_ : shared_;
+  ScreenTables& target = t == kSystem ? system_ : shared_;
   ParsedScreen parsed;
   ByteReader in(dos_, h);
   bool ok = parse_definition(in, target.pool.size(), label_cap, label_base, parsed);
   dos_.close(h);
-  if (ok && t != 0) ok = apply_binding(t, parsed.fields);
+  if (ok && t != kSystem) ok = apply_binding(t, parsed.fields);
   if (!ok) return 0;
 
   for (size_t i = 0; i < parsed.fields.size(); ++i) {
     // The system screen's values are bound by the dialogs that use them.
-    if (t == 0) parsed.fields[i].value = target.fields[i].value;
+    if (t == kSystem) parsed.fields[i].value = target.fields[i].value;
     target.fields[i] = parsed.fields[i];
   }
   std::copy(parsed.texts.begin(), parsed.texts.end(), target.texts.begin());
   std::copy(parsed.pool.begin(), parsed.pool.end(), target.pool.begin());
   std::copy(parsed.labels.begin(), parsed.labels.end(), labels_.begin() + label_base);
-  if (t != 0) shared_text_bytes_ = parsed.pool.size();
+  if (t != kSystem) shared_text_bytes_ = parsed.pool.size();
   rec.field_page = parsed.field_page;
   rec.text_page = parsed.text_page;
   rec.pages = static_cast<uint8_t>(parsed.pages);
@@ -387,9 +389,11 @@ void Forms::restore_from_cache(int t) {
   shared_text_bytes_ = c.pool.size();
 }
 
+bool Forms::system_loaded() const { return types_[kSystem].instances != 0; }
+
 void Forms::select_form_type(int t) {
   if (!valid_type(t)) return;
-  current_tables_ = t == 0 ? &system_ : &shared_;
+  current_tables_ = t == kSystem ? &system_ : &shared_;
   current_data_size_ = types_[t].data_size;
   if (!values_.flags(t).empty()) current_flags_ = values_.flags(t).data();
   if (!values_.own(t).empty()) current_values_ = values_.own(t).data();

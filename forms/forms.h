@@ -66,7 +66,7 @@ class Forms {
   ScreenTables& system_tables() { return system_; }
   ScreenTables& form_tables() { return shared_; }
   int loaded_form() const { return loaded_form_; }
-  bool system_loaded() const { return types_[0].instances != 0; }
+  bool system_loaded() const;
 
   uint8_t* type_flags(int t);  // t's own line flag array, or nullptr
 

@@ -16,8 +16,6 @@ constexpr int64_t kTransferSpace = 20000;
 // Default parents nest only a few levels; a deeper chain is a bad table.
 constexpr int kMaxAttachDepth = 10;
 
-bool is_main_type(int t) { return t == 1 || t == 37; }
-
 }  // namespace
 
 Attachment default_attachment(int t) {
@@ -36,7 +34,7 @@ InstanceStore::InstanceStore(Forms& forms, Dos& dos, Options& options, ReturnSta
       show_message_(std::move(show_message)) {}
 
 int InstanceStore::instance_of_copy(int t, int copy) const {
-  if (t == 1 || t == 37) return 0;
+  if (is_main_type(t)) return 0;
   int i = forms_.type(t).first;
   for (int n = 1; n < copy && i >= 0 && i < kMaxInstances; ++n)
     i = ret_.instances.table[i].next_same;

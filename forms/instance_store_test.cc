@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/test_rig.h"
+#include "forms/main_record_fixture.h"
 
 namespace orvika {
 namespace {
@@ -118,17 +119,9 @@ std::vector<FieldDef> packed(const std::vector<FieldDef>& kinds) {
 
 Fixture f1040_fixture() {
   std::vector<FieldDef> defs(211, FieldDef{'$', 12, -1});
-  const int head[] = {0, 52, 94, 200, 26, 73, 106, 221};
-  for (int i = 0; i < 8; ++i) defs[i].offset = head[i];
-  for (int r = 0; r < 6; ++r) {
-    defs[25 + 6 * r] = {'B', 1, 293 + r};
-    defs[26 + 6 * r] = {'A', 20, 299 + 21 * r};
-    defs[27 + 6 * r] = {'B', 1, 425 + r};
-    defs[28 + 6 * r] = {'A', 11, 431 + 12 * r};
-    defs[29 + 6 * r] = {'A', 11, 503 + 12 * r};
-    defs[30 + 6 * r] = {'A', 2, 575 + 3 * r};
-  }
-  defs[210].offset = 1246;
+  const FieldDef row[] = {{'B', 1, -1},  {'A', 20, -1}, {'B', 1, -1},
+                          {'A', 11, -1}, {'A', 11, -1}, {'A', 2, -1}};
+  main_record::place_fixed_lines(defs, FieldDef{'$', 12, -1}, row, FieldDef{'$', 12, -1});
   defs[168].supp = kScheduleSE;
   defs[168].label = "SE";
   defs[70].supp = kForm4797;

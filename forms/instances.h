@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "forms/form_type.h"
+
 namespace orvika {
 
 inline constexpr int kMaxInstances = 100;
@@ -38,7 +40,7 @@ struct Instances {
   int highest = 0;
 
   // A return is in memory when instance 0 is a main form.
-  bool return_in_memory() const { return table[0].form_type == 1 || table[0].form_type == 37; }
+  bool return_in_memory() const { return is_main_type(table[0].form_type); }
 
   // Chains instance n under parent, after the parent's other supporting
   // forms (a broken sibling link ends the walk).

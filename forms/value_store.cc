@@ -80,7 +80,7 @@ ValueStore::ValueStore() : main_record_(kMainRecordSize, 0) {
 void ValueStore::install(int t, FormLayout layout) {
   if (!valid(t)) return;
   // A field whose value would run past its area binds nothing.
-  const size_t own_size = t == 1 ? main_record_.size() : layout.data_size;
+  const size_t own_size = t == kMainForm ? main_record_.size() : layout.data_size;
   for (FieldLayout& f : layout.fields) {
     const size_t area = f.area == Area::kMain ? main_record_.size() : own_size;
     if (f.area != Area::kUnbound &&
@@ -88,7 +88,7 @@ void ValueStore::install(int t, FormLayout layout) {
       f.area = Area::kUnbound;
   }
   layouts_[t] = std::move(layout);
-  if (t != 1) own_[t].assign(layouts_[t].data_size, 0);
+  if (t != kMainForm) own_[t].assign(layouts_[t].data_size, 0);
   flags_[t].assign(layouts_[t].keeps_flags ? kMaxFields : 0, 0);
 }
 
@@ -97,7 +97,7 @@ void ValueStore::install_schema(std::span<const FormSpec> schema) {
 }
 
 std::span<uint8_t> ValueStore::own(int t) {
-  if (t == 1) return main_record_;
+  if (t == kMainForm) return main_record_;
   if (!valid(t)) return {};
   return own_[t];
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/messages.h"
+#include "form_fields.h"
 #include "screen/binder.h"
 #include "screen/keybar.h"
 
@@ -11,6 +12,7 @@ namespace orvika {
 
 namespace {
 
+constexpr int kSystem = fields::System::kFormType;
 constexpr int kFramePage = 1;
 constexpr int kSavePage = 8;
 constexpr int kQuestionPage = 18;
@@ -61,7 +63,7 @@ std::string ReturnCommands::name_text() const {
 void ReturnCommands::bind_save_page(bool on) {
   Forms& forms = s_.forms;
   FieldBinder binder(forms.system_tables());
-  const int base = forms.type(0).field_page[kSavePage];
+  const int base = forms.type(kSystem).field_page[kSavePage];
   if (!on) {
     binder.unbind(base, base + 3);
     return;
@@ -93,14 +95,14 @@ int ReturnCommands::save_command() {
     bar.set_page_keys(false);
     bar.set_completion('+');
     if (repaint) {
-      s_.forms.select_form_type(0);
+      s_.forms.select_form_type(kSystem);
       ui.clear_background(1, 24);
       bar.draw();
-      ui.painter.paint_page(0, kFramePage, true);
-      ui.painter.paint_page(0, kSavePage, true);
+      ui.painter.paint_page(kSystem, kFramePage, true);
+      ui.painter.paint_page(kSystem, kSavePage, true);
     }
     repaint = true;
-    const int k = s_.dialog.run(0, kSavePage);
+    const int k = s_.dialog.run(kSystem, kSavePage);
     if (k == key::kEsc || k == key::F(10)) {
       restore_editor_bar();
       return 0;
@@ -139,16 +141,16 @@ char ReturnCommands::existing_file_question(bool& backup) {
   bar.add_exit(key::kEnter);
   bar.set_page_keys(false);
   bar.set_completion(0);
-  forms.select_form_type(0);
-  const int field = forms.type(0).field_page[kQuestionPage];
+  forms.select_form_type(kSystem);
+  const int field = forms.type(kSystem).field_page[kQuestionPage];
   FieldBinder binder(forms.system_tables());
   binder.bind(field, answer_);
   ui.clear_background(3, 21);
   bar.draw();
-  ui.painter.paint_page(0, kQuestionPage, true);
+  ui.painter.paint_page(kSystem, kQuestionPage, true);
   char answer = 0;
   while (answer == 0) {
-    const int k = s_.dialog.run(0, kQuestionPage);
+    const int k = s_.dialog.run(kSystem, kQuestionPage);
     const char c = answer_[0];
     if (k == key::kEnter && (c == '1' || c == '2' || c == '3')) {
       answer = c;

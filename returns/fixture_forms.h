@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/test_rig.h"
+#include "forms/main_record_fixture.h"
 #include "screen/painter.h"
 
 namespace orvika::fixture {
@@ -104,23 +105,17 @@ inline Form make_form(int type, const std::string& ns, int data, int count,
   return form;
 }
 
-// Form 1040 with the fixed offsets of the main form record; bytes 880-883
-// are left to Schedule A's line in the main record.
+// Form 1040 with the fixed offsets of the main form record; the four bytes
+// of Schedule A's total in the main record are left to Schedule A.
 inline Form form_1040() {
+  namespace mr = main_record;
   std::map<int, Fixed> fx;
-  const int head[] = {0, 52, 94, 200, 26, 73, 106, 221};
-  const int head_width[] = {25, 20, 10, 20, 25, 20, 25, 25};
-  for (int i = 0; i < 8; ++i) fx[i] = {'A', head_width[i], head[i]};
-  for (int r = 0; r < 6; ++r) {
-    fx[25 + 6 * r] = {'B', 1, 293 + r};
-    fx[26 + 6 * r] = {'A', 20, 299 + 21 * r};
-    fx[27 + 6 * r] = {'B', 1, 425 + r};
-    fx[28 + 6 * r] = {'$', 12, 431 + 12 * r};
-    fx[29 + 6 * r] = {'$', 12, 503 + 12 * r};
-    fx[30 + 6 * r] = {'A', 2, 575 + 3 * r};
-  }
-  fx[210] = {'A', 30, 1246};
-  return make_form(1, "F1040", 1284, 211, fx, {{880, 884}});
+  const Fixed row[] = {{'B', 1, 0},  {'A', 20, 0}, {'B', 1, 0},
+                       {'$', 12, 0}, {'$', 12, 0}, {'A', 2, 0}};
+  mr::place_fixed_lines(fx, Fixed{'A', 25, 0}, row, Fixed{'A', 30, 0});
+  const int label_width[] = {25, 20, 10, 20, 25, 20, 25, 25};
+  for (int i = 0; i < mr::kLabelLines; ++i) fx[i].width = label_width[i];
+  return make_form(1, "F1040", 1284, 211, fx, {{mr::kScheduleATotal, mr::kScheduleATotal + 4}});
 }
 
 inline Form form_w2() { return make_form(43, "W2", 314, 34, {{0, {'A', 20, 0}}}); }
@@ -128,7 +123,7 @@ inline Form form_w2() { return make_form(43, "W2", 314, 34, {{0, {'A', 20, 0}}})
 inline Form form_schedule_a() {
   std::map<int, Fixed> fx;
   for (int i = 0; i < 8; ++i) fx[i] = {'$', 12, 196 + 4 * i};
-  fx[44] = {'$', 12, 880, true};
+  fx[44] = {'$', 12, main_record::kScheduleATotal, true};
   return make_form(2, "SCHA", 340, 45, fx);
 }
 

@@ -3,12 +3,14 @@
 #include <cctype>
 #include <cstring>
 
+#include "form_fields.h"
 #include "screen/binder.h"
 
 namespace orvika {
 
 namespace {
 
+constexpr int kSystem = fields::System::kFormType;
 constexpr int kFramePage = 1;
 constexpr int kListPage = 13;
 constexpr int kFieldsPerRow = 5;
@@ -25,7 +27,7 @@ void set_text(std::array<char, N>& to, const std::string& text) {
 
 void ReturnPicker::unbind() {
   ScreenTables& tables = s_.forms.system_tables();
-  const int base = s_.forms.type(0).field_page[kListPage];
+  const int base = s_.forms.type(kSystem).field_page[kListPage];
   FieldBinder(tables).unbind(base, base + kPickerRows * kFieldsPerRow + 1);
   for (int f = base; f <= base + kPickerRows * kFieldsPerRow && f < kMaxFields; ++f) {
     if (f < base + kPickerRows * kFieldsPerRow && (f - base) % kFieldsPerRow == 0)
@@ -36,10 +38,10 @@ void ReturnPicker::unbind() {
 void ReturnPicker::show(int first, int instruction_page, Marks& marks) {
   Forms& forms = s_.forms;
   Ui& ui = s_.ui;
-  forms.select_form_type(0);
+  forms.select_form_type(kSystem);
   ScreenTables& tables = forms.system_tables();
   FieldBinder binder(tables);
-  const int base = forms.type(0).field_page[kListPage];
+  const int base = forms.type(kSystem).field_page[kListPage];
   const int count = dir_.count();
   const bool with_descriptions = s_.options.picker_descriptions();
   for (int r = 0; r < kPickerRows; ++r) {
@@ -69,9 +71,9 @@ void ReturnPicker::show(int first, int instruction_page, Marks& marks) {
 
   ui.clear_background(1, 24);
   ui.keybar.draw();
-  ui.painter.paint_page(0, kFramePage, true);
-  ui.painter.paint_page(0, kListPage, true);
-  ui.painter.paint_page(0, instruction_page, true);
+  ui.painter.paint_page(kSystem, kFramePage, true);
+  ui.painter.paint_page(kSystem, kListPage, true);
+  ui.painter.paint_page(kSystem, instruction_page, true);
   // Rows without an entry stay blank, and so does the "more" line at its end.
   ui.video.set_attr(s_.options.colors.background);
   const int shown = count - first < kPickerRows ? count - first : kPickerRows;
@@ -109,7 +111,7 @@ int ReturnPicker::run(const std::string& extension, int instruction_page,
     for (bool open = true; open;) {
       if (repaint) show(first, instruction_page, marks);
       repaint = true;
-      const int k = s_.dialog.run(0, kListPage);
+      const int k = s_.dialog.run(kSystem, kListPage);
       switch (k) {
         case key::kEsc:
         case key::F(10):

@@ -10,8 +10,6 @@ namespace orvika {
 
 namespace {
 
-bool is_main_type(int t) { return t == 1 || t == 37; }
-
 // A link that names an instance (255 = none).
 bool link_ok(uint8_t link, size_t count) { return link == kNone || link < count; }
 
@@ -28,7 +26,7 @@ uint8_t* place(int t, const FieldLayout& f, std::vector<uint8_t>& main, std::vec
     case Area::kMain:
       return main.data() + f.offset;
     case Area::kOwn:
-      return t == 1 ? main.data() + f.offset : own.data() + f.offset;
+      return t == kMainForm ? main.data() + f.offset : own.data() + f.offset;
     case Area::kUnbound:
       break;
   }
@@ -39,7 +37,7 @@ uint8_t* place(int t, const FieldLayout& f, std::vector<uint8_t>& main, std::vec
 // lines in the main record go blank too.
 InstanceImage blank_instance(const FormLayout& layout, int t, std::vector<uint8_t>& main) {
   InstanceImage in;
-  if (t != 1) in.own.assign(layout.data_size, 0);
+  if (t != kMainForm) in.own.assign(layout.data_size, 0);
   if (layout.keeps_flags) in.flags.assign(layout.fields.size(), 0);
   for (const FieldLayout& f : layout.fields)
     if (uint8_t* v = place(t, f, main, in.own)) blank_value(v, f.kind, f.width);
@@ -214,7 +212,7 @@ std::vector<uint8_t> encode_return(const ReturnImage& image, const Forms& forms)
     const int t = in.record.form_type;
     const FormLayout& layout = forms.values().layout(t);
     std::vector<uint8_t> own = in.own;
-    own.resize(t == 1 ? 0 : layout.data_size, 0);
+    own.resize(t == kMainForm ? 0 : layout.data_size, 0);
     for (size_t line = 0; line < layout.fields.size(); ++line) {
       const FieldLayout& f = layout.fields[line];
       const uint8_t flag = line < in.flags.size() ? in.flags[line] : 0;

@@ -11,8 +11,6 @@ namespace orvika {
 
 namespace {
 
-bool is_main_type(int t) { return t == 1 || t == 37; }
-
 // Larger than the largest return: 100 instances of 255 lines of 263 bytes.
 constexpr size_t kMaxFileSize = 8u << 20;
 
@@ -51,7 +49,7 @@ std::optional<ReturnImage> ReturnFile::capture() {
     in.record = ret.instances.table[i];
     const int t = in.record.form_type;
     if (t < 1 || t >= kFormTypes) return std::nullopt;
-    const std::span<uint8_t> own = t == 1 ? std::span<uint8_t>() : store.own(t);
+    const std::span<uint8_t> own = t == kMainForm ? std::span<uint8_t>() : store.own(t);
     const std::span<uint8_t> flags = store.flags(t).first(
         store.flags(t).empty() ? 0 : static_cast<size_t>(store.field_count(t)));
     const FormType& ft = forms.type(t);
@@ -153,7 +151,7 @@ bool ReturnFile::apply(const ReturnImage& image) {
     ft.last = ft.held = static_cast<uint8_t>(i);
     if (last[t] != i) continue;
     store.clear(t);
-    std::span<uint8_t> own = t == 1 ? std::span<uint8_t>() : store.own(t);
+    std::span<uint8_t> own = t == kMainForm ? std::span<uint8_t>() : store.own(t);
     std::copy_n(in.own.begin(), std::min(in.own.size(), own.size()), own.begin());
     std::span<uint8_t> flags = store.flags(t);
     std::copy_n(in.flags.begin(), std::min(in.flags.size(), flags.size()), flags.begin());

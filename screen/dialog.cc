@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "form_fields.h"
 #include "screen/navigation.h"
 
 namespace orvika {
@@ -56,7 +57,7 @@ bool Dialog::check_field(int f, int page) {
   Forms& forms = ui_.forms;
   if (std::strcmp(forms.field_label(f), "DIR") == 0) return check_directory(f);
   FieldRec& field = forms.field(f);
-  const int first = forms.type(0).field_page[page];
+  const int first = forms.type(fields::System::kFormType).field_page[page];
   uint8_t* v = field.value;
   if (!v) return true;
   switch (page) {
@@ -94,8 +95,10 @@ bool Dialog::check_directory(int f) {
                    strnlen(reinterpret_cast<const char*>(field.value), field.width));
   while (!text.empty() && text.back() == ' ') text.pop_back();
   if (text.empty()) return true;
-  if (text.size() == 1) text += ":\\";
-  else if (text.size() == 2) text += "\\";
+  if (text.size() == 1)
+    text += ":\\";
+  else if (text.size() == 2)
+    text += "\\";
   ui_.dos.set_critical_error(kNoCriticalError);
   if (!ui_.dos.path_exists(text)) {
     ui_.messages.show(msg::kBadPath);

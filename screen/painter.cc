@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "form_fields.h"
 #include "screen/format.h"
 
 namespace orvika {
@@ -13,7 +14,8 @@ std::string Painter::display_form(int t, const FieldRec& f) const {
     case '$':
     case '%': {
       int32_t x = load_i32(v);
-      if (x == 0) return std::string(w, (t == 7 || t == 8) ? '_' : ' ');
+      const bool sheet = t == fields::SalesSheet::kFormType || t == form_types::kShortTermSales;
+      if (x == 0) return std::string(w, sheet ? '_' : ' ');
       return format_amount(x, w, 2);
     }
     case 'Z':

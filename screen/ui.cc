@@ -2,12 +2,14 @@
 
 #include <cstring>
 
+#include "form_fields.h"
 #include "screen/binder.h"
 #include "screen/navigation.h"
 
 namespace orvika {
 
 namespace {
+constexpr int kSystem = fields::System::kFormType;
 constexpr int kYesNoPage = 16;
 constexpr int kHelpPage = 0;
 }  // namespace
@@ -23,9 +25,9 @@ void Ui::clear_screen(uint8_t attr) {
 }
 
 void help_screen(Ui& ui) {
-  ui.forms.select_form_type(0);
+  ui.forms.select_form_type(kSystem);
   ui.clear_background(3, 22);
-  ui.painter.paint_page(0, kHelpPage, true);
+  ui.painter.paint_page(kSystem, kHelpPage, true);
   ui.video.hide_cursor();
   ui.video.set_attr(ui.options.colors.text);
   for (int i = 1; i <= 10; ++i)
@@ -36,9 +38,9 @@ void help_screen(Ui& ui) {
 
 bool yes_no_prompt(Ui& ui, const std::string& question) {
   Forms& forms = ui.forms;
-  forms.select_form_type(0);
+  forms.select_form_type(kSystem);
   ScreenTables& tables = forms.system_tables();
-  const FormType& sys = forms.type(0);
+  const FormType& sys = forms.type(kSystem);
   int item = sys.text_page[kYesNoPage];
   int field = sys.field_page[kYesNoPage];
   if (item <= sys.last_text) {
@@ -64,8 +66,8 @@ bool yes_no_prompt(Ui& ui, const std::string& question) {
   ui.keybar.set_page_keys(false);
   ui.keybar.set_completion(0);
   ui.keybar.draw();
-  forms.select_form_type(0);
-  ui.painter.paint_page(0, kYesNoPage, true);
+  forms.select_form_type(kSystem);
+  ui.painter.paint_page(kSystem, kYesNoPage, true);
   ui.video.beep();
   bool result = false;
   for (bool asking = true; asking;) {
@@ -90,7 +92,7 @@ bool yes_no_prompt(Ui& ui, const std::string& question) {
       default:
         // The question stays for the next try.
         ui.video.beep();
-        ui.painter.paint_page(0, kYesNoPage, true);
+        ui.painter.paint_page(kSystem, kYesNoPage, true);
     }
   }
   binder.unbind(field);  // the answer lived here only
