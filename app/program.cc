@@ -55,7 +55,7 @@ Program::Program(Platform platform)
       ui_(platform.terminal, platform.clock, platform.dos, options_, forms_),
       dialog_(ui_),
       store_(forms_, platform.dos, options_, ret_, work_, [this](int n) { ui_.messages.show(n); }),
-      session_{ui_, dialog_, forms_, options_, store_, ret_, work_, hooks_, list_},
+      session_{{ui_, dialog_, forms_, options_, store_, ret_}, work_, hooks_, list_},
       editor_(session_),
       driver_(forms_, store_, ret_, options_, ui_.video) {
   register_computations(driver_);

@@ -8,19 +8,6 @@
 
 namespace orvika {
 
-namespace {
-
-bool is_amount_kind(int k) {
-  return k == kKindN || k == kKindDollar || k == kKindPercent || k == kKindZ || k == kKindRate ||
-         k == kKindX;
-}
-bool is_count_kind(int k) { return k == kKindI; }
-bool is_char_kind(int k) { return k == kKindB || k == kKindY; }
-bool is_text_kind(int k) { return k == kKindA; }
-bool any_kind(int) { return true; }
-
-}  // namespace
-
 bool value_empty(const uint8_t* v, int kind, int width) {
   switch (kind) {
     case kKindA:
@@ -96,17 +83,6 @@ void ValueStore::install_schema(std::span<const FormSpec> schema) {
   for (const FormSpec& spec : schema) install(spec.form_type, layout_of(spec));
 }
 
-std::span<uint8_t> ValueStore::own(int t) {
-  if (t == kMainForm) return main_record_;
-  if (!valid(t)) return {};
-  return own_[t];
-}
-
-std::span<uint8_t> ValueStore::flags(int t) {
-  if (!valid(t)) return {};
-  return flags_[t];
-}
-
 uint8_t* ValueStore::address(int t, int f) {
   if (!valid(t) || f < 0 || f >= field_count(t)) return nullptr;
   const FieldLayout& fl = layouts_[t].fields[static_cast<size_t>(f)];
@@ -128,59 +104,19 @@ void ValueStore::clear(int t) {
   std::fill(flags_[t].begin(), flags_[t].end(), 0);
 }
 
-FormView ValueStore::view(int t) { return FormView(*this, t); }
-
-const FieldLayout* FormView::field(int f) const {
-  if (f < 0 || f >= store_.field_count(t_)) return nullptr;
-  const FieldLayout& fl = store_.layout(t_).fields[static_cast<size_t>(f)];
-  return fl.area == Area::kUnbound ? nullptr : &fl;
-}
-
-int FormView::kind(int f) const {
-  const FieldLayout* fl = field(f);
-  return fl ? int{fl->kind} : int{kKindA};
-}
-
-int FormView::width(int f) const {
-  const FieldLayout* fl = field(f);
-  return fl ? fl->width : 0;
-}
-
-uint8_t* FormView::at(int f, bool (*kind_ok)(int)) const {
-  const FieldLayout* fl = field(f);
-  if (!fl) return nullptr;
-  // A read of another kind is a fault of the caller, found by the debug build.
-  assert(kind_ok(fl->kind) && "field read or written as another kind");
-  if (!kind_ok(fl->kind)) return nullptr;
-  return store_.address(t_, f);
-}
-
-int32_t FormView::amount(int f) const { return load_i32(at(f, is_amount_kind)); }
-void FormView::set_amount(int f, int32_t v) { store_i32(at(f, is_amount_kind), v); }
-
-int16_t FormView::count(int f) const { return load_i16(at(f, is_count_kind)); }
-void FormView::set_count(int f, int16_t v) { store_i16(at(f, is_count_kind), v); }
-
-char FormView::ch(int f) const {
-  const uint8_t* p = at(f, is_char_kind);
-  return p ? static_cast<char>(*p) : ' ';
-}
-
-void FormView::set_ch(int f, char c) {
-  if (uint8_t* p = at(f, is_char_kind)) *p = static_cast<uint8_t>(c);
-}
+void FormView::kind_mismatch() { assert(false && "field read or written as another kind"); }
 
 std::string FormView::text(int f) const {
   const int w = width(f);
   std::string s(static_cast<size_t>(w), ' ');
-  if (const uint8_t* p = at(f, is_text_kind)) {
+  if (const uint8_t* p = at(f, kTextKinds)) {
     for (int i = 0; i < w && p[i]; ++i) s[static_cast<size_t>(i)] = static_cast<char>(p[i]);
   }
   return s;
 }
 
 void FormView::set_text(int f, std::string_view s) {
-  uint8_t* p = at(f, is_text_kind);
+  uint8_t* p = at(f, kTextKinds);
   if (!p) return;
   const int w = width(f);
   for (int i = 0; i < w; ++i)
@@ -189,28 +125,18 @@ void FormView::set_text(int f, std::string_view s) {
 }
 
 bool FormView::empty(int f) const {
-  const uint8_t* v = at(f, any_kind);
+  const uint8_t* v = at(f, kAnyKind);
   return v == nullptr || value_empty(v, kind(f), width(f));
 }
 
 void FormView::blank(int f) {
-  if (uint8_t* v = at(f, any_kind)) blank_value(v, kind(f), width(f));
+  if (uint8_t* v = at(f, kAnyKind)) blank_value(v, kind(f), width(f));
 }
 
 std::span<uint8_t> FormView::bytes(int f) {
-  uint8_t* v = at(f, any_kind);
+  uint8_t* v = at(f, kAnyKind);
   if (v == nullptr) return {};
   return {v, static_cast<size_t>(value_size(kind(f), width(f)))};
-}
-
-uint8_t FormView::flag(int f) const {
-  std::span<uint8_t> flags = store_.flags(t_);
-  return f >= 0 && static_cast<size_t>(f) < flags.size() ? flags[static_cast<size_t>(f)] : 0;
-}
-
-void FormView::set_flag(int f, uint8_t v) {
-  std::span<uint8_t> flags = store_.flags(t_);
-  if (f >= 0 && static_cast<size_t>(f) < flags.size()) flags[static_cast<size_t>(f)] = v;
 }
 
 }  // namespace orvika

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/bytes.h"
 #include "forms/form_type.h"
 #include "forms/schema.h"
 
@@ -43,10 +44,17 @@ class ValueStore {
 
   // t's own values: the main form record for Form 1040, empty for a type
   // without values.
-  std::span<uint8_t> own(int t);
+  std::span<uint8_t> own(int t) {
+    if (t == kMainForm) return main_record_;
+    if (!valid(t)) return {};
+    return own_[static_cast<size_t>(t)];
+  }
   std::span<uint8_t> main_record() { return main_record_; }
   // t's line flags, one per field; empty when t keeps none.
-  std::span<uint8_t> flags(int t);
+  std::span<uint8_t> flags(int t) {
+    if (!valid(t)) return {};
+    return flags_[static_cast<size_t>(t)];
+  }
 
   // Where field f of t keeps its value; nullptr when t binds no such field.
   uint8_t* address(int t, int f);
@@ -54,7 +62,7 @@ class ValueStore {
   // Every field of t blank, every line flag 0.
   void clear(int t);
 
-  FormView view(int t);
+  inline FormView view(int t);
 
  private:
   std::array<FormLayout, kFormTypes> layouts_{};
@@ -68,24 +76,40 @@ class ValueStore {
 // writes to it do nothing.
 class FormView {
  public:
-  FormView(ValueStore& store, int t) : store_(store), t_(t) {}
+  FormView(ValueStore& store, int t)
+      : t_(t),
+        layout_(&store.layout(t)),
+        own_(store.own(t).data()),
+        main_(store.main_record().data()),
+        flags_(store.flags(t)) {}
 
   int form_type() const { return t_; }
-  int field_count() const { return store_.field_count(t_); }
+  int field_count() const { return static_cast<int>(layout_->fields.size()); }
   // The field's kind (FieldKind) and width; kind A and width 0 when unbound.
-  int kind(int f) const;
-  int width(int f) const;
-  bool bound(int f) const { return store_.address(t_, f) != nullptr; }
+  int kind(int f) const {
+    const FieldLayout* fl = field(f);
+    return fl ? int{fl->kind} : int{kKindA};
+  }
+  int width(int f) const {
+    const FieldLayout* fl = field(f);
+    return fl ? int{fl->width} : 0;
+  }
+  bool bound(int f) const { return field(f) != nullptr; }
 
   // Kinds N $ % Z @ X.
-  int32_t amount(int f) const;
-  void set_amount(int f, int32_t v);
+  int32_t amount(int f) const { return load_i32(at(f, kAmountKinds)); }
+  void set_amount(int f, int32_t v) { store_i32(at(f, kAmountKinds), v); }
   // Kind I.
-  int16_t count(int f) const;
-  void set_count(int f, int16_t v);
+  int16_t count(int f) const { return load_i16(at(f, kCountKinds)); }
+  void set_count(int f, int16_t v) { store_i16(at(f, kCountKinds), v); }
   // Kinds B and Y.
-  char ch(int f) const;
-  void set_ch(int f, char c);
+  char ch(int f) const {
+    const uint8_t* p = at(f, kCharKinds);
+    return p ? static_cast<char>(*p) : ' ';
+  }
+  void set_ch(int f, char c) {
+    if (uint8_t* p = at(f, kCharKinds)) *p = static_cast<uint8_t>(c);
+  }
   // Kind A: the width's characters, blank-padded; set pads or cuts to it.
   std::string text(int f) const;
   void set_text(int f, std::string_view s);
@@ -98,17 +122,49 @@ class FormView {
   // The value's bytes as the work file and the return file hold them.
   std::span<uint8_t> bytes(int f);
 
-  uint8_t flag(int f) const;
-  void set_flag(int f, uint8_t v);
+  uint8_t flag(int f) const {
+    return f >= 0 && static_cast<size_t>(f) < flags_.size() ? flags_[static_cast<size_t>(f)] : 0;
+  }
+  void set_flag(int f, uint8_t v) {
+    if (f >= 0 && static_cast<size_t>(f) < flags_.size()) flags_[static_cast<size_t>(f)] = v;
+  }
   bool flagged(int f) const { return flag(f) != 0; }
 
  private:
-  const FieldLayout* field(int f) const;
-  uint8_t* at(int f, bool (*kind_ok)(int)) const;
+  // Kinds as bit masks.
+  static constexpr unsigned kAmountKinds = 1u << kKindN | 1u << kKindDollar | 1u << kKindPercent |
+                                           1u << kKindZ | 1u << kKindRate | 1u << kKindX;
+  static constexpr unsigned kCountKinds = 1u << kKindI;
+  static constexpr unsigned kCharKinds = 1u << kKindB | 1u << kKindY;
+  static constexpr unsigned kTextKinds = 1u << kKindA;
+  static constexpr unsigned kAnyKind = 0xffffu;
 
-  ValueStore& store_;
+  const FieldLayout* field(int f) const {
+    if (f < 0 || static_cast<size_t>(f) >= layout_->fields.size()) return nullptr;
+    const FieldLayout& fl = layout_->fields[static_cast<size_t>(f)];
+    return fl.area == Area::kUnbound ? nullptr : &fl;
+  }
+  uint8_t* at(int f, unsigned kinds) const {
+    const FieldLayout* fl = field(f);
+    if (!fl) return nullptr;
+    if ((kinds >> fl->kind & 1u) == 0) {
+      kind_mismatch();
+      return nullptr;
+    }
+    const bool main = fl->area == Area::kMain || t_ == kMainForm;
+    return (main ? main_ : own_) + fl->offset;
+  }
+  // A read of another kind is a fault of the caller, found by the debug build.
+  static void kind_mismatch();
+
   int t_;
+  const FormLayout* layout_;
+  uint8_t* own_;
+  uint8_t* main_;
+  std::span<uint8_t> flags_;
 };
+
+inline FormView ValueStore::view(int t) { return FormView(*this, t); }
 
 // The empty value of a kind: blanks, "_" for yes/no, zero.
 bool value_empty(const uint8_t* v, int kind, int width);
