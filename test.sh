@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# Builds and runs every test: warnings as errors, then again under address and
-# undefined-behaviour sanitizers, then a short run of every fuzz target.
+# Builds and runs every test: the tests built with warnings as errors, again
+# under address and undefined-behaviour sanitizers, then a short run of every
+# fuzz target. JOBS sets the parallel jobs (default: every core).
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
-"$root/scripts/deps.sh"
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
+
+"$root/scripts/deps.sh" test
 
 echo "== build and test (warnings as errors)"
-cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIKA_WERROR=ON >/dev/null
+cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIKA_WERROR=ON \
+  -DORVIKA_TESTS=ON >/dev/null
 cmake --build "$root/build-test" -j "$jobs"
 ctest --test-dir "$root/build-test" -j "$jobs" --output-on-failure
 
 echo "== sanitizers (address, undefined)"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DORVIKA_WERROR=ON \
-  -DORVIKA_SANITIZE=ON -DORVIKA_BENCH=OFF >/dev/null
+  -DORVIKA_TESTS=ON -DORVIKA_SANITIZE=ON -DORVIKA_BENCH=OFF >/dev/null
 cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure
