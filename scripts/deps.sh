@@ -7,7 +7,7 @@
 set -euo pipefail
 
 run_pkgs=(g++ cmake make pkg-config libncurses-dev)
-test_pkgs=(libgtest-dev libgmock-dev googletest libbenchmark-dev tmux clang libclang-rt-14-dev)
+test_pkgs=(libgtest-dev libgmock-dev googletest libbenchmark-dev tmux clang)
 
 case "${1:-}" in
   run) pkgs=("${run_pkgs[@]}") ;;
@@ -46,3 +46,13 @@ install_missing() {
 }
 
 install_missing "${pkgs[@]}"
+[ "$1" = test ] || exit 0
+
+# The sanitizer and libFuzzer runtime must match the clang that builds the fuzz
+# targets, so its version is read from clang itself, now that it is there.
+major="$(clang++ --version 2>/dev/null | sed -nE 's/.*clang version ([0-9]+)\..*/\1/p' | head -n 1)"
+if [ -z "$major" ]; then
+  echo "deps.sh: cannot read the version of clang++ (clang++ --version)" >&2
+  exit 1
+fi
+install_missing "libclang-rt-$major-dev"
