@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the tests built with warnings as errors, again
-# under address and undefined-behaviour sanitizers, then a short run of every
-# fuzz target. JOBS sets the parallel jobs (default: every core), FUZZ_SECONDS
-# the run of each fuzz target (default 20).
+# Builds and runs every test: the layering check, then the tests built with
+# warnings as errors, again under address and undefined-behaviour sanitizers,
+# then a short run of every fuzz target. JOBS sets the parallel jobs (default:
+# every core), FUZZ_SECONDS the run of each fuzz target (default 20).
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 jobs="${JOBS:-$(nproc)}"
+
+echo "== layering check"
+rc=0
+"$root/scripts/check_layers.sh" "$root" || rc=$?
+if ((rc == 1)) && [ "${ORVIKA_STRICT_LAYERS:-0}" != 1 ]; then
+  # Until the tree is clean the check only warns.
+  echo "(a warning for now: ORVIKA_STRICT_LAYERS=1 makes it fail)"
+elif ((rc)); then
+  echo "test.sh: the layering check failed" >&2
+  exit 1
+fi
 
 "$root/scripts/deps.sh" test
 
