@@ -42,7 +42,8 @@ CXX=clang++ cmake -S "$root" -B "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVI
 cmake --build "$fuzz" -j "$jobs"
 failed=()
 for f in "$fuzz"/*_fuzz; do
-  [ -x "$f" ] || continue
+  # Only the programs: their corpus-* and crashes-* folders end in _fuzz too.
+  [[ -f "$f" && -x "$f" ]] || continue
   name="$(basename "$f")"
   corpus="$fuzz/corpus-$name"
   crashes="$fuzz/crashes-$name"
