@@ -1,16 +1,58 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need on Debian, when it is missing.
+# Installs on Debian what is missing for one of the two commands:
+#   scripts/deps.sh run    compiler, cmake, ncursesw: the program and its data files
+#   scripts/deps.sh test   those and GoogleTest, GoogleMock, Google Benchmark, tmux,
+#                          clang and the clang runtime (sanitizers, libFuzzer)
+# Through sudo when not root.
 set -euo pipefail
-pkgs=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev googletest
-      libbenchmark-dev tmux clang libclang-rt-14-dev)
-missing=()
-for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+
+run_pkgs=(g++ cmake make pkg-config libncurses-dev)
+test_pkgs=(libgtest-dev libgmock-dev googletest libbenchmark-dev tmux clang)
+
+case "${1:-}" in
+  run) pkgs=("${run_pkgs[@]}") ;;
+  test) pkgs=("${run_pkgs[@]}" "${test_pkgs[@]}") ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
+
+if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
+  echo "deps.sh: not a Debian system; install these by hand: ${pkgs[*]}" >&2
+  exit 0
 fi
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+updated=""
+install_missing() {
+  local missing=() p sudo=""
+  for p in "$@"; do installed "$p" || missing+=("$p"); done
+  ((${#missing[@]})) || return 0
+  echo "Installing: ${missing[*]}"
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "deps.sh: not root and no sudo; install these as root: ${missing[*]}" >&2
+      exit 1
+    fi
+    sudo="sudo"
+  fi
+  if [ -z "$updated" ]; then
+    $sudo apt-get update -qq
+    updated=1
+  fi
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}
+
+install_missing "${pkgs[@]}"
+[ "$1" = test ] || exit 0
+
+# The sanitizer and libFuzzer runtime must match the clang that builds the fuzz
+# targets, so its version is read from clang itself, now that it is there.
+major="$(clang++ --version 2>/dev/null | sed -nE 's/.*clang version ([0-9]+)\..*/\1/p' | head -n 1)"
+if [ -z "$major" ]; then
+  echo "deps.sh: cannot read the version of clang++ (clang++ --version)" >&2
+  exit 1
+fi
+install_missing "libclang-rt-$major-dev"

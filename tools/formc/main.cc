@@ -2,29 +2,11 @@
 // Compiles the form-data sources into the files the program reads.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <utility>
 
 #include "tools/formc/compiler.h"
-
-namespace {
-
-bool write_file(const std::filesystem::path& p, const std::string& bytes) {
-  // Written under a temporary name first so that a failed build leaves no half file.
-  std::filesystem::path tmp = p;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, p, ec);
-  return !ec;
-}
-
-}  // namespace
+#include "tools/formc/output_file.h"
 
 int main(int argc, char** argv) {
   std::string data, out, header;
@@ -50,13 +32,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::filesystem::path dir = out;
-  const bool ok = write_file(dir / "FORMS.S90", outputs.forms) &&
-                  write_file(dir / "SCREENS.S90", outputs.screens) &&
-                  write_file(dir / "ZEPTA.S90", outputs.zepta) &&
-                  write_file(header, outputs.header);
-  if (!ok) {
-    std::fprintf(stderr, "formc: cannot write the output files\n");
-    return 1;
+  const std::pair<std::filesystem::path, const std::string*> files[] = {
+      {dir / "FORMS.S90", &outputs.forms},
+      {dir / "SCREENS.S90", &outputs.screens},
+      {dir / "ZEPTA.S90", &outputs.zepta},
+      {header, &outputs.header}};
+  for (const auto& [path, bytes] : files) {
+    std::string error;
+    if (orvika::formc::update_file(path, *bytes, &error) == orvika::formc::WriteResult::kFailed) {
+      std::fprintf(stderr, "formc: %s\n", error.c_str());
+      return 1;
+    }
   }
   return 0;
 }
