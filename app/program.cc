@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "compute/computations.h"
-#include "compute/copy_regions.h"
+#include "compute/return_setup.h"
 #include "form_fields.h"
 #include "returns/commands.h"
 #include "screen/binder.h"
@@ -281,45 +281,14 @@ int Program::work_file_check(char choice) {
   return 0;
 }
 
-void Program::clear_return_storage() {
-  for (int t = 1; t < kFormTypes; ++t) {
-    FormType& ft = forms_.type(t);
-    ft.instances = ft.first = ft.last = ft.held = 0;
-  }
-  // The per-copy results go; the return-wide totals are refilled by the
-  // computation.
-  namespace f = fields;
-  for (int t : {f::SchC::kFormType, f::SalesSheet::kFormType, form_types::kShortTermSales,
-                f::SchE::kFormType, f::SchSE::kFormType, f::W2::kFormType, f::W2P::kFormType,
-                f::Partnerships::kFormType})
-    blank_copy_elements(ret_.summary, t, forms_.type(t).max_copies);
-  ret_.clear_name();
-}
+void Program::clear_return_storage() { orvika::clear_return_storage(forms_, ret_); }
 
 void Program::new_return(int t) {
   prepare_new_return(t);
   commands_.edit_form_instance(0);
 }
 
-void Program::prepare_new_return(int t) {
-  for (int i = 1; i < kFormTypes; ++i) {
-    FormType& ft = forms_.type(i);
-    ft.instances = ft.first = ft.last = ft.held = 0;
-  }
-  ret_.instances.highest = 0;
-  forms_.forget_loaded();
-  forms_.type(t).instances = 0;
-  forms_.load_screen(t);
-  store_.clear_form_values(t);
-  InstanceRecord& r = ret_.instances.table[0];
-  r = InstanceRecord{};
-  r.form_type = static_cast<uint8_t>(t);
-  r.copy = 1;
-  std::memcpy(r.parent_label, "   ", 4);
-  std::memset(r.description, ' ', 20);
-  r.first_chained = r.prev_sibling = r.next_sibling = kNone;
-  r.work_pos_low = r.work_pos_high = 0xffff;
-}
+void Program::prepare_new_return(int t) { orvika::prepare_new_return(forms_, store_, ret_, t); }
 
 void Program::shutdown() {
   Dos& dos = platform_.dos;

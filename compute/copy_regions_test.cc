@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/test_rig.h"
+#include "compute/compute_rig.h"
 
 namespace orvika {
 namespace {
@@ -62,7 +62,7 @@ TEST(CopyRegionsTest, MovingCopiesDown) {
 }
 
 TEST(CopyRegionsTest, ClearingAReturnBlanksThePerCopyResults) {
-  TestRig rig;
+  ComputeRig rig;
   ASSERT_TRUE(rig.program->start_up());
   CopySummary& s = rig.program->return_state().summary;
   s.bytes.fill('x');

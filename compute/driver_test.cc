@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/test_rig.h"
+#include "compute/compute_rig.h"
 #include "compute/summary_layout.h"
 
 namespace orvika {
@@ -34,7 +34,7 @@ struct DriverRig {
   }
   Driver& driver() { return rig.program->driver(); }
 
-  TestRig rig;
+  ComputeRig rig;
 };
 
 TEST(DriverTest, OnlyTheMainFormIsComputedOnceInAFullRecalculation) {
@@ -43,7 +43,7 @@ TEST(DriverTest, OnlyTheMainFormIsComputedOnceInAFullRecalculation) {
   d.driver().set_computation(1, [&](Calc&, int) { ++main_runs; });
   d.driver().recalculate_all();
   EXPECT_EQ(main_runs, 1);
-  EXPECT_EQ(d.rig.program->ui().video.read_char(24, 3), ' ');  // the note is gone
+  EXPECT_EQ(d.rig.program->video().read_char(24, 3), ' ');  // the note is gone
 }
 
 TEST(DriverTest, TypesWithoutAComputationRunTheMainForms) {
@@ -112,7 +112,7 @@ TEST(DriverTest, TaxSummaryShowsTaxAndOweOrOverpaid) {
   auto row24 = [&] {
     std::string s;
     for (int col = 1; col <= 54; ++col)
-      s += static_cast<char>(d.rig.program->ui().video.read_char(24, col));
+      s += static_cast<char>(d.rig.program->video().read_char(24, col));
     return s;
   };
   EXPECT_EQ(row24(), "TAX =    1234.56 OWE =            BRACKET = 28.0%     ");

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/test_rig.h"
+#include "compute/compute_rig.h"
 #include "compute/computations.h"
 #include "compute/f1040_constants.h"
 #include "compute/summary_layout.h"
@@ -57,7 +57,7 @@ struct IncomeRig {
     }
   }
 
-  TestRig rig;
+  ComputeRig rig;
 };
 
 TEST(F1040IncomeTest, FilingStatusConstants) {

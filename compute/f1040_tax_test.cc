@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/test_rig.h"
+#include "compute/compute_rig.h"
 #include "compute/computations.h"
 #include "compute/summary_layout.h"
 #include "form_fields.h"
@@ -40,7 +40,7 @@ struct F1040TaxRig {
   }
   void run() { compute_f1040_tax(c()); }
 
-  TestRig rig;
+  ComputeRig rig;
 };
 
 TEST(F1040TaxTest, StandardAndItemizedDeductions) {

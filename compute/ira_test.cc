@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/test_rig.h"
+#include "compute/compute_rig.h"
 #include "compute/computations.h"
 #include "compute/summary_layout.h"
 #include "form_fields.h"
@@ -64,7 +64,7 @@ struct IraRig {
     c.f1040.se_income_spouse = k.se_spouse;
     for (const Line& l : k.inputs) c.store_amount(l.t, l.f, l.v);
   }
-  TestRig rig;
+  ComputeRig rig;
 };
 
 TEST(IraWorksheetTest, LinesByCase) {

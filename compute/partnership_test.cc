@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/test_rig.h"
+#include "compute/compute_rig.h"
 #include "compute/computations.h"
 #include "compute/summary_layout.h"
 #include "form_fields.h"
@@ -45,7 +45,7 @@ struct PRig {
   int32_t get(int entry, int f) { return c().amount(kP, f + entry * kEntryStride); }
   int32_t sum_at(int offset, int copy) { return c().summary().get_long(offset + 4 * (copy - 1)); }
 
-  TestRig rig;
+  ComputeRig rig;
   int page2 = -1;
 };
 

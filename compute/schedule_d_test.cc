@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/test_rig.h"
+#include "compute/compute_rig.h"
 #include "compute/computations.h"
 #include "compute/summary_layout.h"
 #include "form_fields.h"
@@ -47,7 +47,7 @@ struct DRig {
     compute_schedule_d(c());
   }
 
-  TestRig rig;
+  ComputeRig rig;
   int schedule_d = -1;
 };
 
@@ -287,7 +287,7 @@ TEST(ScheduleDTest, BarteringTotals) {
 TEST(ScheduleDTest, WholeReturnLimitsTheLossAndCarriesTheRest) {
   DRig t;
   Calc& c = t.c();
-  Program& p = *t.rig.program;
+  ComputeWorld& p = *t.rig.program;
   c.switch_to(0);
   c.store_amount(kMain, m::kOtherWages, 3000000);  // line 7 wages 30,000
   // Long-term sales sheet: one sale of 2,000 with a basis of 10,000.

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/test_rig.h"
+#include "compute/compute_rig.h"
 #include "compute/computations.h"
 #include "compute/summary_layout.h"
 #include "form_fields.h"
@@ -37,7 +37,7 @@ struct ERig {
   int32_t get(int f) { return c().amount(kE, f); }
   int32_t sum_at(int offset, int copy) { return c().summary().get_long(offset + 4 * (copy - 1)); }
 
-  TestRig rig;
+  ComputeRig rig;
 };
 
 TEST(ScheduleETest, OnePropertyLines19To23AndTheCopysSums) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/test_rig.h"
+#include "compute/compute_rig.h"
 #include "compute/computations.h"
 #include "compute/summary_layout.h"
 #include "form_fields.h"
@@ -50,7 +50,7 @@ struct ScheduleRRig {
   }
   int32_t get(int line) { return c().amount(kR, line); }
 
-  TestRig rig;
+  ComputeRig rig;
   int schedule_r = -1;
 };
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/test_rig.h"
+#include "compute/compute_rig.h"
 #include "compute/computations.h"
 #include "compute/summary_layout.h"
 #include "form_fields.h"
@@ -54,7 +54,7 @@ struct SeRig {
     return rig.program->instances().table[i].description;
   }
 
-  TestRig rig;
+  ComputeRig rig;
 };
 
 TEST(ScheduleSeTest, ShortSchedule) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/test_rig.h"
+#include "compute/compute_rig.h"
 #include "compute/computations.h"
 #include "compute/summary_layout.h"
 #include "form_fields.h"
@@ -47,7 +47,7 @@ struct ReturnRig {
     for (const Line& l : lines)
       EXPECT_EQ(calc().amount(l.t, l.f), l.v) << name << ": form " << l.t << " field " << l.f;
   }
-  TestRig rig;
+  ComputeRig rig;
 };
 
 struct Case {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/test_rig.h"
+#include "compute/compute_rig.h"
 #include "compute/computations.h"
 #include "compute/summary_layout.h"
 #include "form_fields.h"
@@ -44,7 +44,7 @@ struct FormRig {
 
   int t;
   int instance;
-  TestRig rig;
+  ComputeRig rig;
 };
 
 TEST(ScheduleCTest, IncomeAndCostOfGoodsSold) {
