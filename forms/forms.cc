@@ -6,6 +6,7 @@
 
 #include "base/messages.h"
 #include "form_fields.h"
+#include "forms/byte_reader.h"
 
 namespace orvika {
 namespace {
@@ -17,43 +18,9 @@ constexpr int kEndMark = 126;  // "~"
 constexpr int kPageMark = 45;  // "-"
 constexpr int kTextEnd = 255;
 constexpr int kNoSupport = 255;
-constexpr int kCatalogueFields = 4;
-constexpr int kOffsetTableEntries = 52;
 constexpr uint32_t kCacheParagraphs = 3000;
 constexpr int kSystem = fields::System::kFormType;
 constexpr int kF1040 = fields::F1040::kFormType;
-
-// Reads a file through the DOS service in small blocks.
-class ByteReader {
- public:
-  ByteReader(Dos& dos, int handle) : dos_(dos), handle_(handle) {}
-
-  // Next byte, or -1 at the end of the file or on a read error.
-  int next() {
-    if (pos_ == len_) {
-      if (done_) return -1;
-      int32_t n = dos_.read(handle_, buf_, static_cast<int32_t>(sizeof buf_));
-      if (n <= 0) {
-        error_ = n < 0;
-        done_ = true;
-        return -1;
-      }
-      len_ = n;
-      pos_ = 0;
-    }
-    return buf_[pos_++];
-  }
-  bool error() const { return error_; }
-
- private:
-  Dos& dos_;
-  int handle_;
-  uint8_t buf_[512];
-  int32_t len_ = 0;
-  int32_t pos_ = 0;
-  bool done_ = false;
-  bool error_ = false;
-};
 
 // One definition as read, before it is committed to the tables.
 struct ParsedScreen {
@@ -157,16 +124,6 @@ std::string without_blanks(std::string s) {
   return s;
 }
 
-// Leading blanks, then decimal digits; larger numbers are held at 255.
-uint8_t parse_copies(const std::string& s) {
-  size_t i = s.find_first_not_of(' ');
-  unsigned v = 0;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-    v = std::min(255u, v * 10 + static_cast<unsigned>(s[i] - '0'));
-  }
-  return static_cast<uint8_t>(v);
-}
-
 }  // namespace
 
 int form_data_size(int t) {
@@ -182,92 +139,16 @@ std::string build_path(const std::string& d, const std::string& n, const std::st
 
 Forms::Forms(Dos& dos, std::function<void(int)> show_message)
     : dos_(dos), show_message_(std::move(show_message)) {
-  for (int t = 0; t < kFormTypes; ++t) {
-    types_[t].data_size = static_cast<uint16_t>(form_data_size(t));
-  }
   values_.install_schema(fields::kSchema);
   current_flags_ = values_.flags(0).data();
 }
 
-CatalogueStatus Forms::load_catalogue() {
-  int h = dos_.open("FORMS.S90", DosOpen::kRead);
-  if (h < 0) return CatalogueStatus::kNoForms;
-
-  // A line is four fields, each ended by a comma. A damaged line with fewer
-  // commas still takes its type's slot: the fields it has, the rest empty.
-  ByteReader in(dos_, h);
-  size_t names_used = 0;
-  size_t list_names_used = 0;
-  int t = 0;
-  std::string line;
-  while (t < kFormTypes) {
-    int c = in.next();
-    if (c < 0) break;  // a last line without a line feed is ignored
-    if (c != '\n') {
-      line.push_back(static_cast<char>(c));
-      continue;
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::array<std::string, kCatalogueFields> fields;
-    size_t start = 0;
-    for (auto& field : fields) {
-      size_t comma = line.find(',', start);
-      if (comma == std::string::npos) break;
-      field = line.substr(start, comma - start);
-      start = comma + 1;
-    }
-    FormType& rec = types_[t];
-    // Names that no longer fit their pool are stored empty.
-    rec.name.clear();
-    if (names_used + fields[0].size() + 1 <= kNamePoolSize) {
-      rec.name = fields[0];
-      names_used += fields[0].size() + 1;
-    }
-    rec.list_name.clear();
-    if (list_names_used + fields[1].size() + 1 <= kListNamePoolSize) {
-      rec.list_name = fields[1];
-      list_names_used += fields[1].size() + 1;
-    }
-    rec.cls = fields[2].empty() ? 'N' : fields[2][0];
-    rec.max_copies = parse_copies(fields[3]);
-    rec.instances = rec.first = rec.last = rec.held = rec.pages = 0;
-    rec.last_field = rec.last_text = -1;
-    rec.cache_offset = -1;
-    rec.cached_text_bytes = 0;
-    rec.label_area = -1;
-    rec.screen_offset = 0;
-    ++t;
-    line.clear();
-  }
-  dos_.close(h);
-
-  // Opened for writing so that a read-only file or disk counts as missing.
-  h = dos_.open("ZEPTA.S90", DosOpen::kReadWrite);
-  if (h < 0) return CatalogueStatus::kNoZepta;
-  ByteReader zin(dos_, h);
-  for (int k = 1; k <= kOffsetTableEntries; ++k) {
-    uint32_t offset = 0;
-    for (int i = 0; i < 4; ++i) {
-      int c = zin.next();
-      if (c < 0) {
-        offset = 0;  // a short table: the missing offsets are 0
-        break;
-      }
-      offset |= static_cast<uint32_t>(c) << (8 * i);
-    }
-    if (k < kFormTypes) types_[k].screen_offset = offset;
-  }
-  dos_.close(h);
-
-  for (int k = 0; k < kFormTypes; ++k) {
-    types_[k].data_size = static_cast<uint16_t>(form_data_size(k));
-  }
-  return CatalogueStatus::kOk;
-}
+CatalogueStatus Forms::load_catalogue() { return catalogue_.load(dos_); }
 
 bool Forms::reserve_far_memory() {
   uint16_t s = 0;
-  for (int t = kF1040 + 1; t < kFormTypes; ++t) s = static_cast<uint16_t>(s + types_[t].data_size);
+  for (int t = kF1040 + 1; t < kFormTypes; ++t)
+    s = static_cast<uint16_t>(s + catalogue_.type(t).data_size);
   uint32_t n = s / 16u + 1;
   uint32_t largest = dos_.largest_free_paragraphs();
   uint32_t paragraphs = n + kCacheParagraphs < largest ? n + kCacheParagraphs : n;
@@ -286,18 +167,18 @@ int Forms::load_screen(int t) {
   if (t == kSystem) {
     if (system_loaded()) return 1;
     int result = read_definition(kSystem, "SCREENS.S90", 0);
-    if (result == 1) types_[kSystem].instances = 1;
+    if (result == 1) catalogue_.type(kSystem).instances = 1;
     return result;
   }
-  if (is_main_type(t)) types_[t].instances = 1;
+  if (is_main_type(t)) catalogue_.type(t).instances = 1;
   if (t == loaded_form_) return 1;
   if (loaded_form_ != 0) put_in_cache(loaded_form_);
   int result = 0;
-  if (types_[t].cache_offset >= 0) {
+  if (catalogue_.type(t).cache_offset >= 0) {
     restore_from_cache(t);
     result = 1;
-  } else if (types_[t].screen_offset != 0) {
-    result = read_definition(t, "ZEPTA.S90", types_[t].screen_offset);
+  } else if (catalogue_.type(t).screen_offset != 0) {
+    result = read_definition(t, "ZEPTA.S90", catalogue_.type(t).screen_offset);
   }
   if (result == 1) loaded_form_ = t;
   return result;
@@ -315,7 +196,7 @@ int Forms::read_definition(int t, const std::string& file, uint32_t offset) {
 
   // Read into scratch tables and commit only a whole, sound definition, so
   // that a failed read leaves the loaded screen as it was.
-  FormType& rec = types_[t];
+  FormType& rec = catalogue_.type(t);
   const bool new_label_area = rec.label_area < 0;
   const int label_base = new_label_area ? label_end_ : rec.label_area;
   const size_t label_cap = new_label_area ? static_cast<size_t>(kLabelPoolSize - label_end_)
@@ -364,7 +245,7 @@ bool Forms::apply_binding(int t, std::vector<FieldRec>& fields) {
 }
 
 void Forms::put_in_cache(int u) {
-  FormType& rec = types_[u];
+  FormType& rec = catalogue_.type(u);
   const size_t nf = static_cast<size_t>(rec.last_field + 1);
   const size_t nt = static_cast<size_t>(rec.last_text + 1);
   const size_t text_bytes = nt == 0 ? 0 : shared_text_bytes_;
@@ -389,12 +270,12 @@ void Forms::restore_from_cache(int t) {
   shared_text_bytes_ = c.pool.size();
 }
 
-bool Forms::system_loaded() const { return types_[kSystem].instances != 0; }
+bool Forms::system_loaded() const { return catalogue_.type(kSystem).instances != 0; }
 
 void Forms::select_form_type(int t) {
   if (!valid_type(t)) return;
   current_tables_ = t == kSystem ? &system_ : &shared_;
-  current_data_size_ = types_[t].data_size;
+  current_data_size_ = catalogue_.type(t).data_size;
   if (!values_.flags(t).empty()) current_flags_ = values_.flags(t).data();
   if (!values_.own(t).empty()) current_values_ = values_.own(t).data();
   current_type_ = t;

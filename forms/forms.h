@@ -1,9 +1,11 @@
-// The form data of a run: the catalogue (FORMS.S90), the screen offset table
-// and form screens (ZEPTA.S90), the system screen (SCREENS.S90), the screen
-// cache, the value areas of every form type and the current-form tables.
+// The form data of a run, in three parts: the catalogue (catalogue.h), the
+// value store with every form type's values (value_store.h), and here the
+// screen definitions: the system screen (SCREENS.S90), the form screens
+// (ZEPTA.S90), their cache and the current-form tables.
 //
 // Only one form screen is in the shared tables at a time; select_form_type
-// points the current tables at a type, and load_screen fills them.
+// points the current tables at a type, and load_screen fills them. Loading a
+// screen binds its fields into the value store; nothing moves values.
 #pragma once
 
 #include <array>
@@ -13,14 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "forms/catalogue.h"
 #include "forms/form_type.h"
 #include "forms/schema.h"
 #include "forms/value_store.h"
 #include "platform/dos.h"
 
 namespace orvika {
-
-enum class CatalogueStatus { kOk, kNoForms, kNoZepta };
 
 class Forms {
  public:
@@ -51,8 +52,9 @@ class Forms {
   ValueStore& values() { return values_; }
   const ValueStore& values() const { return values_; }
 
-  FormType& type(int t) { return types_[t]; }
-  const FormType& type(int t) const { return types_[t]; }
+  FormType& type(int t) { return catalogue_.type(t); }
+  const FormType& type(int t) const { return catalogue_.type(t); }
+  Catalogue& catalogue() { return catalogue_; }
 
   // Current-form tables.
   ScreenTables& tables() { return *current_tables_; }
@@ -83,7 +85,7 @@ class Forms {
 
   Dos& dos_;
   std::function<void(int)> show_message_;
-  std::array<FormType, kFormTypes> types_{};
+  Catalogue catalogue_;
   ScreenTables system_{kSystemPoolSize};
   ScreenTables shared_{kFormPoolSize};
   std::array<char, kLabelPoolSize> labels_{};
