@@ -11,7 +11,8 @@
 
 set -u
 
-E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+# Generous: a loaded machine (tests in parallel, sanitizers) can be slow to draw.
+E2E_TIMEOUT=${E2E_TIMEOUT:-30}
 E2E_SOCKET="orvika-e2e-$$-${RANDOM}"
 E2E_DIR=""
 E2E_TARGET="e2e:0.0"
