@@ -3,40 +3,49 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "editor/chain_test_fixture.h"
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/test_chain_rig.h"
+#include "form_fields.h"
 
 namespace orvika {
 namespace {
 
-using chain_fixture::ChainRig;
-using chain_fixture::kNestedStatementLine;
-using chain_fixture::kOtherIncome;
-using chain_fixture::kPensionLine;
-using chain_fixture::kWagesLine;
-using chain_fixture::kWagesPaired;
+namespace f1040 = fields::F1040;
+namespace stmt = fields::Statement;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// What the program's screen holds now (the terminal sees it at the next wait).
-std::string screen_row(ChainRig& c, int r) {
-  std::string s;
-  for (int col = 1; col <= 80; ++col)
-    s += static_cast<char>(c.program().ui().video.read_char(r, col));
-  return s;
-}
+constexpr int kW2 = fields::W2::kFormType;
+constexpr int kStatement = stmt::kFormType;
+constexpr int kWagesLine = f1040::kTaxpayerWages;           // "7a", a W-2
+constexpr int kWagesPaired = f1040::kSpouseWages;           // "7b", a W-2
+constexpr int kStatementLine = f1040::kOtherIncomeEntered;  // "22", a statement
+constexpr int kNestedStatementLine = stmt::kAmount1;        // "1": statements nest
+// Form 4684 is in the catalogue, with two copies, but has no screen.
+constexpr int kNoScreenLine = f1040::kForm4684;
+// Only lines 7a and 7b open a W-2: one chained on a statement's line stands
+// for a copy of the same form under another parent.
+constexpr int kOtherParentLine = stmt::kAmount1;
 
 int add_w2s(ChainRig& c, int n, int line = kWagesLine) {
   int last = -1;
-  for (int k = 0; k < n; ++k) last = add_supporting_instance(c.session(), 43, 0, line);
+  for (int k = 0; k < n; ++k) last = add_supporting_instance(c.session(), kW2, 0, line);
   return last;
 }
 
 TEST(SupportTest, LineWithoutSupportingFormShowsMessage15) {
-  ChainRig c;
-  ASSERT_TRUE(c.started);
-  EXPECT_EQ(supporting_form_of_line(c.session(), 0, 74), -1);
-  EXPECT_THAT(screen_row(c, 24), HasSubstr("No supporting detail for this line"));
-  EXPECT_EQ(c.instances().highest, 0);
+  // A line without a supporting form, and a line with a label but no form.
+  for (int line : {f1040::kDependentCareBenefits, f1040::kSsn}) {
+    SCOPED_TRACE(line);
+    ChainRig c;
+    ASSERT_TRUE(c.started);
+    EXPECT_EQ(supporting_form_of_line(c.session(), 0, line), -1);
+    EXPECT_THAT(c.screen_row(24), HasSubstr("No supporting detail for this line"));
+    EXPECT_EQ(c.instances().highest, 0);
+  }
 }
 
 TEST(SupportTest, NewCopyRecordAndPairedLines) {
@@ -45,9 +54,9 @@ TEST(SupportTest, NewCopyRecordAndPairedLines) {
   // From "7a" the paired line is the one after it.
   ASSERT_EQ(supporting_form_of_line(c.session(), 0, kWagesLine), 1);
   const InstanceRecord& r = c.rec(1);
-  EXPECT_EQ(r.form_type, 43);
+  EXPECT_EQ(r.form_type, kW2);
   EXPECT_EQ(r.copy, 1);
-  EXPECT_EQ(r.parent_type, 1);
+  EXPECT_EQ(r.parent_type, kMainForm);
   EXPECT_EQ(r.parent_copy, 1);
   EXPECT_EQ(r.parent_line, kWagesLine);
   EXPECT_EQ(r.paired_line, kWagesPaired);
@@ -60,32 +69,34 @@ TEST(SupportTest, NewCopyRecordAndPairedLines) {
   EXPECT_EQ(r.next_sibling, kNone);
   EXPECT_TRUE(r.never_written());
   EXPECT_EQ(c.rec(0).first_chained, 1);
-  EXPECT_EQ(c.flag(1, kWagesLine), 1);
-  EXPECT_EQ(c.flag(1, kWagesPaired), 1);
-  EXPECT_EQ(c.type(43).instances, 1);
-  EXPECT_EQ(c.type(43).first, 1);
-  EXPECT_EQ(c.type(43).last, 1);
+  EXPECT_EQ(c.flag(kMainForm, kWagesLine), 1);
+  EXPECT_EQ(c.flag(kMainForm, kWagesPaired), 1);
+  EXPECT_EQ(c.type(kW2).instances, 1);
+  EXPECT_EQ(c.type(kW2).first, 1);
+  EXPECT_EQ(c.type(kW2).last, 1);
 
   // From "7b" it is the one before; the new copy joins both chains.
-  ASSERT_EQ(add_supporting_instance(c.session(), 43, 0, kWagesPaired), 2);
+  ASSERT_EQ(add_supporting_instance(c.session(), kW2, 0, kWagesPaired), 2);
   EXPECT_EQ(c.rec(2).paired_line, kWagesLine);
+  EXPECT_STREQ(c.rec(2).parent_label, "7b ");
   EXPECT_EQ(c.rec(2).copy, 2);
   EXPECT_EQ(c.rec(1).next_same, 2);
   EXPECT_EQ(c.rec(2).next_same, 2);
   EXPECT_EQ(c.rec(1).next_sibling, 2);
   EXPECT_EQ(c.rec(2).prev_sibling, 1);
-  EXPECT_EQ(c.type(43).last, 2);
-  EXPECT_EQ(c.flag(1, kWagesLine), 2);
-  EXPECT_EQ(c.flag(1, kWagesPaired), 2);
+  EXPECT_EQ(c.type(kW2).last, 2);
+  EXPECT_EQ(c.flag(kMainForm, kWagesLine), 2);
+  EXPECT_EQ(c.flag(kMainForm, kWagesPaired), 2);
   EXPECT_EQ(c.instances().highest, 2);
 }
 
 TEST(SupportTest, StatementLineOpensItsStatementDirectly) {
   ChainRig c;
   ASSERT_TRUE(c.started);
-  const int st = supporting_form_of_line(c.session(), 0, kOtherIncome);
+  const int st = supporting_form_of_line(c.session(), 0, kStatementLine);
   ASSERT_EQ(st, 1);
-  EXPECT_EQ(supporting_form_of_line(c.session(), 0, kOtherIncome), st);
+  EXPECT_EQ(c.rec(st).form_type, kStatement);
+  EXPECT_EQ(supporting_form_of_line(c.session(), 0, kStatementLine), st);
   EXPECT_EQ(c.instances().highest, 1);
 }
 
@@ -113,8 +124,8 @@ TEST(SupportTest, CopyPickerKeysAndMarks) {
     ASSERT_TRUE(c.started);
     add_w2s(c, 1);
     add_w2s(c, 1, kWagesPaired);
-    const int st = add_supporting_instance(c.session(), 41, 0, kOtherIncome);
-    ASSERT_EQ(add_supporting_instance(c.session(), 43, st, chain_fixture::kW2StatementLine), 4);
+    const int st = add_supporting_instance(c.session(), kStatement, 0, kStatementLine);
+    ASSERT_EQ(add_supporting_instance(c.session(), kW2, st, kOtherParentLine), 4);
     add_w2s(c, 1);
     ASSERT_EQ(c.instances().highest, 5);
     for (int k : pc.keys) c.terminal().keys({k});
@@ -126,7 +137,7 @@ TEST(SupportTest, CopyPickerKeysAndMarks) {
     }
     EXPECT_EQ(got, pc.expected) << pc.keys.size();
     if (pc.expected == 6) {
-      EXPECT_EQ(c.rec(6).form_type, 43);
+      EXPECT_EQ(c.rec(6).form_type, kW2);
       EXPECT_EQ(c.rec(6).copy, 5);
     }
   }
@@ -209,10 +220,11 @@ TEST(SupportTest, MaximumCopies) {
     // The picker's Ins is refused at 25 W-2s and the picker stays.
     ChainRig c;
     ASSERT_TRUE(c.started);
+    ASSERT_EQ(c.type(kW2).max_copies, 25);
     add_w2s(c, 25);
     c.terminal().keys({key::kIns, key::kEsc});
     EXPECT_EQ(supporting_form_of_line(c.session(), 0, kWagesLine), -1);
-    EXPECT_EQ(c.type(43).instances, 25);
+    EXPECT_EQ(c.type(kW2).instances, 25);
     EXPECT_EQ(c.instances().highest, 25);
   }
   {
@@ -220,21 +232,22 @@ TEST(SupportTest, MaximumCopies) {
     // its own statement attached.
     ChainRig c;
     ASSERT_TRUE(c.started);
-    for (int k = 0; k < 20; ++k) add_supporting_instance(c.session(), 41, 0, kOtherIncome);
-    EXPECT_EQ(supporting_form_of_line(c.session(), 0, kOtherIncome), -1);
-    EXPECT_THAT(screen_row(c, 24), HasSubstr("Max number of copies in use"));
+    ASSERT_EQ(c.type(kStatement).max_copies, 20);
+    for (int k = 0; k < 20; ++k)
+      add_supporting_instance(c.session(), kStatement, 0, kStatementLine);
+    EXPECT_EQ(supporting_form_of_line(c.session(), 0, kStatementLine), -1);
+    EXPECT_THAT(c.screen_row(24), HasSubstr("Max number of copies in use"));
     EXPECT_EQ(c.instances().highest, 20);
   }
   {
     // 25 W-2s elsewhere: an empty W-2 line cannot add a 26th.
     ChainRig c;
     ASSERT_TRUE(c.started);
-    const int st = add_supporting_instance(c.session(), 41, 0, kOtherIncome);
-    for (int k = 0; k < 25; ++k)
-      add_supporting_instance(c.session(), 43, st, chain_fixture::kW2StatementLine);
+    const int st = add_supporting_instance(c.session(), kStatement, 0, kStatementLine);
+    for (int k = 0; k < 25; ++k) add_supporting_instance(c.session(), kW2, st, kOtherParentLine);
     EXPECT_EQ(supporting_form_of_line(c.session(), 0, kWagesLine), -1);
-    EXPECT_THAT(screen_row(c, 24), HasSubstr("Max number of copies in use"));
-    EXPECT_EQ(c.type(43).instances, 25);
+    EXPECT_THAT(c.screen_row(24), HasSubstr("Max number of copies in use"));
+    EXPECT_EQ(c.type(kW2).instances, 25);
   }
 }
 
@@ -242,22 +255,26 @@ TEST(SupportTest, MaximumCopies) {
 TEST(SupportTest, RefusalsLeaveEverythingAsItWas) {
   struct Case {
     const char* name;
-    int line;  // on the deepest form
-    bool deep_chain, full_table, no_screen, low_space;
+    int line;       // on the deepest form
+    int supp_type;  // the line's supporting form
+    bool deep_chain, full_table, low_space;
     const char* message;
   };
   const Case cases[] = {
-      {"no screen", kPensionLine, false, false, true, false,
+      {"no screen", kNoScreenLine, form_types::kF4684, false, false, false,
        "Form not available in this Orvika version."},
-      {"low space", kWagesLine, false, false, false, true, "Not enough temp work space"},
-      {"full table", kOtherIncome, false, true, false, false, "Can't support any more forms"},
-      {"nine deep", kNestedStatementLine, true, false, false, false,
+      {"low space", kWagesLine, kW2, false, false, true, "Not enough temp work space"},
+      {"full table", kStatementLine, kStatement, false, true, false,
+       "Can't support any more forms"},
+      {"nine deep", kNestedStatementLine, kStatement, true, false, false,
        "Can't chain any more forms to this form"},
       // The last refusal that applies is the one shown.
-      {"space then depth", kNestedStatementLine, true, false, false, true,
+      {"space then depth", kNestedStatementLine, kStatement, true, false, true,
        "Can't chain any more forms to this form"},
-      {"screen then space", kPensionLine, false, false, true, true, "Not enough temp work space"},
-      {"space then full", kOtherIncome, false, true, false, true, "Can't support any more forms"},
+      {"screen then space", kNoScreenLine, form_types::kF4684, false, false, true,
+       "Not enough temp work space"},
+      {"space then full", kStatementLine, kStatement, false, true, true,
+       "Can't support any more forms"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -265,28 +282,26 @@ TEST(SupportTest, RefusalsLeaveEverythingAsItWas) {
     ASSERT_TRUE(c.started);
     int on = 0;
     if (k.deep_chain) {
-      on = add_supporting_instance(c.session(), 41, 0, kOtherIncome);
+      on = add_supporting_instance(c.session(), kStatement, 0, kStatementLine);
       for (int d = 2; d <= 9; ++d)
-        on = add_supporting_instance(c.session(), 41, on, kNestedStatementLine);
+        on = add_supporting_instance(c.session(), kStatement, on, kNestedStatementLine);
       ASSERT_EQ(c.rec(on).depth, 9);
     }
     if (k.full_table) {
       add_w2s(c, 99);
       ASSERT_EQ(c.instances().highest, 99);
     }
-    if (k.no_screen) c.type(44).screen_offset = 0;
-    if (k.low_space) c.rig->dos->set_free_space(c.program().work_file_path()[0], 19999);
+    if (k.low_space) c.rig.dos->set_free_space(c.program().work_file_path()[0], 19999);
 
     const int highest = c.instances().highest;
     const int t = c.rec(on).form_type;
-    const int supp_type = k.line == kPensionLine ? 44 : k.line == kWagesLine ? 43 : 41;
-    const int count = c.type(supp_type).instances;
+    const int count = c.type(k.supp_type).instances;
     c.program().store().make_instance_current(t, on);
     const uint8_t flag = c.flag(t, k.line);
     EXPECT_EQ(supporting_form_of_line(c.session(), on, k.line), -1);
-    EXPECT_THAT(screen_row(c, 24), HasSubstr(k.message));
+    EXPECT_THAT(c.screen_row(24), HasSubstr(k.message));
     EXPECT_EQ(c.instances().highest, highest);
-    EXPECT_EQ(c.type(supp_type).instances, count);
+    EXPECT_EQ(c.type(k.supp_type).instances, count);
     EXPECT_EQ(c.flag(t, k.line), flag);
   }
 }
@@ -294,12 +309,12 @@ TEST(SupportTest, RefusalsLeaveEverythingAsItWas) {
 TEST(SupportTest, NineLevelsAreAllowed) {
   ChainRig c;
   ASSERT_TRUE(c.started);
-  int on = supporting_form_of_line(c.session(), 0, kOtherIncome);
+  int on = supporting_form_of_line(c.session(), 0, kStatementLine);
   for (int d = 2; d <= 9; ++d) {
     const int next = supporting_form_of_line(c.session(), on, kNestedStatementLine);
     ASSERT_GT(next, on) << d;
     EXPECT_EQ(c.rec(next).depth, d);
-    EXPECT_EQ(c.rec(next).parent_type, 41);
+    EXPECT_EQ(c.rec(next).parent_type, kStatement);
     EXPECT_EQ(c.rec(next).parent_copy, c.rec(on).copy);
     EXPECT_EQ(c.rec(on).first_chained, next);
     on = next;
