@@ -3,30 +3,27 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "compute/summary_layout.h"
-#include "editor/chain_test_fixture.h"
 #include "editor/support.h"
+#include "editor/test_chain_rig.h"
+#include "form_fields.h"
 
 namespace orvika {
 namespace {
 
-using chain_fixture::ChainRig;
-using chain_fixture::kOtherIncome;
-using chain_fixture::kW2StatementLine;
-using chain_fixture::kWagesLine;
-using chain_fixture::kWagesPaired;
+namespace f1040 = fields::F1040;
+namespace schc = fields::SchC;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr int kW2Code = layout::kW2Owner;   // owner codes, one per W-2 copy
-constexpr int kW2Wages = layout::kW2Wages;  // wages, one amount per W-2 copy
-
-std::string screen_row(ChainRig& c, int r) {
-  std::string s;
-  for (int col = 1; col <= 80; ++col)
-    s += static_cast<char>(c.program().ui().video.read_char(r, col));
-  return s;
-}
+constexpr int kW2 = fields::W2::kFormType;
+constexpr int kStatement = fields::Statement::kFormType;
+constexpr int kWagesLine = f1040::kTaxpayerWages;           // "7a", a W-2
+constexpr int kWagesPaired = f1040::kSpouseWages;           // "7b"
+constexpr int kStatementLine = f1040::kOtherIncomeEntered;  // "22", a statement
 
 // Keys that put marks[e] on entry e (blank: none), then the closing key.
 void type_marks(ChainRig& c, const std::string& marks, int close) {
@@ -49,9 +46,9 @@ int run_forms_list(ChainRig& c) {
 // A statement first, then two W-2s: listed by the form order, not by age.
 struct SmallReturn {
   SmallReturn() {
-    st = add_supporting_instance(c.session(), 41, 0, kOtherIncome);
-    w2a = add_supporting_instance(c.session(), 43, 0, kWagesLine);
-    w2b = add_supporting_instance(c.session(), 43, 0, kWagesLine);
+    st = add_supporting_instance(c.session(), kStatement, 0, kStatementLine);
+    w2a = add_supporting_instance(c.session(), kW2, 0, kWagesLine);
+    w2b = add_supporting_instance(c.session(), kW2, 0, kWagesLine);
   }
   ChainRig c;
   int st, w2a, w2b;
@@ -77,7 +74,7 @@ TEST(FormsListTest, ListFollowsTheFormOrder) {
   EXPECT_THAT(r.c.row(6), HasSubstr("7a"));
   EXPECT_THAT(r.c.row(7), HasSubstr("BRAVO BAKERY"));
   EXPECT_THAT(r.c.row(8), HasSubstr("Statement"));
-  EXPECT_THAT(r.c.row(8), HasSubstr("19"));
+  EXPECT_THAT(r.c.row(8), HasSubstr("22"));
   EXPECT_EQ(r.c.row(9), std::string(80, ' '));
   EXPECT_THAT(r.c.row(19), Not(HasSubstr("More on next page...")));
 }
@@ -121,7 +118,7 @@ TEST(FormsListTest, MarkLettersAreChecked) {
     forms_list(r.c.session());
   } catch (const KeysExhausted&) {
   }
-  EXPECT_THAT(screen_row(r.c, 24), HasSubstr("Invalid value"));
+  EXPECT_THAT(r.c.screen_row(24), HasSubstr("Invalid value"));
 }
 
 TEST(FormsListTest, MainFormCannotBeDeleted) {
@@ -130,7 +127,7 @@ TEST(FormsListTest, MainFormCannotBeDeleted) {
     ASSERT_TRUE(r.c.started);
     type_marks(r.c, "D", key::F(2));
     EXPECT_EQ(run_forms_list(r.c), -1);
-    EXPECT_THAT(screen_row(r.c, 24), HasSubstr("Can't delete 1040"));
+    EXPECT_THAT(r.c.screen_row(24), HasSubstr("Can't delete 1040"));
     EXPECT_EQ(r.c.instances().highest, 3);
   }
   {
@@ -140,49 +137,56 @@ TEST(FormsListTest, MainFormCannotBeDeleted) {
     type_marks(r.c, "d  d", key::F(2));
     EXPECT_EQ(run_forms_list(r.c), -1);
     EXPECT_EQ(r.c.instances().highest, 2);
-    EXPECT_EQ(r.c.rec(0).form_type, 1);
-    EXPECT_EQ(r.c.type(41).instances, 0);
-    EXPECT_EQ(r.c.type(43).instances, 2);
+    EXPECT_EQ(r.c.rec(0).form_type, kMainForm);
+    EXPECT_EQ(r.c.type(kStatement).instances, 0);
+    EXPECT_EQ(r.c.type(kW2).instances, 2);
   }
 }
 
-// Three W-2s, the second and third with a statement each, and a statement
-// on the main form; the second W-2 is deleted from the list.
+// Three copies of Schedule C, the second and third with a statement each on
+// their line 27a, a statement on the main form and a W-2 on lines 7a and 7b;
+// the second Schedule C is deleted from the list. Schedule C stands here for
+// the forms with copies: a W-2 has no line with a supporting form of its own.
 TEST(FormsListTest, DeleteTakesTheChainAndRenumbers) {
   ChainRig c;
   ASSERT_TRUE(c.started);
   Session& s = c.session();
-  const char* employers[] = {"ALPHA", "BRAVO", "CHARLIE"};
+  constexpr int kSchC = schc::kFormType;
+  const char* businesses[] = {"ALPHA", "BRAVO", "CHARLIE"};
   for (int k = 0; k < 3; ++k) {
-    const int w = add_supporting_instance(s, 43, 0, kWagesLine);
-    ASSERT_EQ(w, k + 1);
-    s.store.make_instance_current(43, w);
-    s.forms.select_form_type(43);
-    std::memcpy(c.value(43, 1), employers[k], std::strlen(employers[k]) + 1);
-    std::memcpy(c.rec(w).description, employers[k], std::strlen(employers[k]) + 1);
-    s.ret.summary.set_char(kW2Code + k, static_cast<char>('1' + k));
-    s.ret.summary.set_long(kW2Wages + 4 * k, 1000 * (k + 1));
+    const int b = add_supporting_instance(s, kSchC, 0, f1040::kBusinessIncome);
+    ASSERT_EQ(b, k + 1);
+    s.store.make_instance_current(kSchC, b);
+    s.forms.select_form_type(kSchC);
+    c.view(kSchC).set_text(schc::kBusinessName, businesses[k]);
+    std::memcpy(c.rec(b).description, businesses[k], std::strlen(businesses[k]) + 1);
+    s.ret.summary.set_char(layout::kSchCOwner + k, static_cast<char>('1' + k));
+    s.ret.summary.set_long(layout::kSchCNetProfit + 4 * k, 1000 * (k + 1));
   }
-  ASSERT_EQ(add_supporting_instance(s, 41, 2, kW2StatementLine), 4);
-  ASSERT_EQ(add_supporting_instance(s, 41, 3, kW2StatementLine), 5);
-  ASSERT_EQ(add_supporting_instance(s, 41, 0, kOtherIncome), 6);
-  store_i32(c.value(1, kWagesLine), 600000);
-  store_i32(c.value(1, kWagesPaired), 55000);
-  store_i32(c.value(1, kOtherIncome), 1234);
+  ASSERT_EQ(add_supporting_instance(s, kStatement, 2, schc::kOtherExpense1), 4);
+  ASSERT_EQ(add_supporting_instance(s, kStatement, 3, schc::kOtherExpense1), 5);
+  ASSERT_EQ(add_supporting_instance(s, kStatement, 0, kStatementLine), 6);
+  ASSERT_EQ(add_supporting_instance(s, kW2, 0, kWagesLine), 7);
+  FormView main = c.view(kMainForm);
+  main.set_amount(f1040::kBusinessIncome, 600000);
+  main.set_amount(kStatementLine, 1234);
+  main.set_amount(kWagesLine, 50000);
+  main.set_amount(kWagesPaired, 4000);
 
-  // Entries: 1040, W-2 x3, statements 4, 5, 6.
-  type_marks(c, "  D", key::F(2));
+  // Entries: 1040, W-2, Schedule C x3, statements 4, 5, 6.
+  type_marks(c, "   D", key::F(2));
   EXPECT_EQ(run_forms_list(c), -1);
 
-  EXPECT_EQ(c.instances().highest, 4);
+  EXPECT_EQ(c.instances().highest, 5);
   const struct {
     int type, copy, parent_type, parent_copy, next_same;
     const char* description;
   } want[] = {
-      {1, 1, 0, 0, 0, nullptr},   {43, 1, 1, 1, 2, "ALPHA"}, {43, 2, 1, 1, 2, "CHARLIE"},
-      {41, 1, 43, 2, 4, nullptr}, {41, 2, 1, 1, 4, nullptr},
+      {kMainForm, 1, 0, 0, 0, nullptr},          {kSchC, 1, kMainForm, 1, 2, "ALPHA"},
+      {kSchC, 2, kMainForm, 1, 2, "CHARLIE"},    {kStatement, 1, kSchC, 2, 4, nullptr},
+      {kStatement, 2, kMainForm, 1, 4, nullptr}, {kW2, 1, kMainForm, 1, 5, nullptr},
   };
-  for (int i = 0; i <= 4; ++i) {
+  for (int i = 0; i <= 5; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(c.rec(i).form_type, want[i].type);
     EXPECT_EQ(c.rec(i).copy, want[i].copy);
@@ -195,60 +199,79 @@ TEST(FormsListTest, DeleteTakesTheChainAndRenumbers) {
       EXPECT_STREQ(c.rec(i).description, want[i].description);
     }
   }
-  EXPECT_EQ(c.rec(5).form_type, 0);
-  // The main form's chain: W-2 1, W-2 2, statement; the statement under the
-  // second W-2.
+  EXPECT_EQ(c.rec(6).form_type, 0);
+  // The main form's chain: Schedule C 1, Schedule C 2, statement, W-2; the
+  // statement under the second Schedule C.
   EXPECT_EQ(c.rec(0).first_chained, 1);
   EXPECT_EQ(c.rec(1).next_sibling, 2);
   EXPECT_EQ(c.rec(2).prev_sibling, 1);
   EXPECT_EQ(c.rec(2).next_sibling, 4);
   EXPECT_EQ(c.rec(4).prev_sibling, 2);
-  EXPECT_EQ(c.rec(4).next_sibling, kNone);
+  EXPECT_EQ(c.rec(4).next_sibling, 5);
+  EXPECT_EQ(c.rec(5).prev_sibling, 4);
+  EXPECT_EQ(c.rec(5).next_sibling, kNone);
   EXPECT_EQ(c.rec(2).first_chained, 3);
   EXPECT_EQ(c.rec(3).prev_sibling, kNone);
-  EXPECT_EQ(c.type(43).instances, 2);
-  EXPECT_EQ(c.type(43).first, 1);
-  EXPECT_EQ(c.type(43).last, 2);
-  EXPECT_EQ(c.type(41).instances, 2);
-  EXPECT_EQ(c.type(41).first, 3);
-  EXPECT_EQ(c.type(41).last, 4);
+  EXPECT_EQ(c.type(kSchC).instances, 2);
+  EXPECT_EQ(c.type(kSchC).first, 1);
+  EXPECT_EQ(c.type(kSchC).last, 2);
+  EXPECT_EQ(c.type(kStatement).instances, 2);
+  EXPECT_EQ(c.type(kStatement).first, 3);
+  EXPECT_EQ(c.type(kStatement).last, 4);
 
   // The third copy's results moved into the second place.
-  EXPECT_EQ(s.ret.summary.get_char(kW2Code + 1), '3');
-  EXPECT_EQ(s.ret.summary.get_long(kW2Wages + 4), 3000);
-  EXPECT_EQ(s.ret.summary.get_long(kW2Wages), 1000);
-  // The wage totals wait for the recalculation; other lines keep theirs.
-  EXPECT_EQ(load_i32(c.value(1, kWagesLine)), 0);
-  EXPECT_EQ(load_i32(c.value(1, kWagesPaired)), 0);
-  EXPECT_EQ(load_i32(c.value(1, kOtherIncome)), 1234);
+  EXPECT_EQ(s.ret.summary.get_char(layout::kSchCOwner + 1), '3');
+  EXPECT_EQ(s.ret.summary.get_long(layout::kSchCNetProfit + 4), 3000);
+  EXPECT_EQ(s.ret.summary.get_long(layout::kSchCNetProfit), 1000);
+  // The business income waits for the recalculation; other lines keep theirs.
+  EXPECT_EQ(main.amount(f1040::kBusinessIncome), 0);
+  EXPECT_EQ(main.amount(kStatementLine), 1234);
+  EXPECT_EQ(main.amount(kWagesLine), 50000);
+  EXPECT_EQ(main.amount(kWagesPaired), 4000);
 
   // The lines point at the new indexes, and the copies keep their values.
-  EXPECT_EQ(c.flag(1, kWagesLine), 2);
-  EXPECT_EQ(c.flag(1, kWagesPaired), 2);
-  EXPECT_EQ(c.flag(1, kOtherIncome), 4);
-  ASSERT_EQ(s.store.make_instance_current(43, 2), 1);
-  EXPECT_STREQ(reinterpret_cast<const char*>(c.value(43, 1)), "CHARLIE");
-  EXPECT_EQ(c.flag(43, kW2StatementLine), 3);
-  ASSERT_EQ(s.store.make_instance_current(43, 1), 1);
-  EXPECT_STREQ(reinterpret_cast<const char*>(c.value(43, 1)), "ALPHA");
-  EXPECT_EQ(c.flag(43, kW2StatementLine), 0);
+  EXPECT_EQ(c.flag(kMainForm, f1040::kBusinessIncome), 2);
+  EXPECT_EQ(c.flag(kMainForm, kStatementLine), 4);
+  EXPECT_EQ(c.flag(kMainForm, kWagesLine), 5);
+  EXPECT_EQ(c.flag(kMainForm, kWagesPaired), 5);
+  // Texts read back blank-padded to the line's width.
+  const auto name = [&c](const char* text) {
+    std::string padded(text);
+    padded.resize(static_cast<size_t>(c.view(kSchC).width(schc::kBusinessName)), ' ');
+    return padded;
+  };
+  ASSERT_EQ(s.store.make_instance_current(kSchC, 2), 1);
+  EXPECT_EQ(c.view(kSchC).text(schc::kBusinessName), name("CHARLIE"));
+  EXPECT_EQ(c.flag(kSchC, schc::kOtherExpense1), 3);
+  ASSERT_EQ(s.store.make_instance_current(kSchC, 1), 1);
+  EXPECT_EQ(c.view(kSchC).text(schc::kBusinessName), name("ALPHA"));
+  EXPECT_EQ(c.flag(kSchC, schc::kOtherExpense1), 0);
 }
 
 TEST(FormsListTest, DeletingEveryCopyLeavesTheTypeEmpty) {
   SmallReturn r;
   ASSERT_TRUE(r.c.started);
+  FormView main = r.c.view(kMainForm);
+  main.set_amount(kWagesLine, 600000);
+  main.set_amount(kWagesPaired, 55000);
+  main.set_amount(kStatementLine, 1234);
   type_marks(r.c, " DDD", '+');
   EXPECT_EQ(run_forms_list(r.c), -1);
   EXPECT_EQ(r.c.instances().highest, 0);
   EXPECT_EQ(r.c.rec(0).first_chained, kNone);
-  for (int t : {41, 43}) {
+  for (int t : {kStatement, kW2}) {
     EXPECT_EQ(r.c.type(t).instances, 0);
     EXPECT_EQ(r.c.type(t).first, 0);
     EXPECT_EQ(r.c.type(t).last, 0);
     EXPECT_EQ(r.c.type(t).held, 0);
   }
-  EXPECT_EQ(r.c.flag(1, kWagesLine), 0);
-  EXPECT_EQ(r.c.flag(1, kOtherIncome), 0);
+  EXPECT_EQ(r.c.flag(kMainForm, kWagesLine), 0);
+  EXPECT_EQ(r.c.flag(kMainForm, kWagesPaired), 0);
+  EXPECT_EQ(r.c.flag(kMainForm, kStatementLine), 0);
+  // The totals of the deleted forms wait for the recalculation.
+  EXPECT_EQ(main.amount(kWagesLine), 0);
+  EXPECT_EQ(main.amount(kWagesPaired), 0);
+  EXPECT_EQ(main.amount(kStatementLine), 0);
   build_instance_list(r.c.session());
   EXPECT_EQ(r.c.session().list.last, 0);
 }
@@ -256,17 +279,17 @@ TEST(FormsListTest, DeletingEveryCopyLeavesTheTypeEmpty) {
 TEST(FormsListTest, PagesOfFourteen) {
   ChainRig c;
   ASSERT_TRUE(c.started);
-  for (int k = 0; k < 16; ++k) add_supporting_instance(c.session(), 43, 0, kWagesLine);
+  for (int k = 0; k < 16; ++k) add_supporting_instance(c.session(), kW2, 0, kWagesLine);
   // Entry 15 (the 15th W-2) is the second row of page 2.
   c.terminal().keys({key::kPgDn, key::kTab, 'D', key::F(2)});
   EXPECT_EQ(run_forms_list(c), -1);
-  EXPECT_EQ(c.type(43).instances, 15);
+  EXPECT_EQ(c.type(kW2).instances, 15);
   EXPECT_EQ(c.instances().highest, 15);
   for (int i = 1; i <= 15; ++i) EXPECT_EQ(c.rec(i).copy, i);
 
   ChainRig d;
   ASSERT_TRUE(d.started);
-  for (int k = 0; k < 16; ++k) add_supporting_instance(d.session(), 43, 0, kWagesLine);
+  for (int k = 0; k < 16; ++k) add_supporting_instance(d.session(), kW2, 0, kWagesLine);
   try {
     forms_list(d.session());
   } catch (const KeysExhausted&) {
