@@ -3,13 +3,35 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "returns/commands.h"
-#include "returns/fixture_forms.h"
+#include "returns/test_return_rig.h"
 
 namespace orvika {
 namespace {
 
 using ::testing::HasSubstr;
+
+namespace f1040 = fields::F1040;
+namespace w2 = fields::W2;
+namespace sche2 = fields::SchE2;
+namespace scha = fields::SchA;
+namespace schc = fields::SchC;
+namespace stmt = fields::Statement;
+
+constexpr int k1040 = f1040::kFormType;
+constexpr int kW2 = w2::kFormType;
+constexpr int kSchE2 = sche2::kFormType;
+constexpr int kK1 = fields::Partnerships::kFormType;
+constexpr int kSchA = scha::kFormType;
+constexpr int kSchC = schc::kFormType;
+constexpr int kStmt = stmt::kFormType;
 
 // One record as the file tables give it: the length word, the type letter,
 // the rest; for "S" the block that follows.
@@ -43,11 +65,18 @@ std::string le32(int32_t v) {
   for (int i = 0; i < 4; ++i) s += static_cast<char>((u >> (8 * i)) & 0xff);
   return s;
 }
-std::string d_data(int line, int kind, int flag, const std::string& value) {
-  return le16(line) + static_cast<char>(kind) + static_cast<char>(flag) + value;
+// Line f of form type t as the compiled screens have it.
+const FieldSpec& spec(int t, int f) { return fields::kSchema[static_cast<size_t>(t)].fields[f]; }
+// A "D" record: the line, the screen's kind byte, the flag byte, the value.
+Record line_record(int t, int line, int flag, const std::string& value) {
+  return {
+      7 + static_cast<int>(value.size()), 'D',
+      le16(line) + static_cast<char>(spec(t, line).kind_byte) + static_cast<char>(flag) + value};
 }
-std::string padded(const std::string& s, int width) {
-  return s + std::string(static_cast<size_t>(width) - s.size(), ' ') + std::string(1, '\0');
+// A text value: the line's width blank-padded, then its zero.
+std::string text_value(int t, int line, const std::string& s) {
+  const size_t width = spec(t, line).width;
+  return s + std::string(width - s.size(), ' ') + std::string(1, '\0');
 }
 std::string raw(const InstanceRecord& r) {
   return std::string(reinterpret_cast<const char*>(&r), sizeof r);
@@ -65,17 +94,30 @@ void set_description(ReturnState& ret, const std::string& d) {
 }
 
 TEST(ReturnFileTest, GoldenSmallReturn) {
-  fixture::Rig r({fixture::form_1040(), fixture::form_w2()});
+  ReturnRig r;
   ASSERT_TRUE(r.started);
   r.new_return();
-  r.set_text(0, 0, "JOHN Q SMITH");
-  r.set_amount(0, 12, 325000);      // $
-  r.set_flag(0, 13, 0x80);          // N, overridden at 0
-  *r.value(0, 16) = 'X';            // B
-  const int w2 = r.add(43, 0, 77);  // the text line 77 shows the W-2
+  {
+    FormView f = r.at(0);
+    f.set_text(f1040::kFirstName, "JOHN Q SMITH");
+    f.set_amount(f1040::kAlimonyReceived, 325000);
+    f.set_flag(f1040::kWages, 0x80);  // a calculated line overridden at 0
+    f.set_ch(f1040::kBox6b, 'X');
+  }
+  ASSERT_NE(spec(k1040, f1040::kWages).kind_byte & kKindProtected, 0);
+  const int w2 = r.add(kW2, 0, f1040::kTaxpayerWages);  // 7a shows the W-2, 7b is its pair
   ASSERT_EQ(w2, 1);
-  r.set_text(w2, 0, "ACME TOOLS");
-  r.set_amount(w2, 6, -123456);
+  {
+    FormView w = r.at(w2);
+    w.set_text(w2::kEmployerName, "ACME TOOLS");
+    w.set_amount(w2::kWages, -123456);
+  }
+  // Line 27 of Schedule E page 2 is the one text line that shows a
+  // supporting form; left blank, it carries only its flag.
+  const int e2 = r.add(kSchE2, 0, f1040::kPartnerships);
+  const int k1 = r.add(kK1, e2, sche2::kEntries);
+  ASSERT_EQ(spec(kSchE2, sche2::kEntries).kind, kKindA);
+  ASSERT_EQ(k1, 3);
   set_description(r.ret(), "SMITH FAMILY 1990");
   r.ret().summary.set_long(0, 777);
   r.ret().summary.set_char(kCopySummarySize - 1, 'Z');
@@ -91,17 +133,24 @@ TEST(ReturnFileTest, GoldenSmallReturn) {
   ASSERT_TRUE(clean);
   std::string summary(reinterpret_cast<const char*>(r.ret().summary.bytes.data()),
                       kCopySummarySize);
+  const auto& table = r.ret().instances.table;
   const std::vector<Record> want = {
       {41, 'H', "SHARE   09:30SMITH FAMILY 1990        "},
-      {43, 'F', raw(r.ret().instances.table[0])},
-      {33, 'D', d_data(0, 0, 0, padded("JOHN Q SMITH", 25))},
-      {11, 'D', d_data(12, 5, 0, le32(325000))},
-      {11, 'D', d_data(13, 4, 0x80, le32(0))},
-      {8, 'D', d_data(16, 1, 0, "X")},
-      {7, 'D', d_data(77, 0, 1, "")},
-      {43, 'F', raw(r.ret().instances.table[1])},
-      {28, 'D', d_data(0, 0, 0, padded("ACME TOOLS", 20))},
-      {11, 'D', d_data(6, 5, 0, le32(-123456))},
+      {43, 'F', raw(table[0])},
+      line_record(k1040, f1040::kFirstName, 0,
+                  text_value(k1040, f1040::kFirstName, "JOHN Q SMITH")),
+      line_record(k1040, f1040::kBox6b, 0, "X"),
+      line_record(k1040, f1040::kTaxpayerWages, w2, le32(0)),
+      line_record(k1040, f1040::kSpouseWages, w2, le32(0)),
+      line_record(k1040, f1040::kWages, 0x80, le32(0)),
+      line_record(k1040, f1040::kAlimonyReceived, 0, le32(325000)),
+      line_record(k1040, f1040::kPartnerships, e2, le32(0)),
+      {43, 'F', raw(table[w2])},
+      line_record(kW2, w2::kEmployerName, 0, text_value(kW2, w2::kEmployerName, "ACME TOOLS")),
+      line_record(kW2, w2::kWages, 0, le32(-123456)),
+      {43, 'F', raw(table[e2])},
+      line_record(kSchE2, sche2::kEntries, k1, ""),
+      {43, 'F', raw(table[k1])},
       {3, 'S', summary},
   };
   ASSERT_EQ(recs.size(), want.size());
@@ -111,65 +160,68 @@ TEST(ReturnFileTest, GoldenSmallReturn) {
     EXPECT_EQ(recs[i].data, want[i].data) << i;
   }
   // The W-2 was never in the work file: its position is written unchanged.
-  EXPECT_EQ(recs[7].data.substr(36, 4), "\xff\xff\xff\xff");
+  const size_t w2_record = 9;
+  ASSERT_EQ(recs[w2_record].data[0], kW2);
+  EXPECT_EQ(recs[w2_record].data.substr(36, 4), "\xff\xff\xff\xff");
 }
 
 // Fills every line of instance i with a value of its kind (some left blank)
 // and overrides some of the lines that show no supporting form.
-void fill(fixture::Rig& r, int i) {
-  r.current(i);
-  const int t = r.ret().instances.table[i].form_type;
-  Forms& f = r.f();
-  uint8_t* flags = f.type_flags(t);
-  for (int line = 0; line <= f.type(t).last_field; ++line) {
-    const FieldRec& fr = f.field(line);
-    if ((line + i) % 4 == 0) continue;
-    uint8_t* v = fr.value;
+void fill(ReturnRig& r, int i) {
+  FormView v = r.at(i);
+  for (int line = 0; line < v.field_count(); ++line) {
+    if (!v.bound(line) || (line + i) % 4 == 0) continue;
     const int32_t x = ((line + i) % 3 == 0 ? -1 : 1) * ((i + 1) * 100003 + line * 7);
-    switch (kind_of(fr.kind)) {
+    switch (v.kind(line)) {
       case kKindA: {
         std::string s = "I" + std::to_string(i) + "L" + std::to_string(line);
-        s.resize(fr.width, 'x');
-        std::memcpy(v, s.data(), fr.width);
-        v[fr.width] = 0;
+        s.resize(static_cast<size_t>(v.width(line)), 'x');
+        v.set_text(line, s);
         break;
       }
       case kKindB:
-        *v = static_cast<uint8_t>('A' + line % 26);
+        v.set_ch(line, static_cast<char>('A' + line % 26));
         break;
       case kKindY:
-        *v = line % 2 ? 'Y' : 'N';
+        v.set_ch(line, line % 2 ? 'Y' : 'N');
         break;
       case kKindI:
-        store_i16(v, static_cast<int16_t>(x % 30000));
+        v.set_count(line, static_cast<int16_t>(x % 30000));
         break;
       default:
-        store_i32(v, x);
+        v.set_amount(line, x);
     }
-    if ((line + i) % 9 == 2 && flags[line] == 0) flags[line] = 0x80;
+    if ((line + i) % 9 == 2 && v.flag(line) == 0) v.set_flag(line, 0x80);
   }
 }
 
-std::vector<fixture::Form> big_forms() {
-  return {fixture::form_1040(), fixture::form_w2(), fixture::form_schedule_a(),
-          fixture::form_schedule_c(), fixture::form_statement()};
-}
+// Copies of Schedule A, three W-2s, two Schedules C and three statements,
+// one of them under the first (not the held) Schedule C with a statement of
+// its own under it: a chain three levels deep.
+struct BigReturn {
+  void build(ReturnRig& r) {
+    r.new_return();
+    sch_a = r.add(kSchA, 0, f1040::kItemizedDeductions);
+    r.add(kW2, 0, f1040::kTaxpayerWages);
+    r.add(kW2, 0, f1040::kTaxpayerWages);
+    c1 = r.add(kSchC, 0, f1040::kBusinessIncome);
+    r.add(kW2, 0, f1040::kTaxpayerWages);
+    r.add(kSchC, 0, f1040::kBusinessIncome);
+    r.add(kStmt, sch_a, scha::kOtherTaxes);
+    st2 = r.add(kStmt, c1, schc::kOtherExpense1);
+    r.add(kStmt, st2, stmt::kAmount1);
+  }
+  int sch_a = -1, c1 = -1, st2 = -1;
+};
 
 TEST(ReturnFileTest, LargeReturnRoundTrip) {
-  fixture::Rig r(big_forms());
+  ReturnRig r;
   ASSERT_TRUE(r.started);
-  r.new_return();
-  const int sch_a = r.add(2, 0, 136);
-  const int w2a = r.add(43, 0, 77);
-  const int w2b = r.add(43, 0, 77);
-  const int c1 = r.add(5, 0, 88);
-  const int w2c = r.add(43, 0, 77);
-  const int c2 = r.add(5, 0, 88);
-  const int st1 = r.add(41, sch_a, 10);
-  const int st2 = r.add(41, w2b, 5);
-  const int st3 = r.add(41, st2, 7);  // a chain three levels deep
+  BigReturn big;
+  big.build(r);
+  ASSERT_EQ(r.ret().instances.highest, 9);
+  EXPECT_EQ(r.ret().instances.table[9].depth, 3);
   for (int i = 0; i <= r.ret().instances.highest; ++i) fill(r, i);
-  (void)w2a, (void)w2c, (void)c1, (void)c2, (void)st1, (void)st3;
   set_description(r.ret(), "EVERYTHING ON IT");
   for (int b = 0; b < kCopySummarySize; ++b)
     r.ret().summary.bytes[b] = static_cast<uint8_t>(b * 7 + 3);
@@ -181,7 +233,7 @@ TEST(ReturnFileTest, LargeReturnRoundTrip) {
   cmds.set_save_directory("C:\\");
   ASSERT_EQ(cmds.save_procedure(), 1);
 
-  fixture::Rig fresh(big_forms());
+  ReturnRig fresh;
   ASSERT_TRUE(fresh.started);
   std::filesystem::copy_file(r.rig.host_path("BIG.R90"), fresh.rig.host_path("BIG.R90"));
   fresh.program().clear_return_storage();
@@ -196,11 +248,11 @@ TEST(ReturnFileTest, LargeReturnRoundTrip) {
     x.work_pos_low = x.work_pos_high = y.work_pos_low = y.work_pos_high = 0;
     EXPECT_EQ(raw(x), raw(y)) << "instance " << i;
   }
-  for (int t : {1, 2, 5, 41, 43}) {
-    EXPECT_EQ(fresh.f().type(t).instances, r.f().type(t).instances) << t;
-    EXPECT_EQ(fresh.f().type(t).first, r.f().type(t).first) << t;
-    EXPECT_EQ(fresh.f().type(t).last, r.f().type(t).last) << t;
-    EXPECT_EQ(fresh.f().type(t).held, fresh.f().type(t).last) << t;
+  for (int t : {k1040, kSchA, kSchC, kStmt, kW2}) {
+    EXPECT_EQ(fresh.forms().type(t).instances, r.forms().type(t).instances) << t;
+    EXPECT_EQ(fresh.forms().type(t).first, r.forms().type(t).first) << t;
+    EXPECT_EQ(fresh.forms().type(t).last, r.forms().type(t).last) << t;
+    EXPECT_EQ(fresh.forms().type(t).held, fresh.forms().type(t).last) << t;
   }
   EXPECT_EQ(std::string(fresh.ret().description), "EVERYTHING ON IT         ");
   EXPECT_TRUE(fresh.ret().summary.bytes == r.ret().summary.bytes);
@@ -214,17 +266,22 @@ TEST(ReturnFileTest, LargeReturnRoundTrip) {
 
 // A valid file to damage: Form 1040 and two W-2s.
 struct Damage : ::testing::Test {
-  Damage() : r({fixture::form_1040(), fixture::form_w2()}) {
+  Damage() {
     r.new_return();
-    r.set_text(0, 0, "DOE");
-    r.add(43, 0, 77);
-    r.add(43, 0, 77);
-    r.set_amount(2, 6, 500);
+    r.at(0).set_text(f1040::kFirstName, "DOE");
+    r.add(kW2, 0, f1040::kTaxpayerWages);
+    r.add(kW2, 0, f1040::kTaxpayerWages);
+    r.at(2).set_amount(w2::kWages, 500);
     set_name(r.ret(), "GOOD");
     ReturnCommands cmds(r.program().session());
     cmds.set_save_directory("C:\\");
     EXPECT_EQ(cmds.save_procedure(), 1);
     good = read_host_file(r.rig.host_path("GOOD.R90"));
+    for (size_t at = 0; at + 3 <= good.size();) {
+      starts.push_back(at);
+      int len = static_cast<uint8_t>(good[at]) | (static_cast<uint8_t>(good[at + 1]) << 8);
+      at += good[at + 2] == 'S' ? 3 + kCopySummarySize : static_cast<size_t>(len);
+    }
   }
   int load(const std::string& bytes) {
     write_host_file(r.rig.host_path("BAD.R90"), bytes);
@@ -233,25 +290,23 @@ struct Damage : ::testing::Test {
     return file.read("C:\\BAD.R90");
   }
   // Offset of the n-th record's first byte.
-  size_t record_at(int n) {
-    size_t at = 0;
-    for (int i = 0; i < n; ++i) {
-      int len = static_cast<uint8_t>(good[at]) | (static_cast<uint8_t>(good[at + 1]) << 8);
-      at += good[at + 2] == 'S' ? 3 + kCopySummarySize : static_cast<size_t>(len);
-    }
-    return at;
-  }
-  fixture::Rig r;
+  size_t record_at(size_t n) { return n < starts.size() ? starts[n] : good.size(); }
+  ReturnRig r;
   std::string good;
+  std::vector<size_t> starts;
 };
 
 TEST_F(Damage, EveryDamageIsRefused) {
   ASSERT_EQ(load(good), 1);
-  // Records: 0 H, 1 F (1040), 2 D, 3 D (line 77 flag), 4 F (W-2), 5 F (W-2), 6 D, 7 S.
-  const size_t f1 = record_at(1), d = record_at(2), w2 = record_at(4), w2b = record_at(5),
-               s = record_at(7);
+  // Records: 0 H, 1 F (1040), 2 D (first name), 3 D (7a, the W-2's line), 4 D (7b, its pair),
+  // 5 F (W-2), 6 F (W-2), 7 D, 8 S.
+  ASSERT_EQ(starts.size(), 9u);
+  const size_t f1 = record_at(1), d = record_at(2), w2 = record_at(5), w2b = record_at(6),
+               s = record_at(8);
+  ASSERT_EQ(good[record_at(3) + 3], f1040::kTaxpayerWages);
   ASSERT_EQ(good[w2 + 2], 'F');
   ASSERT_EQ(good[s + 2], 'S');
+  const int name_size = value_size(kKindA, spec(k1040, f1040::kFirstName).width);
   struct Case {
     const char* what;
     std::function<void(std::string&)> damage;
@@ -262,20 +317,22 @@ TEST_F(Damage, EveryDamageIsRefused) {
       {"form type 0", [&](std::string& b) { b[w2 + 3] = 0; }},
       {"form type 52", [&](std::string& b) { b[w2 + 3] = 52; }},
       {"second main form", [&](std::string& b) { b[w2 + 3] = 1; }},
-      {"main form not first", [&](std::string& b) { b[f1 + 3] = 43; }},
+      {"main form not first", [&](std::string& b) { b[f1 + 3] = kW2; }},
       {"copy 0", [&](std::string& b) { b[w2 + 4] = 0; }},
-      {"copy beyond the form's copies", [&](std::string& b) { b[w2 + 4] = 26; }},
+      {"copy beyond the form's copies",
+       [&](std::string& b) { b[w2 + 4] = static_cast<char>(fields::kSchema[kW2].copies + 1); }},
       {"next of same type outside", [&](std::string& b) { b[w2 + 3 + 10] = 99; }},
       {"sibling outside", [&](std::string& b) { b[w2b + 3 + 35] = 3; }},
       {"first chained outside", [&](std::string& b) { b[f1 + 3 + 33] = 100; }},
       {"flag byte naming no instance", [&](std::string& b) { b[record_at(3) + 6] = 3; }},
-      {"kind changed", [&](std::string& b) { b[d + 5] = 5; }},
-      {"line beyond the form", [&](std::string& b) { b[d + 3] = static_cast<char>(211); }},
+      {"kind changed", [&](std::string& b) { b[d + 5] = kKindDollar; }},
+      {"line beyond the form",
+       [&](std::string& b) { b[d + 3] = static_cast<char>(f1040::kFieldCount); }},
       {"D before any F", [&](std::string& b) { b.erase(f1, d - f1); }},
       {"value longer than its line",
        [&](std::string& b) {
          b[d] = static_cast<char>(b[d] + 1);
-         b.insert(d + 7 + 26, "!");
+         b.insert(d + 7 + static_cast<size_t>(name_size), "!");
        }},
       {"short header", [&](std::string& b) { b[0] = 10, b.erase(10, 31); }},
       {"truncated S block", [&](std::string& b) { b.resize(b.size() - 1); }},
@@ -298,8 +355,15 @@ TEST_F(Damage, EveryDamageIsRefused) {
 TEST_F(Damage, EveryTruncationEndsCleanly) {
   // Only cuts after the last "F" record leave every link inside the file;
   // a cut inside a record is damage, and so is a file without a main form.
-  const std::set<size_t> whole = {record_at(6), record_at(7)};
-  for (size_t n = 0; n < good.size(); n += (n < record_at(7) + 8 ? 1 : 97)) {
+  size_t last_f = 0;
+  for (size_t at : starts)
+    if (good[at + 2] == 'F') last_f = at;
+  std::set<size_t> whole;
+  for (size_t at : starts)
+    if (at > last_f) whole.insert(at);
+  ASSERT_EQ(whole.size(), 2u);  // the W-2's line, the "S" record
+  const size_t s = *whole.rbegin();
+  for (size_t n = 0; n < good.size(); n += (n < s + 8 ? 1 : 97)) {
     const int got = load(good.substr(0, n));
     if (whole.count(n)) {
       EXPECT_EQ(got, 1) << n;

@@ -1,0 +1,72 @@
+// Test support for the return files: a program started on the real built form
+// data with its work file open, and a return built copy by copy as the editor
+// builds it. Values are reached through the value store by generated name.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/test_rig.h"
+#include "editor/support.h"
+#include "form_fields.h"
+
+namespace orvika {
+
+struct ReturnRig {
+  ReturnRig() {
+    started = program().start_up();
+    EXPECT_TRUE(started);
+    EXPECT_EQ(program().work_file_check('1'), 1);
+  }
+
+  Program& program() { return *rig.program; }
+  Forms& forms() { return program().forms(); }
+  InstanceStore& store() { return program().store(); }
+  ReturnState& ret() { return program().return_state(); }
+  int form_type(int i) { return ret().instances.table[static_cast<size_t>(i)].form_type; }
+
+  // A new return: instance 0 is Form 1040 with blank values.
+  void new_return() {
+    program().clear_return_storage();
+    program().prepare_new_return(fields::F1040::kFormType);
+  }
+
+  // Adds a copy of t under instance parent's line, as the supporting-form
+  // key does (the line's pair is flagged too), and opens it; returns its index.
+  int add(int t, int parent, int line) {
+    const int n = add_supporting_instance(program().session(), t, parent, line);
+    EXPECT_GT(n, 0) << "form " << t << " under instance " << parent << " line " << line;
+    if (n > 0) at(n);
+    return n;
+  }
+
+  // Instance i's values, i made the held copy of its type. A type opened
+  // for the first time starts blank, as in the editor.
+  FormView at(int i) {
+    const int t = form_type(i);
+    if (forms().type(t).held == 0 && !is_main_type(t)) store().clear_form_values(t);
+    EXPECT_EQ(store().make_instance_current(t, i), 1) << "instance " << i;
+    return forms().values().view(t);
+  }
+
+  // Every line's value bytes and flag byte of instance i, one string each.
+  std::vector<std::string> snapshot(int i) {
+    FormView v = at(i);
+    std::vector<std::string> lines;
+    for (int line = 0; line < v.field_count(); ++line) {
+      const std::span<uint8_t> b = v.bytes(line);
+      std::string s(b.begin(), b.end());
+      s += static_cast<char>(v.flag(line));
+      lines.push_back(s);
+    }
+    return lines;
+  }
+
+  TestRig rig;
+  bool started = false;
+};
+
+}  // namespace orvika
