@@ -3,21 +3,28 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "returns/fixture_forms.h"
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "returns/test_return_rig.h"
 
 namespace orvika {
 namespace {
 
 using ::testing::HasSubstr;
 
+namespace f1040 = fields::F1040;
+
 struct Commands : ::testing::Test {
-  Commands() : r({fixture::form_1040(), fixture::form_w2()}), cmds(r.program().session()) {
+  Commands() : cmds(r.program().session()) {
     r.new_return();
-    r.set_text(0, 0, "FIRST");
-    r.add(43, 0, 77);
+    first_name("FIRST");
+    r.add(fields::W2::kFormType, 0, f1040::kTaxpayerWages);
     name("SMITH");
     cmds.set_save_directory("C:\\");
   }
+  void first_name(const std::string& n) { r.at(0).set_text(f1040::kFirstName, n); }
   void name(const std::string& n) {
     std::memset(r.ret().name, ' ', 8);
     std::memcpy(r.ret().name, n.data(), n.size());
@@ -31,26 +38,26 @@ struct Commands : ::testing::Test {
     r.rig.terminal.keys(keys);
     return cmds.save_procedure();
   }
-  fixture::Rig r;
+  ReturnRig r;
   ReturnCommands cmds;
 };
 
 TEST_F(Commands, ExistingFileQuestion) {
   ASSERT_EQ(save({}), 1);  // new: no question
   const std::string v1 = file("SMITH.R90");
-  r.set_text(0, 0, "SECOND");
+  first_name("SECOND");
   ASSERT_EQ(save({'1', key::kEnter}), 1);
   const std::string v2 = file("SMITH.R90");
   EXPECT_NE(v2, v1);
   EXPECT_EQ(file("SMITH.BAK"), v1);  // 1: the previous version is the backup
 
-  r.set_text(0, 0, "THIRD");
+  first_name("THIRD");
   ASSERT_EQ(save({'2', key::kEnter}), 1);
   const std::string v3 = file("SMITH.R90");
   EXPECT_NE(v3, v2);
   EXPECT_EQ(file("SMITH.BAK"), v1);  // 2: the backup is not touched
 
-  r.set_text(0, 0, "FOURTH");
+  first_name("FOURTH");
   EXPECT_EQ(save({'9', key::kEnter, key::kBackspace, '3', key::kEnter}), 0);  // 3: nothing
   EXPECT_EQ(file("SMITH.R90"), v3);
   EXPECT_EQ(save({key::kEsc}), 0);  // Esc on a blank field: nothing
@@ -67,7 +74,7 @@ TEST_F(Commands, FailedSavesKeepThePreviousReturn) {
   ASSERT_EQ(save({}), 1);
   ASSERT_EQ(save({'1', key::kEnter}), 1);  // a backup exists too
   const std::string r90 = file("SMITH.R90"), bak = file("SMITH.BAK");
-  r.set_text(0, 0, "CHANGED");
+  first_name("CHANGED");
   auto unchanged = [&](const std::string& why) {
     EXPECT_EQ(file("SMITH.R90"), r90) << why;
     EXPECT_EQ(file("SMITH.BAK"), bak) << why;
@@ -96,7 +103,7 @@ TEST_F(Commands, FailedSavesKeepThePreviousReturn) {
 
   ReturnFile reader(r.program().session());
   EXPECT_EQ(reader.read("C:\\SMITH.R90"), 1);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(r.value(0, 0)), 5), "FIRST");
+  EXPECT_EQ(r.at(0).text(f1040::kFirstName).substr(0, 5), "FIRST");
 }
 
 TEST_F(Commands, ReturnNamesStayInTheDirectory) {
@@ -164,7 +171,7 @@ TEST_F(Commands, DeleteAsksOnceRestoreDoesNot) {
 
   name("B1");
   const std::string old = file("B1.R90");
-  r.set_text(0, 0, "NEWER");
+  first_name("NEWER");
   ASSERT_EQ(save({'1', key::kEnter}), 1);
   ASSERT_NE(file("B1.R90"), old);
   r.rig.terminal.keys({'r', '+'});
@@ -177,7 +184,7 @@ TEST_F(Commands, DeleteAsksOnceRestoreDoesNot) {
 TEST_F(Commands, LoadTakesTheFirstMarkedReturn) {
   for (const char* n : {"A1", "B1"}) {
     name(n);
-    r.set_text(0, 0, n);
+    first_name(n);
     ASSERT_EQ(save({}), 1);
   }
   r.program().options().prefs[1] = '2';
@@ -188,7 +195,7 @@ TEST_F(Commands, LoadTakesTheFirstMarkedReturn) {
   r.rig.terminal.keys({key::kDown, 'y', key::F(2)});
   EXPECT_EQ(cmds.load_command(), 1);
   EXPECT_EQ(std::string(r.ret().name), "B1      ");
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(r.value(0, 0)), 2), "B1");
+  EXPECT_EQ(r.at(0).text(f1040::kFirstName).substr(0, 2), "B1");
   EXPECT_EQ(r.ret().instances.highest, 1);
 }
 

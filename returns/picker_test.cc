@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "returns/commands.h"
-#include "returns/fixture_forms.h"
+#include "returns/test_return_rig.h"
 
 namespace orvika {
 namespace {
@@ -15,9 +18,7 @@ using ::testing::HasSubstr;
 using namespace std::chrono;
 
 struct Picker : ::testing::Test {
-  Picker() : r({fixture::form_1040()}), cmds(r.program().session()) {
-    r.program().options().prefs[3] = 'N';
-  }
+  Picker() : cmds(r.program().session()) { r.program().options().prefs[3] = 'N'; }
   // A return file with a header holding the description, dated as given.
   void make(const std::string& name, sys_seconds when, const std::string& description = "",
             const std::string& ext = ".R90") {
@@ -37,7 +38,7 @@ struct Picker : ::testing::Test {
     r.ret().directory_stale = true;
     return cmds.directory().read("C:\\", ".R90");
   }
-  fixture::Rig r;
+  ReturnRig r;
   ReturnCommands cmds;
 };
 
