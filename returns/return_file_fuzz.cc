@@ -1,9 +1,9 @@
 // Reads arbitrary bytes as a saved return over the real compiled form data,
 // the way the program loads one, and checks that whatever was accepted is a
 // return the rest of the program can walk: the main form first, every link
-// and copy number inside the table; that it writes back and reads again. The
-// codec on its own: an accepted image encodes to bytes that decode to the
-// same image, and a second round changes no byte.
+// and copy number inside the table; that it saves as the same return and
+// reads again. The codec on its own: an accepted image encodes to bytes that
+// decode to the same image, and a second round changes no byte.
 //
 // Seeds: main_only.r90 and two_w2.r90 were written by ReturnFile::write in
 // a test run over the real form data: a new Form 1040 return (the program's
@@ -11,8 +11,7 @@
 // description "SMITH 1990", saved; then two W-2 copies attached under it
 // (attach_automatically), each with employer, wages and tax withheld, saved
 // again. no_summary.r90 is two_w2.r90 cut before its "S" record. Write them
-// again the same way when the form data moves a line they use. The hashed
-// seeds were kept by runs over earlier made-up screens and stop early.
+// again the same way when the form data moves a line they use.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
