@@ -2,69 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
-#include <map>
 #include <string>
-#include <vector>
+
+#include "platform/faulty_dos.h"
+#include "platform/memory_dos.h"
 
 namespace orvika {
 namespace {
-
-// Files in a map, one open handle at a time is all the options need.
-class MapDos : public Dos {
- public:
-  std::map<std::string, std::string> files;
-  std::map<char, int64_t> capacity;  // missing: cannot ask
-  bool fail_create = false;
-
-  int current_drive() override { return 3; }
-  std::string current_directory(int) override { return "C:\\TAX"; }
-  bool select_drive(int) override { return true; }
-  bool change_directory(const std::string&) override { return true; }
-  int64_t drive_capacity(char letter) override {
-    auto it = capacity.find(letter);
-    return it == capacity.end() ? -1 : it->second;
-  }
-  int64_t drive_free_space(char) override { return -1; }
-  bool path_exists(const std::string& p) override { return files.count(p) != 0; }
-  std::string program_path() override { return "C:\\ORVIKA.EXE"; }
-
-  int open(const std::string& path, DosOpen mode) override {
-    if (mode == DosOpen::kCreate) {
-      if (fail_create) return -1;
-      files[path].clear();
-    } else if (files.count(path) == 0) {
-      return -1;
-    }
-    open_path_ = path;
-    pos_ = 0;
-    return 5;
-  }
-  int32_t read(int handle, void* buf, int32_t n) override {
-    if (handle != 5) return -1;
-    const std::string& f = files[open_path_];
-    size_t k = std::min(f.size() - pos_, static_cast<size_t>(n));
-    std::memcpy(buf, f.data() + pos_, k);
-    pos_ += k;
-    return static_cast<int32_t>(k);
-  }
-  int32_t write(int handle, const void* buf, int32_t n) override {
-    if (handle != 5) return -1;
-    files[open_path_].append(static_cast<const char*>(buf), static_cast<size_t>(n));
-    return n;
-  }
-  int64_t seek(int, int64_t, DosSeek) override { return -1; }
-  bool flush(int) override { return true; }
-  bool close(int handle) override { return handle == 5; }
-  bool rename(const std::string&, const std::string&) override { return false; }
-  bool remove(const std::string&) override { return false; }
-  std::vector<DosDirEntry> find(const std::string&) override { return {}; }
-
- private:
-  std::string open_path_;
-  size_t pos_ = 0;
-};
 
 const char kDefaultFile[] =
     "AC:\\TAX\r\n"
@@ -228,16 +173,17 @@ TEST(OptionsFileTest, DiskMode) {
   struct Case {
     const char* work;
     const char* returns;
-    int64_t capacity;  // of drive C; -2: not known to the disk
+    int64_t capacity;  // of drive C; -1: the disk cannot tell
     int mode;
   } cases[] = {
       {"C:\\TAX", "C:\\TAX", 1'457'664, 1}, {"C:\\TAX", "c:\\RET", 1'999'999, 1},
       {"c:\\TAX", "C:\\RET", 2'000'000, 2}, {"C:\\TAX", "C:\\TAX", 2'000'000, 2},
-      {"C:\\TAX", "C:\\TAX", -2, 1},        {"C:\\TAX", "A:\\", 1'457'664, 2},
+      {"C:\\TAX", "C:\\TAX", -1, 1},        {"C:\\TAX", "A:\\", 1'457'664, 2},
   };
   for (const Case& c : cases) {
-    MapDos dos;
-    if (c.capacity != -2) dos.capacity['C'] = c.capacity;
+    MemoryDos disk(c.capacity < 0 ? MemoryDos::kDefaultCapacity : c.capacity);
+    FaultyDos dos(disk);
+    if (c.capacity < 0) dos.set_capacity('C', -1);
     Options o = defaults();
     std::strcpy(o.work_dir, c.work);
     std::strcpy(o.returns_dir, c.returns);
@@ -247,13 +193,12 @@ TEST(OptionsFileTest, DiskMode) {
 }
 
 TEST(OptionsFileTest, FileReadAndWrittenThroughDos) {
-  MapDos dos;
-  dos.capacity['C'] = 100'000'000;
+  MemoryDos dos(100'000'000);
   Options o = defaults();
   EXPECT_FALSE(read_options_file(o, dos));
   EXPECT_EQ(o.disk_mode, 2);
 
-  dos.files["ZEPTA.OPT"] = "FY2NN\r\nBA:\\RETURNS\r\n";
+  ASSERT_TRUE(dos.put_file("ZEPTA.OPT", "FY2NN\r\nBA:\\RETURNS\r\n"));
   o = defaults();
   EXPECT_TRUE(read_options_file(o, dos));
   EXPECT_TRUE(o.whole_dollars());
@@ -263,13 +208,18 @@ TEST(OptionsFileTest, FileReadAndWrittenThroughDos) {
   write_options_file(o, dos);
   Options back = defaults();
   EXPECT_TRUE(read_options_file(back, dos));
-  EXPECT_EQ(dos.files["ZEPTA.OPT"], format_options(o));
+  EXPECT_EQ(dos.file_bytes("ZEPTA.OPT"), format_options(o));
   EXPECT_EQ(format_options(back), format_options(o));
 
-  dos.fail_create = true;
-  dos.files["ZEPTA.OPT"] = "kept";
+  // A read-only file or a write-protected disk keeps what the file holds.
+  ASSERT_TRUE(dos.put_file("ZEPTA.OPT", "kept"));
+  ASSERT_TRUE(dos.set_file_read_only("ZEPTA.OPT", true));
   write_options_file(defaults(), dos);
-  EXPECT_EQ(dos.files["ZEPTA.OPT"], "kept");
+  EXPECT_EQ(dos.file_bytes("ZEPTA.OPT"), "kept");
+  ASSERT_TRUE(dos.set_file_read_only("ZEPTA.OPT", false));
+  dos.set_read_only('C', true);
+  write_options_file(defaults(), dos);
+  EXPECT_EQ(dos.file_bytes("ZEPTA.OPT"), "kept");
 }
 
 }  // namespace

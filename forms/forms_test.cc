@@ -2,80 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/memory_dos.h"
+
 namespace orvika {
 namespace {
-
-// Files as strings, by plain name; names in read_only refuse a read/write
-// open, as a read-only file or a write-protected disk would.
-class MemDos : public Dos {
- public:
-  std::map<std::string, std::string> files;
-  std::set<std::string> read_only;
-  uint32_t largest = 40960;
-  int opens = 0;
-
-  int current_drive() override { return 3; }
-  std::string current_directory(int) override { return "C:\\"; }
-  bool select_drive(int) override { return true; }
-  bool change_directory(const std::string&) override { return true; }
-  int64_t drive_capacity(char) override { return -1; }
-  int64_t drive_free_space(char) override { return -1; }
-  bool path_exists(const std::string& p) override { return files.count(p) != 0; }
-  std::string program_path() override { return "C:\\ORVIKA.EXE"; }
-
-  int open(const std::string& path, DosOpen mode) override {
-    if (files.count(path) == 0) return -1;
-    if (mode != DosOpen::kRead && read_only.count(path) != 0) return -1;
-    ++opens;
-    handles_[next_handle_] = {path, 0};
-    return next_handle_++;
-  }
-  int32_t read(int handle, void* buf, int32_t n) override {
-    auto it = handles_.find(handle);
-    if (it == handles_.end()) return -1;
-    const std::string& data = files[it->second.path];
-    int64_t pos = it->second.pos;
-    int64_t avail = std::max<int64_t>(0, static_cast<int64_t>(data.size()) - pos);
-    int32_t got = static_cast<int32_t>(std::min<int64_t>(n, avail));
-    if (got > 0) std::memcpy(buf, data.data() + pos, static_cast<size_t>(got));
-    it->second.pos += got;
-    return got;
-  }
-  int32_t write(int, const void*, int32_t) override { return -1; }
-  int64_t seek(int handle, int64_t offset, DosSeek whence) override {
-    auto it = handles_.find(handle);
-    if (it == handles_.end()) return -1;
-    int64_t base = whence == DosSeek::kSet   ? 0
-                   : whence == DosSeek::kCur ? it->second.pos
-                                             : static_cast<int64_t>(files[it->second.path].size());
-    if (base + offset < 0) return -1;
-    it->second.pos = base + offset;
-    return it->second.pos;
-  }
-  bool flush(int) override { return true; }
-  bool close(int handle) override { return handles_.erase(handle) == 1; }
-  bool rename(const std::string&, const std::string&) override { return false; }
-  bool remove(const std::string&) override { return false; }
-  uint32_t largest_free_paragraphs() override { return largest; }
-  std::vector<DosDirEntry> find(const std::string&) override { return {}; }
-
-  size_t open_handles() const { return handles_.size(); }
-
- private:
-  struct Open {
-    std::string path;
-    int64_t pos;
-  };
-  std::map<int, Open> handles_;
-  int next_handle_ = 5;
-};
 
 // Builds the bytes of a screen definition and remembers where each item ends.
 class Def {
@@ -212,29 +147,29 @@ void expect_same(const Snapshot& a, const Snapshot& b) {
 class FormsTest : public ::testing::Test {
  protected:
   FormsTest() {
-    dos.files["FORMS.S90"] = catalogue(52);
-    dos.files["SCREENS.S90"] = Def().page(1).text(1, 1, "Main menu").end().bytes();
+    dos.put_file("FORMS.S90", catalogue(52));
+    dos.put_file("SCREENS.S90", Def().page(1).text(1, 1, "Main menu").end().bytes());
   }
   // Made-up screens bind nothing unless a test installs layouts for them.
   void set_forms(const std::map<int, std::string>& defs) {
-    dos.files["ZEPTA.S90"] = zepta(defs);
+    dos.put_file("ZEPTA.S90", zepta(defs));
     for (const auto& [t, def] : defs) forms.values().install(t, FormLayout{});
   }
   void start() { ASSERT_EQ(forms.load_catalogue(), CatalogueStatus::kOk); }
 
-  MemDos dos;
+  MemoryDos dos;
   std::vector<int> messages;
   Forms forms{dos, [this](int m) { messages.push_back(m); }};
 };
 
 TEST_F(FormsTest, CatalogueLines) {
-  dos.files["FORMS.S90"] =
-      "SYS,System,N,0,\r\n"
-      "SCH9,Ninth schedule,N,5,fifth field,\n"
-      "W2,Wages,Y,30,\n"
-      "BAD,Damaged line\n"
-      "NUM,Big,Y,999,\n"
-      "LAST,No line feed,N,1,";
+  dos.put_file("FORMS.S90",
+               "SYS,System,N,0,\r\n"
+               "SCH9,Ninth schedule,N,5,fifth field,\n"
+               "W2,Wages,Y,30,\n"
+               "BAD,Damaged line\n"
+               "NUM,Big,Y,999,\n"
+               "LAST,No line feed,N,1,");
   set_forms({});
   start();
   EXPECT_EQ(forms.type(0).name, "SYS");
@@ -261,7 +196,7 @@ TEST_F(FormsTest, CatalogueBeyondLimits) {
     s += "NAME" + std::to_string(t) + "," + std::string(20, static_cast<char>('a' + t % 26)) +
          ",N,2,\n";
   }
-  dos.files["FORMS.S90"] = s;
+  dos.put_file("FORMS.S90", s);
   set_forms({});
   start();
   // Names are 6 bytes with their zero ("NAME1" .. "NAME9" are 6, later 7):
@@ -278,31 +213,31 @@ TEST_F(FormsTest, CatalogueOffsetsAndMissingFiles) {
   table[0] = 0x10;           // type 1
   table[50 * 4 + 1] = 0x01;  // type 51: 256
   table[51 * 4] = 0x7f;      // the 52nd entry is dropped
-  dos.files["ZEPTA.S90"] = table;
+  dos.put_file("ZEPTA.S90", table);
   start();
   EXPECT_EQ(forms.type(1).screen_offset, 0x10u);
   EXPECT_EQ(forms.type(51).screen_offset, 256u);
   EXPECT_EQ(forms.type(0).screen_offset, 0u);
   EXPECT_EQ(forms.type(44).data_size, 138);
-  EXPECT_EQ(dos.open_handles(), 0u);
+  EXPECT_EQ(dos.open_handles(), 0);
 
   // A short table: the offsets it lacks are 0.
   Forms other(dos, nullptr);
-  dos.files["ZEPTA.S90"] = std::string("\x20\0\0\0\x30\0", 6);
+  dos.put_file("ZEPTA.S90", std::string("\x20\0\0\0\x30\0", 6));
   ASSERT_EQ(other.load_catalogue(), CatalogueStatus::kOk);
   EXPECT_EQ(other.type(1).screen_offset, 0x20u);
   EXPECT_EQ(other.type(2).screen_offset, 0u);
 
-  dos.read_only.insert("ZEPTA.S90");
+  ASSERT_TRUE(dos.set_file_read_only("ZEPTA.S90", true));
   EXPECT_EQ(other.load_catalogue(), CatalogueStatus::kNoZepta);
-  dos.files.erase("FORMS.S90");
+  ASSERT_TRUE(dos.remove("FORMS.S90"));
   EXPECT_EQ(other.load_catalogue(), CatalogueStatus::kNoForms);
 }
 
 TEST_F(FormsTest, ReadOnlyZeptaStillGivesScreens) {
   set_forms({{2, small_form("Two").bytes()}});
   start();
-  dos.read_only.insert("ZEPTA.S90");
+  ASSERT_TRUE(dos.set_file_read_only("ZEPTA.S90", true));
   EXPECT_EQ(forms.load_screen(2), 1);
 }
 
@@ -339,7 +274,7 @@ TEST_F(FormsTest, DecodesItems) {
   EXPECT_EQ(st.fields[3].kind, 128 + kKindRate);
   EXPECT_EQ(forms.type(2).last_field, 3);
   EXPECT_EQ(forms.type(2).last_text, 1);
-  EXPECT_EQ(dos.open_handles(), 0u);
+  EXPECT_EQ(dos.open_handles(), 0);
 }
 
 TEST_F(FormsTest, PageStarts) {
@@ -384,14 +319,14 @@ TEST_F(FormsTest, SystemScreenOnce) {
   EXPECT_EQ(forms.disk_reads(), 1);
 
   Forms none(dos, nullptr);
-  dos.files.erase("SCREENS.S90");
+  ASSERT_TRUE(dos.remove("SCREENS.S90"));
   EXPECT_EQ(none.load_screen(0), 0);
   EXPECT_FALSE(none.system_loaded());
 }
 
 TEST_F(FormsTest, SystemPoolIsLargerThanFormPool) {
   std::string big(7000, 'x');
-  dos.files["SCREENS.S90"] = Def().text(1, 1, big).end().bytes();
+  dos.put_file("SCREENS.S90", Def().text(1, 1, big).end().bytes());
   set_forms({{2, Def().text(1, 1, big).end().bytes()}});
   start();
   EXPECT_EQ(forms.load_screen(0), 1);
@@ -461,9 +396,9 @@ TEST_F(FormsTest, TruncatedDefinitions) {
               .end();
   std::string a = small_form("First").bytes();
   for (size_t len = 0; len < b.bytes().size(); ++len) {
-    MemDos d;
-    d.files["FORMS.S90"] = catalogue(52);
-    d.files["ZEPTA.S90"] = zepta({{2, a}, {3, b.bytes().substr(0, len)}});
+    MemoryDos d;
+    d.put_file("FORMS.S90", catalogue(52));
+    d.put_file("ZEPTA.S90", zepta({{2, a}, {3, b.bytes().substr(0, len)}}));
     Forms f(d, nullptr);
     bind_nothing(f);
     ASSERT_EQ(f.load_catalogue(), CatalogueStatus::kOk);
@@ -521,9 +456,9 @@ TEST_F(FormsTest, RefusedDefinitionsLeaveTablesUnchanged) {
       {"empty at the offset", "", 0},
   };
   for (const Case& c : cases) {
-    MemDos d;
-    d.files["FORMS.S90"] = catalogue(52);
-    d.files["ZEPTA.S90"] = zepta({{2, small_form("First").bytes()}, {3, c.def}});
+    MemoryDos d;
+    d.put_file("FORMS.S90", catalogue(52));
+    d.put_file("ZEPTA.S90", zepta({{2, small_form("First").bytes()}, {3, c.def}}));
     Forms f(d, nullptr);
     bind_nothing(f);
     ASSERT_EQ(f.load_catalogue(), CatalogueStatus::kOk);
@@ -564,9 +499,9 @@ TEST_F(FormsTest, ReserveFarMemory) {
   start();
   // Types 2..51 hold 9708 bytes: 607 paragraphs.
   const int paragraphs = 9708 / 16 + 1;
-  dos.largest = paragraphs - 1;
+  dos.set_largest_free_paragraphs(paragraphs - 1);
   EXPECT_FALSE(forms.reserve_far_memory());
-  dos.largest = paragraphs;
+  dos.set_largest_free_paragraphs(paragraphs);
   ASSERT_TRUE(forms.reserve_far_memory());
   int total = 0;
   for (int t = 2; t < kFormTypes; ++t) total += form_data_size(t);
@@ -585,7 +520,7 @@ TEST_F(FormsTest, CacheBudgetRunsOut) {
   set_forms(defs);
   start();
   const uint32_t n = 9708 / 16 + 1;
-  dos.largest = n + 3000 + 1;
+  dos.set_largest_free_paragraphs(n + 3000 + 1);
   ASSERT_TRUE(forms.reserve_far_memory());
   for (int round = 0; round < 3; ++round) {
     for (int t = 2; t <= 7; ++t) ASSERT_EQ(forms.load_screen(t), 1);
@@ -600,7 +535,7 @@ TEST_F(FormsTest, CacheBudgetRunsOut) {
   Forms tight(dos, nullptr);
   bind_nothing(tight);
   ASSERT_EQ(tight.load_catalogue(), CatalogueStatus::kOk);
-  dos.largest = n + 3000;
+  dos.set_largest_free_paragraphs(n + 3000);
   ASSERT_TRUE(tight.reserve_far_memory());
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(tight.load_screen(2), 1);

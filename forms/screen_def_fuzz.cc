@@ -1,62 +1,17 @@
 // Loads arbitrary bytes as the system screen and as two form screens, and
 // checks that whatever was accepted fits the tables and the screen.
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
+#include <vector>
 
 #include "forms/forms.h"
+#include "platform/memory_dos.h"
 
 namespace {
 
 using namespace orvika;
-
-class MemDos : public Dos {
- public:
-  std::map<std::string, std::string> files;
-
-  int current_drive() override { return 3; }
-  std::string current_directory(int) override { return "C:\\"; }
-  bool select_drive(int) override { return true; }
-  bool change_directory(const std::string&) override { return true; }
-  int64_t drive_capacity(char) override { return -1; }
-  int64_t drive_free_space(char) override { return -1; }
-  bool path_exists(const std::string& p) override { return files.count(p) != 0; }
-  std::string program_path() override { return "C:\\ORVIKA.EXE"; }
-  int open(const std::string& path, DosOpen) override {
-    if (files.count(path) == 0) return -1;
-    name_ = path;
-    pos_ = 0;
-    return 5;
-  }
-  int32_t read(int, void* buf, int32_t n) override {
-    const std::string& data = files[name_];
-    int64_t avail = std::max<int64_t>(0, static_cast<int64_t>(data.size()) - pos_);
-    int32_t got = static_cast<int32_t>(std::min<int64_t>(n, avail));
-    if (got > 0) std::memcpy(buf, data.data() + pos_, static_cast<size_t>(got));
-    pos_ += got;
-    return got;
-  }
-  int32_t write(int, const void*, int32_t) override { return -1; }
-  int64_t seek(int, int64_t offset, DosSeek whence) override {
-    int64_t base = whence == DosSeek::kSet   ? 0
-                   : whence == DosSeek::kCur ? pos_
-                                             : static_cast<int64_t>(files[name_].size());
-    if (base + offset < 0) return -1;
-    return pos_ = base + offset;
-  }
-  bool flush(int) override { return true; }
-  bool close(int) override { return true; }
-  bool rename(const std::string&, const std::string&) override { return false; }
-  bool remove(const std::string&) override { return false; }
-  std::vector<DosDirEntry> find(const std::string&) override { return {}; }
-
- private:
-  std::string name_;
-  int64_t pos_ = 0;
-};
 
 void check(bool ok) {
   if (!ok) std::abort();
@@ -97,14 +52,14 @@ void check_tables(Forms& forms, int t) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
-  MemDos dos;
-  dos.files["FORMS.S90"] = "SYS,System,N,0,\n";
-  dos.files["SCREENS.S90"] = bytes;
+  MemoryDos dos;
+  dos.put_file("FORMS.S90", "SYS,System,N,0,\n");
+  dos.put_file("SCREENS.S90", bytes);
   // Types 2 and 3 share the definition; 4 starts one byte later.
   std::string zepta(52 * 4, '\0');
   zepta[4] = zepta[8] = static_cast<char>(208);
   zepta[12] = static_cast<char>(209);
-  dos.files["ZEPTA.S90"] = zepta + bytes;
+  dos.put_file("ZEPTA.S90", zepta + bytes);
 
   Forms forms(dos, nullptr);
   if (forms.load_catalogue() != CatalogueStatus::kOk) std::abort();

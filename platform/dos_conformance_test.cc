@@ -56,6 +56,8 @@ class DosWorld {
   virtual std::vector<std::string> names(const std::string& dir) = 0;
   // Makes A: refuse changes; false where this host cannot.
   virtual bool write_protect_floppy() = 0;
+  // Takes the write permission from one file; false where this host cannot.
+  virtual bool make_read_only(const std::string& path) = 0;
 };
 
 class HostWorld : public DosWorld {
@@ -111,6 +113,10 @@ class HostWorld : public DosWorld {
     fs::permissions(root_ / "floppy", fs::perms::owner_read | fs::perms::owner_exec);
     return ::access((root_ / "floppy").c_str(), W_OK) != 0;
   }
+  bool make_read_only(const std::string& path) override {
+    fs::permissions(host(path), fs::perms::owner_read | fs::perms::group_read);
+    return ::access(host(path).c_str(), W_OK) != 0;
+  }
 
   const fs::path& root() const { return root_; }
 
@@ -152,6 +158,10 @@ class MemoryWorld : public DosWorld {
   }
   bool write_protect_floppy() override {
     dos_.set_read_only('A', true);
+    return true;
+  }
+  bool make_read_only(const std::string& path) override {
+    EXPECT_TRUE(dos_.set_file_read_only(path, true)) << path;
     return true;
   }
 
@@ -352,6 +362,38 @@ TEST_P(DosConformanceTest, ReadOnlyDriveIsWriteProtected) {
   EXPECT_FALSE(dos_->remove("A:\\NONE.R90"));
   EXPECT_EQ(dos_->critical_error(), kNoCriticalError);
   EXPECT_EQ(dos_->find("A:\\*.R90").size(), 1u);
+}
+
+// A file that may not be written in a directory that may: a plain refusal
+// to open it for anything but reading, no critical error.
+TEST_P(DosConformanceTest, ReadOnlyFileOpensForReadingOnly) {
+  const int before = dos_->open("C:\\TAX\\SMITH.R90", DosOpen::kReadWrite);
+  ASSERT_GE(before, 5);
+  if (!world_->make_read_only("C:\\Tax\\smith.r90"))
+    GTEST_SKIP() << "permission bits are not enforced for this user";
+  expect_each_fails_with(
+      *dos_,
+      {
+          [&] { return dos_->open("C:\\TAX\\SMITH.R90", DosOpen::kReadWrite) == -1; },
+          [&] { return dos_->open("C:\\TAX\\SMITH.R90", DosOpen::kReadWriteCreate) == -1; },
+          [&] { return dos_->open("C:\\TAX\\SMITH.R90", DosOpen::kCreate) == -1; },
+      },
+      kNoCriticalError);
+  EXPECT_EQ(read("C:\\TAX\\SMITH.R90"), "SMITH");  // not truncated
+  // A handle opened before keeps writing.
+  EXPECT_EQ(dos_->write(before, "J", 1), 1);
+  EXPECT_TRUE(dos_->close(before));
+  EXPECT_EQ(read("C:\\TAX\\SMITH.R90"), "JMITH");
+
+  // The permission goes with the file, not with its name.
+  EXPECT_TRUE(dos_->rename("C:\\TAX\\SMITH.R90", "C:\\TAX\\SMITH.BAK"));
+  EXPECT_EQ(dos_->open("C:\\TAX\\SMITH.BAK", DosOpen::kReadWrite), -1);
+  world_->put("C:\\Tax\\NEW.R90", "new");
+  EXPECT_TRUE(dos_->replace("C:\\TAX\\NEW.R90", "C:\\TAX\\SMITH.BAK"));
+  const int h = dos_->open("C:\\TAX\\SMITH.BAK", DosOpen::kReadWrite);
+  EXPECT_GE(h, 5);
+  EXPECT_TRUE(dos_->close(h));
+  EXPECT_EQ(dos_->critical_error(), kNoCriticalError);
 }
 
 TEST_P(DosConformanceTest, FindListsDosNamesOfMatchingFiles) {
@@ -805,6 +847,48 @@ TEST_F(MemoryDosTest, DirectoriesAreMadeAndRemoved) {
   dos_.set_critical_error(kNoCriticalError);
   EXPECT_FALSE(dos_.remove_directory("B:\\X"));
   EXPECT_EQ(dos_.critical_error(), kCritNotReady);
+}
+
+TEST_F(MemoryDosTest, ReadOnlyFilesAreSetByName) {
+  ASSERT_TRUE(dos_.put_file("C:\\TAX\\SMITH.R90", "old"));
+  EXPECT_FALSE(dos_.set_file_read_only("C:\\TAX\\NONE.R90", true));
+  EXPECT_FALSE(dos_.set_file_read_only("C:\\TAX", true));
+  EXPECT_FALSE(dos_.set_file_read_only("B:\\SMITH.R90", true));
+  ASSERT_TRUE(dos_.change_directory("C:\\TAX"));
+  ASSERT_TRUE(dos_.set_file_read_only("smith.r90", true));
+  EXPECT_EQ(dos_.open("C:\\TAX\\SMITH.R90", DosOpen::kReadWrite), -1);
+  // The test's own hand is not stopped, and the file stays read-only.
+  EXPECT_TRUE(dos_.put_file("C:\\TAX\\SMITH.R90", "set"));
+  EXPECT_EQ(dos_.open("C:\\TAX\\SMITH.R90", DosOpen::kReadWrite), -1);
+  // On a read-only drive truncating is the disk's refusal first.
+  dos_.set_read_only('C', true);
+  EXPECT_EQ(dos_.open("C:\\TAX\\SMITH.R90", DosOpen::kCreate), -1);
+  EXPECT_EQ(dos_.critical_error(), kCritWriteProtect);
+  dos_.set_critical_error(kNoCriticalError);
+  dos_.set_read_only('C', false);
+
+  ASSERT_TRUE(dos_.set_file_read_only("C:\\TAX\\SMITH.R90", false));
+  const int h = dos_.open("C:\\TAX\\SMITH.R90", DosOpen::kReadWrite);
+  EXPECT_GE(h, 5);
+  EXPECT_TRUE(dos_.close(h));
+  EXPECT_EQ(read("C:\\TAX\\SMITH.R90"), "set");
+  EXPECT_EQ(dos_.critical_error(), kNoCriticalError);
+}
+
+TEST_F(MemoryDosTest, CountsOpenHandles) {
+  EXPECT_EQ(dos_.open_handles(), 0);
+  const int a = create("C:\\A.R90", "a");
+  const int b = dos_.open("C:\\A.R90", DosOpen::kRead);
+  EXPECT_EQ(dos_.open_handles(), 2);
+  EXPECT_EQ(dos_.open("C:\\NONE.R90", DosOpen::kRead), -1);
+  EXPECT_EQ(dos_.open_handles(), 2);
+  EXPECT_TRUE(dos_.close(a));
+  EXPECT_FALSE(dos_.close(a));
+  EXPECT_EQ(dos_.open_handles(), 1);
+  EXPECT_TRUE(dos_.remove("C:\\A.R90"));  // an open file that lost its name
+  EXPECT_EQ(dos_.open_handles(), 1);
+  EXPECT_TRUE(dos_.close(b));
+  EXPECT_EQ(dos_.open_handles(), 0);
 }
 
 TEST_F(MemoryDosTest, TestAccessorsLeaveTheCriticalErrorAlone) {

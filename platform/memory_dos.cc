@@ -51,6 +51,15 @@ void MemoryDos::set_read_only(char letter, bool on) {
   if (it != drives_.end()) it->second.read_only = on;
 }
 
+bool MemoryDos::set_file_read_only(const std::string& path, bool on) {
+  Path p;
+  if (parse(path, p) != Parse::kOk) return false;
+  Node* node = entry_at(drives_.at(p.letter), p.parts);
+  if (node == nullptr || !node->file) return false;
+  node->file->read_only = on;
+  return true;
+}
+
 void MemoryDos::set_time(const DateTime& now) { now_ = now; }
 
 void MemoryDos::set_largest_free_paragraphs(uint32_t paragraphs) { largest_free_ = paragraphs; }
@@ -225,6 +234,11 @@ std::vector<std::string> MemoryDos::directory_names(const std::string& path) con
   return out;
 }
 
+int MemoryDos::open_handles() const {
+  return static_cast<int>(std::count_if(handles_.begin(), handles_.end(),
+                                        [](const Handle& h) { return h.file != nullptr; }));
+}
+
 int MemoryDos::current_drive() { return current_ - 'A' + 1; }
 
 std::string MemoryDos::current_directory(int drive) {
@@ -295,12 +309,15 @@ int MemoryDos::open(const std::string& path, DosOpen mode) {
     file->stamp = now_;
     parent->entries.push_back(Node{p.parts.back(), std::move(file), nullptr});
     node = &parent->entries.back();
-  } else if (mode == DosOpen::kCreate) {
+  } else {
     // Opening an existing file changes nothing on the disk; truncating does.
-    if (write_protected(d)) return -1;
-    d.held -= static_cast<int64_t>(node->file->bytes.size());
-    node->file->bytes.clear();
-    node->file->stamp = now_;
+    if (mode == DosOpen::kCreate && write_protected(d)) return -1;
+    if (mode != DosOpen::kRead && node->file->read_only) return -1;
+    if (mode == DosOpen::kCreate) {
+      d.held -= static_cast<int64_t>(node->file->bytes.size());
+      node->file->bytes.clear();
+      node->file->stamp = now_;
+    }
   }
   Handle& h = handles_[slot];
   h.file = node->file;

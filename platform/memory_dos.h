@@ -22,6 +22,10 @@
 // truncating, writing, renaming, deleting, making or removing a directory)
 // fails with kCritWriteProtect. The test accessors below ignore it.
 //
+// A read-only file is a host file without write permission in a writable
+// directory: it opens for reading only, any other open fails with no
+// critical error, and it can still be renamed, replaced and deleted.
+//
 // Files are stamped with the time set by set_time() when they are made,
 // truncated or written. Find lists a directory in the order its entries were
 // made; a rename within a directory keeps the entry's place, a replace takes
@@ -62,6 +66,8 @@ class MemoryDos : public Dos {
   bool add_drive(char letter, int64_t capacity);
   // No effect on a drive that is not there.
   void set_read_only(char letter, bool on);
+  // False when the path names no file. Handles already open keep writing.
+  bool set_file_read_only(const std::string& path, bool on);
   // The time stamped on files from now on; 1990-01-01 00:00:00 at first.
   void set_time(const DateTime& now);
   void set_largest_free_paragraphs(uint32_t paragraphs);
@@ -85,6 +91,8 @@ class MemoryDos : public Dos {
   // For tests: the names in a directory in its order, directories and the
   // names find leaves out included; empty when the path names no directory.
   std::vector<std::string> directory_names(const std::string& path) const;
+  // For tests: how many handles are open, to show that nothing leaks one.
+  int open_handles() const;
 
   int current_drive() override;
   std::string current_directory(int drive) override;  // 0 = current drive
@@ -114,6 +122,7 @@ class MemoryDos : public Dos {
     std::string bytes;
     DateTime stamp;
     bool linked = true;  // still has a name
+    bool read_only = false;
     int opens = 0;
     int locked_by = -1;  // handle holding the lock
   };

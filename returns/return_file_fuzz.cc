@@ -1,149 +1,129 @@
-// Reads arbitrary bytes as a saved return over two small bound forms and
-// checks that whatever was accepted is a return the rest of the program can
-// walk: the main form first, every link and copy number inside the table.
+// Reads arbitrary bytes as a saved return over the real compiled form data,
+// the way the program loads one, and checks that whatever was accepted is a
+// return the rest of the program can walk: the main form first, every link
+// and copy number inside the table; that it saves as the same return and
+// reads again. The codec on its own: an accepted image encodes to bytes that
+// decode to the same image, and a second round changes no byte.
+//
+// Seeds: main_only.r90 and two_w2.r90 were written by ReturnFile::write in
+// a test run over the real form data: a new Form 1040 return (the program's
+// prepare_new_return) with the name JOHN Q SMITH, filing status 1 and the
+// description "SMITH 1990", saved; then two W-2 copies attached under it
+// (attach_automatically), each with employer, wages and tax withheld, saved
+// again. no_summary.r90 is two_w2.r90 cut before its "S" record. Write them
+// again the same way when the form data moves a line they use.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <map>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "forms/value_store.h"
 #include "platform/fake_terminal.h"
+#include "platform/memory_dos.h"
 #include "returns/return_file.h"
 
 namespace {
 
 using namespace orvika;
 
-// Files in memory, any number open at once.
-class MemDos : public Dos {
- public:
-  std::map<std::string, std::string> files;
+constexpr const char* kDataFiles[] = {"FORMS.S90", "SCREENS.S90", "ZEPTA.S90"};
 
-  int current_drive() override { return 3; }
-  std::string current_directory(int) override { return "C:\\"; }
-  bool select_drive(int) override { return true; }
-  bool change_directory(const std::string&) override { return true; }
-  int64_t drive_capacity(char) override { return 1 << 30; }
-  int64_t drive_free_space(char) override { return 1 << 30; }
-  bool path_exists(const std::string& p) override { return files.count(p) != 0; }
-  std::string program_path() override { return "C:\\ORVIKA.EXE"; }
-  int open(const std::string& path, DosOpen mode) override {
-    if (files.count(path) == 0) {
-      if (mode == DosOpen::kRead || mode == DosOpen::kReadWrite) return -1;
-      files[path];
+// The data files as the build wrote them, read once: a fuzz target cannot
+// count on the directory it runs in.
+const std::vector<std::string>& form_data() {
+  static const std::vector<std::string> files = [] {
+    std::vector<std::string> out;
+    for (const char* name : kDataFiles) {
+      std::ifstream in(std::filesystem::path(ORVIKA_BUILD_DIR) / name, std::ios::binary);
+      out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (out.back().empty()) {
+        std::fprintf(stderr, "return_file_fuzz: no %s in %s; build the form data first\n", name,
+                     ORVIKA_BUILD_DIR);
+        std::exit(1);
+      }
     }
-    if (mode == DosOpen::kCreate) files[path].clear();
-    const int h = next_++;
-    open_[h] = {path, 0};
-    return h;
-  }
-  int32_t read(int h, void* buf, int32_t n) override {
-    auto it = open_.find(h);
-    if (it == open_.end()) return -1;
-    const std::string& data = files[it->second.name];
-    int64_t avail = std::max<int64_t>(0, static_cast<int64_t>(data.size()) - it->second.pos);
-    int32_t got = static_cast<int32_t>(std::min<int64_t>(n, avail));
-    if (got > 0) std::memcpy(buf, data.data() + it->second.pos, static_cast<size_t>(got));
-    it->second.pos += got;
-    return got;
-  }
-  int32_t write(int h, const void* buf, int32_t n) override {
-    auto it = open_.find(h);
-    if (it == open_.end()) return -1;
-    std::string& data = files[it->second.name];
-    const auto pos = static_cast<size_t>(it->second.pos);
-    if (data.size() < pos + static_cast<size_t>(n)) data.resize(pos + static_cast<size_t>(n));
-    std::memcpy(&data[pos], buf, static_cast<size_t>(n));
-    it->second.pos += n;
-    return n;
-  }
-  int64_t seek(int h, int64_t offset, DosSeek whence) override {
-    auto it = open_.find(h);
-    if (it == open_.end()) return -1;
-    int64_t base = whence == DosSeek::kSet   ? 0
-                   : whence == DosSeek::kCur ? it->second.pos
-                                             : static_cast<int64_t>(files[it->second.name].size());
-    if (base + offset < 0) return -1;
-    return it->second.pos = base + offset;
-  }
-  bool flush(int) override { return true; }
-  bool close(int h) override { return open_.erase(h) != 0; }
-  bool rename(const std::string&, const std::string&) override { return false; }
-  bool remove(const std::string& p) override { return files.erase(p) != 0; }
-  std::vector<DosDirEntry> find(const std::string&) override { return {}; }
-
- private:
-  struct Open {
-    std::string name;
-    int64_t pos;
-  };
-  std::map<int, Open> open_;
-  int next_ = 5;
-};
-
-// A screen of one field of every kind on page 1.
-std::string screen() {
-  std::string s = "-\x01";
-  const char kinds[] = {'A', 'B', 'Y', 'I', 'N', '$', '%', 'Z', '@', 'X'};
-  int row = 3;
-  for (char k : kinds) {
-    s += static_cast<char>(row++);
-    s += '\x02';
-    s += '0';
-    s += k;
-    s += 'N';
-    s += static_cast<char>(k == 'A' ? 10 : k == 'B' || k == 'Y' ? 1 : 8);
-    s += '\xff';
-  }
-  return s + "~";
+    return out;
+  }();
+  return files;
 }
 
-// The layout of screen(): A 11 bytes, B 1, Y 1, I 2, then six 4-byte values.
-FormLayout layout(int data_size) {
-  FormLayout l;
-  l.data_size = static_cast<uint16_t>(data_size);
-  l.keeps_flags = true;
-  auto add = [&l](uint8_t kind, uint8_t width, uint16_t offset) {
-    l.fields.push_back(FieldLayout{kind, width, Area::kOwn, offset, kind});
-  };
-  add(kKindA, 10, 0);
-  add(kKindB, 1, 11);
-  add(kKindY, 1, 12);
-  add(kKindI, 8, 13);
-  const uint8_t longs[] = {kKindN, kKindDollar, kKindPercent, kKindZ, kKindRate, kKindX};
-  for (uint16_t i = 0; i < 6; ++i) add(longs[i], 8, static_cast<uint16_t>(15 + 4 * i));
-  return l;
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+bool same_record(const InstanceRecord& a, const InstanceRecord& b) {
+  uint8_t x[kInstanceRecordSize], y[kInstanceRecordSize];
+  put_instance_record(a, x);
+  put_instance_record(b, y);
+  return std::equal(std::begin(x), std::end(x), std::begin(y));
+}
+
+bool same_image(const ReturnImage& a, const ReturnImage& b) {
+  if (a.time != b.time || a.description != b.description || a.main_record != b.main_record ||
+      a.summary.bytes != b.summary.bytes || a.instances.size() != b.instances.size())
+    return false;
+  for (size_t i = 0; i < a.instances.size(); ++i) {
+    const InstanceImage& x = a.instances[i];
+    const InstanceImage& y = b.instances[i];
+    if (!same_record(x.record, y.record) || x.own != y.own || x.flags != y.flags) return false;
+  }
+  return true;
+}
+
+// A text that shows nothing is saved as no bytes, so whatever lay after its
+// first zero does not come back; such texts compare as blank.
+ReturnImage with_empty_texts_blank(ReturnImage image, const Forms& forms) {
+  for (InstanceImage& in : image.instances) {
+    const int t = in.record.form_type;
+    for (const FieldLayout& f : forms.values().layout(t).fields) {
+      if (f.kind != kKindA || f.area == Area::kUnbound) continue;
+      std::vector<uint8_t>& area =
+          f.area == Area::kMain || t == kMainForm ? image.main_record : in.own;
+      uint8_t* v = area.data() + f.offset;
+      if (value_empty(v, f.kind, f.width)) blank_value(v, f.kind, f.width);
+    }
+  }
+  return image;
+}
+
+// encode(decode(x)) decodes to the same image and is a fixed point. The
+// image when x was accepted.
+std::optional<ReturnImage> check_codec(std::span<const uint8_t> bytes, const Forms& forms) {
+  DecodeResult first = decode_return(bytes, forms);
+  if (!first.ok) return std::nullopt;
+  const std::vector<uint8_t> once = encode_return(first.image, forms);
+  const DecodeResult second = decode_return(once, forms);
+  check(second.ok);
+  check(same_image(with_empty_texts_blank(first.image, forms), second.image));
+  check(encode_return(second.image, forms) == once);
+  return std::move(first.image);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  MemDos dos;
-  std::string forms_file;
-  for (int t = 0; t < 52; ++t) {
-    const char* copies = t == 43 ? "25" : "1";
-    forms_file += "F" + std::to_string(t) + ",Form," + "N," + copies + ",\r\n";
-  }
-  dos.files["FORMS.S90"] = forms_file;
-  std::string zepta(52 * 4, '\0');
-  const std::string def = screen();
-  for (int t : {1, 43}) {
-    const auto at = static_cast<uint32_t>(zepta.size());
-    std::memcpy(&zepta[static_cast<size_t>(t - 1) * 4], &at, 4);
-    zepta += def;
-  }
-  dos.files["ZEPTA.S90"] = zepta;
-  dos.files["C:\\F.R90"] = std::string(reinterpret_cast<const char*>(data), size);
+  const std::vector<std::string>& files = form_data();
+  MemoryDos dos;
+  for (size_t i = 0; i < files.size(); ++i)
+    dos.put_file(std::string("C:\\") + kDataFiles[i], files[i]);
+  dos.put_file("C:\\F.R90", std::string(reinterpret_cast<const char*>(data), size));
 
   FakeTerminal terminal;
   FakeClock clock;
   Options options;
   set_default_options(options, "C:\\");
   Forms forms(dos, [](int) {});
-  if (forms.load_catalogue() != CatalogueStatus::kOk || !forms.reserve_far_memory()) std::abort();
-  forms.values().install(1, layout(1284));
-  forms.values().install(43, layout(314));
+  check(forms.load_catalogue() == CatalogueStatus::kOk && forms.reserve_far_memory());
+  const std::optional<ReturnImage> image = check_codec(std::span<const uint8_t>(data, size), forms);
+
   Ui ui(terminal, clock, dos, options, forms);
   Dialog dialog(ui);
   ReturnState ret;
@@ -155,19 +135,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReturnFile file(context);
   const int got = file.read("C:\\F.R90");
   const Instances& in = ret.instances;
-  if (in.highest < 0 || in.highest >= kMaxInstances) std::abort();
-  if (got == 1) {
-    if (!in.return_in_memory()) std::abort();
-    for (int i = 0; i <= in.highest; ++i) {
-      const InstanceRecord& r = in.table[i];
-      if (r.form_type < 1 || r.form_type >= kFormTypes) std::abort();
-      for (uint8_t link : {r.next_same, r.first_chained, r.prev_sibling, r.next_sibling})
-        if (link != kNone && link > in.highest) std::abort();
-      if (r.copy < 1 || r.copy > std::max<int>(forms.type(r.form_type).max_copies, 1)) std::abort();
-    }
-    // What was read writes back and reads again.
-    if (file.write("C:\\G.R90") != 1) std::abort();
-    if (file.read("C:\\G.R90") != 1) std::abort();
+  check(in.highest >= 0 && in.highest < kMaxInstances);
+  check(got == (image ? 1 : 0));
+  if (got != 1) return 0;
+  check(in.return_in_memory());
+  for (int i = 0; i <= in.highest; ++i) {
+    const InstanceRecord& r = in.table[i];
+    check(r.form_type >= 1 && r.form_type < kFormTypes);
+    for (uint8_t link : {r.next_same, r.first_chained, r.prev_sibling, r.next_sibling})
+      check(link == kNone || link <= in.highest);
+    check(r.copy >= 1 && r.copy <= std::max<int>(forms.type(r.form_type).max_copies, 1));
   }
+  // What was read writes back as the same return and reads again.
+  check(file.write("C:\\G.R90") == 1);
+  const std::string written = dos.file_bytes("C:\\G.R90").value_or("");
+  const DecodeResult again = decode_return(
+      std::span(reinterpret_cast<const uint8_t*>(written.data()), written.size()), forms);
+  check(again.ok);
+  ReturnImage saved = *image;
+  saved.time = again.image.time;  // the time of saving
+  check(same_image(with_empty_texts_blank(saved, forms), again.image));
+  check(file.read("C:\\G.R90") == 1);
   return 0;
 }
