@@ -170,7 +170,12 @@ DecodeResult decode_return(std::span<const uint8_t> bytes, const Forms& forms) {
       if (v != nullptr && n > 0) {
         const int take = (f.kind == kKindB || f.kind == kKindY) ? 1 : n;
         std::memcpy(v, buf + 5, static_cast<size_t>(take));
-        if (f.kind == kKindA) v[f.width] = 0;
+        if (f.kind == kKindA) {
+          v[f.width] = 0;
+          // A text that shows nothing is held blank, as it is saved: no
+          // bytes behind an early zero survive to the next save.
+          if (value_empty(v, f.kind, f.width)) blank_value(v, f.kind, f.width);
+        }
       }
     }
   }

@@ -78,22 +78,6 @@ bool same_image(const ReturnImage& a, const ReturnImage& b) {
   return true;
 }
 
-// A text that shows nothing is saved as no bytes, so whatever lay after its
-// first zero does not come back; such texts compare as blank.
-ReturnImage with_empty_texts_blank(ReturnImage image, const Forms& forms) {
-  for (InstanceImage& in : image.instances) {
-    const int t = in.record.form_type;
-    for (const FieldLayout& f : forms.values().layout(t).fields) {
-      if (f.kind != kKindA || f.area == Area::kUnbound) continue;
-      std::vector<uint8_t>& area =
-          f.area == Area::kMain || t == kMainForm ? image.main_record : in.own;
-      uint8_t* v = area.data() + f.offset;
-      if (value_empty(v, f.kind, f.width)) blank_value(v, f.kind, f.width);
-    }
-  }
-  return image;
-}
-
 // encode(decode(x)) decodes to the same image and is a fixed point. The
 // image when x was accepted.
 std::optional<ReturnImage> check_codec(std::span<const uint8_t> bytes, const Forms& forms) {
@@ -102,7 +86,7 @@ std::optional<ReturnImage> check_codec(std::span<const uint8_t> bytes, const For
   const std::vector<uint8_t> once = encode_return(first.image, forms);
   const DecodeResult second = decode_return(once, forms);
   check(second.ok);
-  check(same_image(with_empty_texts_blank(first.image, forms), second.image));
+  check(same_image(first.image, second.image));
   check(encode_return(second.image, forms) == once);
   return std::move(first.image);
 }
@@ -154,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(again.ok);
   ReturnImage saved = *image;
   saved.time = again.image.time;  // the time of saving
-  check(same_image(with_empty_texts_blank(saved, forms), again.image));
+  check(same_image(saved, again.image));
   check(file.read("C:\\G.R90") == 1);
   return 0;
 }
