@@ -29,7 +29,7 @@ using ::testing::HasSubstr;
 using ::testing::IsSupersetOf;
 using ::testing::Not;
 
-// Form 6252 has no screen: it only ever hangs under Form 4797.
+// Form 6252 has no screen, so no generated namespace names it.
 constexpr int kF6252 = form_types::kF6252;
 constexpr int kTempError = 19;
 constexpr int kTooManyForms = 16;
@@ -186,7 +186,8 @@ TEST(InstanceStoreTest, ClearGivesEachKindItsBlank) {
   EXPECT_THAT(kinds, IsSupersetOf({kKindA, kKindB, kKindY, kKindI, kKindDollar, kKindPercent}));
   // A W-2 by name: its name, its owner's code, its wages.
   FormView w = s.values().view(w2::kFormType);
-  EXPECT_EQ(w.text(w2::kEmployerName), std::string(25, ' '));
+  EXPECT_EQ(w.text(w2::kEmployerName),
+            std::string(static_cast<size_t>(w.width(w2::kEmployerName)), ' '));
   EXPECT_EQ(w.ch(w2::kOwner), ' ');
   EXPECT_EQ(w.amount(w2::kWages), 0);
 }
