@@ -99,22 +99,29 @@ void LayoutInterpreter::emit_text(std::string_view text) {
   if (buffered()) {
     line_.put_text(text);
   } else {
-    for (char c : text) cb_.send(static_cast<uint8_t>(c));
+    send_text(text);
   }
+}
+
+void LayoutInterpreter::send_text(std::string_view text) {
+  for (char c : text) cb_.send(static_cast<uint8_t>(c));
 }
 
 void LayoutInterpreter::printer_command(int n) {
   for (uint8_t b : (*commands_)[static_cast<size_t>(n)]) {
-    if (b == kBlank) continue;
-    if (buffered()) {
-      line_.insert_control(b);
-    } else {
-      cb_.send(b);
-    }
+    if (b != kBlank) control_byte(b);
   }
 }
 
-void LayoutInterpreter::end_line_mode2_or_1() {
+void LayoutInterpreter::control_byte(uint8_t b) {
+  if (buffered()) {
+    line_.insert_control(b);
+  } else {
+    cb_.send(b);
+  }
+}
+
+void LayoutInterpreter::print_layout_line() {
   line_.set_end(LineBuffer::kWidth + line_.controls());
   line_.print_line(cb_.send);
 }
@@ -124,13 +131,7 @@ void LayoutInterpreter::underline(bool on) {
   if (settings_->printer_type == '5') {
     std::string_view s = on ? kLaserUnderlineOn : kLaserUnderlineOff;
     // Modes 3 and 4 have no line to hold them: the laser printer gets them as they are.
-    for (char c : s) {
-      if (buffered()) {
-        line_.insert_control(static_cast<uint8_t>(c));
-      } else {
-        cb_.send(static_cast<uint8_t>(c));
-      }
-    }
+    for (char c : s) control_byte(static_cast<uint8_t>(c));
   } else {
     printer_command(on ? 2 : 3);
   }
@@ -144,10 +145,10 @@ void LayoutInterpreter::page_start(uint8_t p) {
   line_.page_lines = 0;
   if (cb_.page_start) cb_.page_start(p);
   if (s.printer_type == '5' && !s.laser_data && s.mode != 3) {
-    for (char c : kLaserPageStart) cb_.send(static_cast<uint8_t>(c));
+    send_text(kLaserPageStart);
   }
   if (!s.laser_data) {
-    for (char c : s.setup) cb_.send(static_cast<uint8_t>(c));
+    send_text(s.setup);
   }
   if (s.mode == 2) {
     for (int i = s.vadj; i < 0; ++i) line_.line_end(cb_.send);
@@ -160,9 +161,9 @@ void LayoutInterpreter::page_start(uint8_t p) {
 
 void LayoutInterpreter::page_end() {
   const PrintSettings& s = *settings_;
-  if (buffered()) end_line_mode2_or_1();
+  if (buffered()) print_layout_line();
   if (s.printer_type == '5' && !s.laser_data && s.mode != 3) {
-    for (char c : kLaserPageEnd) cb_.send(static_cast<uint8_t>(c));
+    send_text(kLaserPageEnd);
   }
   if (!s.laser_data) {
     cb_.send(12);
@@ -182,12 +183,12 @@ bool LayoutInterpreter::control(uint8_t code, Reader& in) {
       return true;
     case 221:
       if (s.mode == 1) {
-        end_line_mode2_or_1();
+        print_layout_line();
       } else if (s.mode == 2) {
         if (s.vadj > 0 && line_.page_lines < s.vadj) {
           line_.clear();
         } else {
-          end_line_mode2_or_1();
+          print_layout_line();
         }
         ++line_.page_lines;
       } else {
@@ -263,9 +264,8 @@ bool LayoutInterpreter::control(uint8_t code, Reader& in) {
       std::optional<std::string> name = in.name();
       if (!name) return false;
       if (s.laser_data) {
-        cb_.send('\\');
-        cb_.send('\\');
-        for (char ch : *name) cb_.send(static_cast<uint8_t>(ch));
+        send_text("\\\\");
+        send_text(*name);
         line_.line_end(cb_.send);
       } else if (s.mode == 3 && cb_.overlay) {
         cb_.overlay(*name);

@@ -79,10 +79,13 @@ class LayoutInterpreter {
 
   bool control(uint8_t code, Reader& in);
   void printer_command(int n);
+  // Into the line as a control byte (modes 1, 2) or sent (3, 4).
+  void control_byte(uint8_t b);
   std::optional<FieldValue> field(int f) const;
   void emit(uint8_t c);
   void emit_text(std::string_view text);
-  void end_line_mode2_or_1();
+  void send_text(std::string_view text);
+  void print_layout_line();
   void page_start(uint8_t p);
   void page_end();
   void underline(bool on);
