@@ -1,0 +1,88 @@
+#include "print/print_format.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "screen/format.h"
+
+namespace orvika {
+
+namespace {
+
+enum Kind { kText, kChar, kYesNo, kInteger, kNumber, kAmount, kPercent, kZAmount, kRate, kWhole };
+
+// The digits of the whole part: the run of digits just before the point,
+// or at the end when there is none.
+void group_whole_part(std::string& s) {
+  size_t point = s.find('.');
+  size_t end = point == std::string::npos ? s.size() : point;
+  size_t begin = end;
+  while (begin > 0 && std::isdigit(static_cast<unsigned char>(s[begin - 1]))) --begin;
+  for (size_t at = end; at > begin + 3;) {
+    at -= 3;
+    s.insert(at, 1, ',');
+  }
+}
+
+}  // namespace
+
+uint8_t FieldValue::first_byte() const {
+  if (kind <= kYesNo) return text.empty() ? uint8_t{0} : static_cast<uint8_t>(text[0]);
+  return static_cast<uint8_t>(static_cast<uint32_t>(number) & 0xFFu);
+}
+
+std::string add_thousands_separators(std::string_view text, bool whole_dollars) {
+  std::string s(text);
+  if (whole_dollars && s.size() >= 2) s.resize(s.size() - 2);
+  size_t padded = s.size() + 1;
+  group_whole_part(s);
+  // Separators beyond the one the padding allows for eat leading blanks.
+  size_t blanks = s.find_first_not_of(' ');
+  if (blanks == std::string::npos) blanks = s.size();
+  if (s.size() > padded) s.erase(0, std::min(blanks, s.size() - padded));
+  if (s.size() < padded) s.insert(0, padded - s.size(), ' ');
+  return s;
+}
+
+std::string format_field(const FieldValue& field, bool whole_dollars) {
+  // A width from a damaged screen must not make a text wider than a line.
+  int width = std::clamp(field.width, 0, LineBuffer::kSize);
+  switch (field.kind) {
+    case kText:
+      return field.text;
+    case kChar:
+      return field.text.substr(0, 1);
+    case kYesNo:
+      if (!field.text.empty() && field.text[0] == 'Y') return "YES";
+      if (!field.text.empty() && field.text[0] == 'N') return "NO";
+      return "  ";
+    case kInteger:
+      return format_integer(static_cast<int16_t>(field.number), width);
+    case kZAmount:
+      if (field.number == 0)
+        return std::string(static_cast<size_t>(std::max(width - 3, 0)), ' ') + "0.  ";
+      [[fallthrough]];
+    case kAmount:
+      return add_thousands_separators(format_amount(field.number, width, 2), whole_dollars);
+    case kPercent:
+    case kRate: {
+      std::string s = format_amount(field.number, width, 2);
+      if (field.number != 0) s += '%';
+      return s;
+    }
+    case kNumber:
+      return format_amount(field.number, width, 0);
+    default:
+      // Whole amounts: the same separators, never a cents part to drop.
+      return add_thousands_separators(format_whole_amount(field.number, width), false);
+  }
+}
+
+void format_amount_for_print(LineBuffer& line, int32_t amount, int column, bool whole_dollars) {
+  std::string s = add_thousands_separators(format_amount(amount, 10, 2), whole_dollars);
+  int width = whole_dollars ? 9 : 11;
+  int over = static_cast<int>(s.size()) - width;
+  line.place_text(std::max(column - std::max(over, 0), 0), s);
+}
+
+}  // namespace orvika

@@ -1,0 +1,42 @@
+// How field values and amounts look on paper.
+//
+// Amounts get thousands separators, which the screen never shows. The
+// separated text is one character wider than the plain one, so that a
+// column of amounts of up to six whole digits keeps its points in one
+// column. Larger amounts get every separator they need (1,234,567.89): the
+// extra separators first take the text's leading blanks, and only when there
+// are too few does the text grow to the left, so the points stay aligned as
+// far as the field's width allows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "print/line_buffer.h"
+
+namespace orvika {
+
+// One field of the form being printed, as the caller reads it from the
+// loaded screen's field record and the value store.
+struct FieldValue {
+  int kind = 0;        // low four bits of the kind byte: 0 "A" .. 9 "X"
+  int width = 0;       // the field's width on screen
+  std::string text;    // kinds A, B and Y: the stored text or character
+  int32_t number = 0;  // kind I (16 bits) and the amount kinds
+
+  // The first byte of the stored value, which check marks compare.
+  uint8_t first_byte() const;
+};
+
+std::string format_field(const FieldValue& field, bool whole_dollars);
+
+// Adds the thousands separators to a formatted amount (dropping the cents
+// first when whole_dollars) and pads it on the left as above.
+std::string add_thousands_separators(std::string_view text, bool whole_dollars);
+
+// The amount in cents with two decimals in 10 characters and separators,
+// placed so that it ends after column + 11.
+void format_amount_for_print(LineBuffer& line, int32_t amount, int column, bool whole_dollars);
+
+}  // namespace orvika
