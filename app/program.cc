@@ -7,6 +7,7 @@
 #include "compute/computations.h"
 #include "compute/return_setup.h"
 #include "form_fields.h"
+#include "print/print_run.h"
 #include "returns/commands.h"
 #include "screen/binder.h"
 #include "screen/navigation.h"
@@ -69,6 +70,9 @@ Program::Program(Platform platform)
   commands_.delete_returns = [returns] { return returns->delete_command(); };
   commands_.restore_return = [returns] { return returns->restore_command(); };
   hooks_.save_command = [returns] { return returns->save_command(); };
+  // No printer port is mapped to a destination yet: each is "not ready".
+  auto printer = std::make_shared<PrintRun>(session_, PortFinder{});
+  hooks_.print_from_editor = [printer] { printer->print_from_editor(); };
 }
 
 std::vector<std::string> Program::exit_lines() {

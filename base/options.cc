@@ -298,4 +298,9 @@ void write_options_file(const Options& o, Dos& dos) {
   dos.close(handle);
 }
 
+void update_adjustments(Options& o) {
+  o.hadj_n = decimal_value(held_text(o.hadj));
+  o.vadj_n = decimal_value(held_text(o.vadj));
+}
+
 }  // namespace orvika

@@ -55,6 +55,10 @@ struct Options {
   bool auto_advance() const { return prefs[3] == 'Y'; }
 };
 
+// The horizontal and vertical adjustments as integers from their texts
+// (leading blanks, an optional sign, digits; 0 without digits).
+void update_adjustments(Options& o);
+
 // Every option to its default; directories to cwd ("C:\TAX" form).
 void set_default_options(Options& o, const std::string& cwd);
 

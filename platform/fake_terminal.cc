@@ -17,6 +17,7 @@ int FakeTerminal::read_key(int timeout_ms) {
     if (k != kIdle) return k;
     if (timeout_ms >= 0) return -1;  // a blocking wait skips idle passes
   }
+  if (idle_when_empty_ && timeout_ms >= 0) return -1;
   throw KeysExhausted("key script ran out; screen:\n" + dump());
 }
 

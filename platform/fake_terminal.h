@@ -23,6 +23,7 @@ class FakeTerminal : public Terminal {
   void present(const Canvas& cells, int cursor_row, int cursor_col, bool visible) override;
   void beep() override { ++beeps_; }
   int read_key(int timeout_ms) override;
+  bool idle_when_empty_ = false;
   uint8_t shift_state() override { return shift_; }
   void set_keypad_numeric(bool numeric) override { keypad_numeric_ = numeric; }
 
@@ -30,6 +31,10 @@ class FakeTerminal : public Terminal {
   void keys(std::initializer_list<int> codes);
   void type(const std::string& text);  // each character as a key
   void idle() { script_.push_back(kIdle); }
+  // Polls (a wait with a time-out) find no key once the script is empty,
+  // for code that checks for Esc between steps; a blocking read still ends
+  // the test.
+  void set_idle_when_empty(bool on) { idle_when_empty_ = on; }
   size_t keys_left() const { return script_.size(); }
   void set_shift_state(uint8_t s) { shift_ = s; }
 

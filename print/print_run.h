@@ -1,0 +1,90 @@
+// The front of printing: the print options screen, the readiness check, the
+// set-up text, and the print run of the return in memory, which walks the
+// forms in the print order and prints each instance from its layout file.
+//
+// Every printed byte goes through one output. The laser data file (".LDT"
+// in the returns directory, named after the return) is built here; a
+// printer port goes to a PrintPort, which the program maps to a host
+// destination; without one every port is "not ready".
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "print/field_codes.h"
+#include "print/layout_interpreter.h"
+#include "print/line_buffer.h"
+#include "print/print_settings.h"
+#include "print/printer_commands.h"
+#include "returns/context.h"
+
+namespace orvika {
+
+// One printer port as the print run uses it.
+class PrintPort {
+ public:
+  virtual ~PrintPort() = default;
+  // 0 when ready; otherwise the status bits of a printer that is not
+  // (0x01 time-out, 0x08 I/O error, 0x20 out of paper, 0x40 acknowledge).
+  virtual int status() = 0;
+  virtual bool open() = 0;
+  virtual bool send(uint8_t byte) = 0;
+  virtual bool close() = 0;
+};
+
+// The ports by the print options' port digit: '1' LPT1, '2' LPT2, '3' COM1.
+using PortFinder = std::function<PrintPort*(char port)>;
+
+// The set-up text as bytes: "\27 E" gives 27, 69, 13; blanks give nothing.
+std::string convert_setup_text(const char* text);
+
+class PrintRun {
+ public:
+  PrintRun(ReturnsContext& context, PortFinder ports);
+
+  // The print options screen (page 4): Esc, F2 or F10.
+  int options_screen();
+  // 1 to go on, 0 when the user answered "not ready" with Esc.
+  int check_ready();
+  // The return in memory: 1 when printed, 27 when cancelled or failed.
+  int print_return();
+  // F7 in the editor: the options, the check, the run.
+  void print_from_editor();
+
+  // For tests: the bytes of the last run's layout of one instance.
+  int print_form_instance(int instance);
+
+ private:
+  bool open_output();
+  void send(uint8_t b);
+  bool finish_output();
+  void page_start(int t, uint8_t p);
+  PrintSettings settings_for(int t);
+  bool cancelled();
+
+  ReturnsContext& s_;
+  PortFinder ports_;
+  LineBuffer line_;
+  FieldCodes codes_;
+  LayoutCallbacks callbacks_;
+  LayoutInterpreter interpreter_;
+  PrinterCommandTable commands_{};
+  std::string setup_;
+
+  // The output of the run.
+  enum class Output { kNothing, kFile, kPort };
+  Output output_ = Output::kNothing;
+  int file_ = -1;
+  PrintPort* port_ = nullptr;
+  bool failed_ = false;     // a byte was not accepted; the run stops
+  bool cancelled_ = false;  // Esc was pressed
+  int printing_ = 0;        // the instance being printed
+  char print_class_ = 'X';
+  std::array<char, 100> printed_{};
+  std::array<char, 100> selected_{};
+};
+
+}  // namespace orvika

@@ -1,0 +1,156 @@
+#include "print/print_run.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/test_rig.h"
+#include "form_fields.h"
+
+namespace orvika {
+namespace {
+
+namespace m = fields::F1040;
+namespace sc = fields::SchC;
+
+using ::testing::HasSubstr;
+
+TEST(PrintRunTest, SetupTextConversion) {
+  struct Case {
+    const char* text;
+    std::string want;
+  } const cases[] = {
+      {"\\27 E", std::string("\x1b"
+                             "E\r")},
+      // Without the blank the E counts as a digit worth 21: 27 * 10 + 21 = 291 = 35.
+      {"\\27E", std::string("\x23\r")},
+      {"                                        ", ""},
+      {"", ""},
+      {"AB\\1\\2", std::string("AB\x01\x02\r")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(convert_setup_text(c.text), c.want) << c.text;
+}
+
+// A return of Form 1040 and two Schedule C copies, printed to the laser
+// data file from small layouts that name what they print.
+class PrintReturnTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rig.terminal.set_idle_when_empty(true);
+    Program& p = *rig.program;
+    ASSERT_TRUE(p.start_up());
+    ASSERT_EQ(p.work_file_check('1'), 1);
+    p.prepare_new_return(m::kFormType);
+    p.forms().values().view(m::kFormType).set_text(m::kFirstName, "JOHN");
+    p.forms().values().view(m::kFormType).set_text(m::kLastName, "SMITH");
+    for (int k = 0; k < 2; ++k) {
+      const int i = p.store().attach_automatically(sc::kFormType);
+      ASSERT_GT(i, 0);
+      schedules_.push_back(i);
+    }
+    std::memcpy(p.return_state().name, "SMITH   ", 9);
+    Options& o = p.options();
+    o.print_flags[9] = 'Y';   // to the laser data file
+    o.print_flags[10] = 'N';  // not the laser-forms data
+    o.print_flags[11] = '1';
+    o.print_flags[12] = 'Y';
+    // Layouts: a line with the form's name and the named value, a page end.
+    layout("1040.P90", "1040 ");
+    layout("SCHC.P90", "C");
+  }
+
+  void layout(const std::string& name, const std::string& what) {
+    std::string b = "//1" + what +
+                    "\xe3"
+                    "C0*\xdd\xf0";  // 227 C0 *, 221 line end, 240 page end
+    write_host_file(rig.host_path(name), b);
+  }
+
+  std::string printed() {
+    std::ifstream in(rig.host_path("SMITH.LDT"), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  // The printed lines, trailing blanks and form feeds dropped.
+  std::vector<std::string> lines() {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : printed()) {
+      if (c == '\n') {
+        while (!cur.empty() && (cur.back() == ' ' || cur.back() == '\r' || cur.back() == '\f'))
+          cur.pop_back();
+        while (!cur.empty() && cur.front() == '\f') cur.erase(0, 1);
+        if (!cur.empty()) out.push_back(cur);
+        cur.clear();
+      } else {
+        cur += c;
+      }
+    }
+    return out;
+  }
+
+  PrintRun run() { return PrintRun(rig.program->session(), PortFinder{}); }
+
+  TestRig rig;
+  std::vector<int> schedules_;
+};
+
+TEST_F(PrintReturnTest, FormsPrintInTheirOrderAndCopiesTogetherOrNot) {
+  PrintRun r = run();
+  ASSERT_EQ(r.print_return(), 1);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"1040 ( 1)", "C( 1)", "C( 2)"}));
+
+  rig.program->options().print_flags[11] = '2';
+  ASSERT_EQ(r.print_return(), 1);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"1040 ( 1)", "1040 ( 1)", "C( 1)", "C( 1)", "C( 2)",
+                                               "C( 2)"}));
+
+  rig.program->options().print_flags[12] = 'N';
+  ASSERT_EQ(r.print_return(), 1);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"1040 ( 1)", "C( 1)", "C( 2)", "1040 ( 1)", "C( 1)",
+                                               "C( 2)"}));
+}
+
+TEST_F(PrintReturnTest, CopiesPrintInCopyNumberOrder) {
+  // The second copy stands first in the table.
+  Instances& in = rig.program->instances();
+  std::swap(in.table[static_cast<size_t>(schedules_[0])].copy,
+            in.table[static_cast<size_t>(schedules_[1])].copy);
+  layout("SCHC.P90", "C");
+  PrintRun r = run();
+  ASSERT_EQ(r.print_return(), 1);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"1040 ( 1)", "C( 1)", "C( 2)"}));
+}
+
+TEST_F(PrintReturnTest, AMissingLayoutStopsTheRun) {
+  std::filesystem::remove(rig.host_path("SCHC.P90"));
+  PrintRun r = run();
+  EXPECT_EQ(r.print_return(), kLayoutCancelled);
+  EXPECT_THAT(rig.row(13), HasSubstr("Error with"));
+  EXPECT_THAT(rig.row(13), HasSubstr("SCHC.P90"));
+  EXPECT_THAT(rig.row(24), HasSubstr("Print file for form not found"));
+  // What was printed before the missing layout is in the file.
+  EXPECT_EQ(lines(), (std::vector<std::string>{"1040 ( 1)"}));
+}
+
+TEST_F(PrintReturnTest, AnUnmappedPortIsNotReady) {
+  Options& o = rig.program->options();
+  o.print_flags[9] = 'N';
+  o.printer[1] = '1';
+  PrintRun r = run();
+  rig.terminal.keys({key::kEsc});
+  EXPECT_EQ(r.check_ready(), 0);
+  EXPECT_THAT(rig.row(24), HasSubstr("Printer not ready"));
+  rig.terminal.keys({'x'});
+  EXPECT_EQ(r.check_ready(), 1);
+  // To a file the check is not asked.
+  o.print_flags[9] = 'Y';
+  EXPECT_EQ(r.check_ready(), 1);
+}
+
+}  // namespace
+}  // namespace orvika
