@@ -45,20 +45,22 @@ bool read_sources(const std::filesystem::path& data_dir, DataSources* out, Diagn
   };
   load("catalogue.txt", &out->catalogue);
   load("system.txt", &out->system);
-  std::error_code ec;
-  const auto forms_dir = data_dir / "forms";
-  if (std::filesystem::is_directory(forms_dir, ec)) {
+  auto load_dir = [&](const std::string& dir, std::vector<SourceFile>* files) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(data_dir / dir, ec)) return;
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(forms_dir, ec)) {
+    for (const auto& e : std::filesystem::directory_iterator(data_dir / dir, ec)) {
       if (e.path().extension() == ".txt") names.push_back(e.path().filename().string());
     }
     std::sort(names.begin(), names.end());
     for (const auto& n : names) {
       SourceFile f;
-      load("forms/" + n, &f);
-      out->forms.push_back(std::move(f));
+      load(dir + "/" + n, &f);
+      files->push_back(std::move(f));
     }
-  }
+  };
+  load_dir("forms", &out->forms);
+  load_dir("print", &out->layouts);
   return errors->size() == before;
 }
 
@@ -141,6 +143,15 @@ bool compile(const DataSources& in, Outputs* out, Diagnostics* errors) {
                              " bytes with their zeros here; the pool holds " +
                              std::to_string(kLabelPool)});
     }
+  }
+  if (errors->size() != before) return false;
+
+  ScreensByType by_type(kCatalogueEntries, nullptr);
+  for (const auto& cs : screens) {
+    for (int t : cs.source.types()) by_type[static_cast<size_t>(t)] = &cs.source;
+  }
+  for (const auto& f : in.layouts) {
+    compile_print_layout(f.name, f.content, catalogue, by_type, &out->print_files, errors);
   }
   if (errors->size() != before) return false;
 
