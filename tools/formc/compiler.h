@@ -37,8 +37,12 @@ struct Outputs {
   std::vector<std::pair<int, FormLayout>> layouts;
 };
 
-// Reads catalogue.txt, system.txt, forms/*.txt and print/*.txt (in name order).
+// Reads catalogue.txt, system.txt and forms/*.txt (in name order).
 bool read_sources(const std::filesystem::path& data_dir, DataSources* out, Diagnostics* errors);
+
+// Adds print/*.txt (in name order). Kept apart, since the real layouts name
+// the fields of the real forms, which tests replace with screens of their own.
+bool read_layouts(const std::filesystem::path& data_dir, DataSources* out, Diagnostics* errors);
 
 bool compile(const DataSources& in, Outputs* out, Diagnostics* errors);
 

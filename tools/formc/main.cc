@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   orvika::formc::Diagnostics errors;
   orvika::formc::Outputs outputs;
   if (!orvika::formc::read_sources(data, &sources, &errors) ||
+      !orvika::formc::read_layouts(data, &sources, &errors) ||
       !orvika::formc::compile(sources, &outputs, &errors)) {
     for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.str().c_str());
     return 1;

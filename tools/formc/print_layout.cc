@@ -113,7 +113,7 @@ class LayoutCompiler {
     const size_t before = errors_->size();
     size_t pos = 0;
     int number = 0;
-    while (pos <= content.size()) {
+    while (pos < content.size()) {
       size_t nl = content.find('\n', pos);
       if (nl == std::string_view::npos) nl = content.size();
       line_ = ++number;
@@ -125,7 +125,8 @@ class LayoutCompiler {
     line_ = number;
     if (in_text_) error("text block not closed with 'end'", text_line_);
     close_section();
-    if (like_one_ && !has_[1]) error("section 4 is made from section 1, which this layout lacks");
+    if (like_one_ && !has_[1])
+      error("section 4 is made from section 1, which this layout lacks", like_line_);
     if (name_.empty() && errors_->size() == before) error("expected 'layout NAME'", 1);
     if (errors_->size() != before) return false;
 
@@ -365,7 +366,7 @@ class LayoutCompiler {
         if (!go("repeat")) return;
         flush();
         put_repeat(line[star + 1], *count);
-        placed = true;
+        placed = false;  // its source is wider than what it prints
         i = star + 3;
       } else if (!printable(c)) {
         error("printed text is printable ASCII");
@@ -569,7 +570,10 @@ class LayoutCompiler {
     }
     section_ = *m;
     has_[static_cast<size_t>(*m)] = true;
-    like_one_ = like_one_ || like;
+    if (like) {
+      like_one_ = true;
+      like_line_ = line_;
+    }
     column_ = 0;
   }
 
@@ -587,6 +591,7 @@ class LayoutCompiler {
   std::array<bool, 5> has_{};
   std::array<std::string, 5> body_;
   bool like_one_ = false;
+  int like_line_ = 0;
   bool in_text_ = false;
   int text_line_ = 0;
   int page_ = 0;
