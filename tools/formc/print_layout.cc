@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <optional>
 
 namespace orvika::formc {
@@ -50,14 +49,6 @@ constexpr Command kCommands[] = {
     {"double_strike_off", 232}, {"subscript", 233},     {"script_off", 234},
     {"superscript", 235},       {"six_lpi", 236},       {"close_lines", 237},
 };
-
-std::optional<int> to_int(std::string_view s) {
-  int v = 0;
-  if (s.empty()) return std::nullopt;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
-  return v;
-}
 
 std::vector<std::string_view> words(std::string_view line) {
   std::vector<std::string_view> out;
