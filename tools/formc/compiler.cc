@@ -34,6 +34,24 @@ int type_of_file_name(const std::string& name) {
   return (base[0] - '0') * 10 + (base[1] - '0');
 }
 
+// The .txt files of one folder, in name order.
+void read_dir(const std::filesystem::path& data_dir, const std::string& dir,
+              std::vector<SourceFile>* files, Diagnostics* errors) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(data_dir / dir, ec)) return;
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(data_dir / dir, ec)) {
+    if (e.path().extension() == ".txt") names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  for (const auto& n : names) {
+    SourceFile f{dir + "/" + n, ""};
+    if (!read_file(data_dir / f.name, &f.content))
+      errors->push_back({f.name, 0, "cannot read the file"});
+    files->push_back(std::move(f));
+  }
+}
+
 }  // namespace
 
 bool read_sources(const std::filesystem::path& data_dir, DataSources* out, Diagnostics* errors) {
@@ -45,20 +63,13 @@ bool read_sources(const std::filesystem::path& data_dir, DataSources* out, Diagn
   };
   load("catalogue.txt", &out->catalogue);
   load("system.txt", &out->system);
-  std::error_code ec;
-  const auto forms_dir = data_dir / "forms";
-  if (std::filesystem::is_directory(forms_dir, ec)) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(forms_dir, ec)) {
-      if (e.path().extension() == ".txt") names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    for (const auto& n : names) {
-      SourceFile f;
-      load("forms/" + n, &f);
-      out->forms.push_back(std::move(f));
-    }
-  }
+  read_dir(data_dir, "forms", &out->forms, errors);
+  return errors->size() == before;
+}
+
+bool read_layouts(const std::filesystem::path& data_dir, DataSources* out, Diagnostics* errors) {
+  const size_t before = errors->size();
+  read_dir(data_dir, "print", &out->layouts, errors);
   return errors->size() == before;
 }
 
@@ -141,6 +152,15 @@ bool compile(const DataSources& in, Outputs* out, Diagnostics* errors) {
                              " bytes with their zeros here; the pool holds " +
                              std::to_string(kLabelPool)});
     }
+  }
+  if (errors->size() != before) return false;
+
+  ScreensByType by_type(kCatalogueEntries, nullptr);
+  for (const auto& cs : screens) {
+    for (int t : cs.source.types()) by_type[static_cast<size_t>(t)] = &cs.source;
+  }
+  for (const auto& f : in.layouts) {
+    compile_print_layout(f.name, f.content, catalogue, by_type, &out->print_files, errors);
   }
   if (errors->size() != before) return false;
 

@@ -1,5 +1,6 @@
 // The form-data compiler: reads the catalogue, the system screen and the form
-// screens, checks them, and produces FORMS.S90, SCREENS.S90, ZEPTA.S90 and the
+// screens and the print layouts, checks them, and produces FORMS.S90,
+// SCREENS.S90, ZEPTA.S90, the print layout files (.P90) and the
 // generated header. Nothing is produced when any source has a fault.
 #pragma once
 
@@ -9,6 +10,7 @@
 
 #include "forms/schema.h"
 #include "tools/formc/diagnostic.h"
+#include "tools/formc/print_layout.h"
 
 namespace orvika::formc {
 
@@ -21,13 +23,15 @@ struct DataSources {
   SourceFile catalogue;
   SourceFile system;
   std::vector<SourceFile> forms;
+  std::vector<SourceFile> layouts;  // print/*.txt
 };
 
 struct Outputs {
-  std::string forms;    // FORMS.S90
-  std::string screens;  // SCREENS.S90
-  std::string zepta;    // ZEPTA.S90
-  std::string header;   // form_fields.h
+  std::string forms;                   // FORMS.S90
+  std::string screens;                 // SCREENS.S90
+  std::string zepta;                   // ZEPTA.S90
+  std::string header;                  // form_fields.h
+  std::vector<PrintFile> print_files;  // NAME.P90, DOTNAME.P90
   // Each bound form type's value layout, as the program builds it from the
   // generated schema (for tests that run on screens of their own).
   std::vector<std::pair<int, FormLayout>> layouts;
@@ -35,6 +39,10 @@ struct Outputs {
 
 // Reads catalogue.txt, system.txt and forms/*.txt (in name order).
 bool read_sources(const std::filesystem::path& data_dir, DataSources* out, Diagnostics* errors);
+
+// Adds print/*.txt (in name order). Kept apart, since the real layouts name
+// the fields of the real forms, which tests replace with screens of their own.
+bool read_layouts(const std::filesystem::path& data_dir, DataSources* out, Diagnostics* errors);
 
 bool compile(const DataSources& in, Outputs* out, Diagnostics* errors);
 

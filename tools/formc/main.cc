@@ -1,5 +1,6 @@
 // formc --data DIR --out DIR --header FILE
-// Compiles the form-data sources into the files the program reads.
+// Compiles the form-data sources into the files the program reads: the
+// screen files, the print layout files and the generated header.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   orvika::formc::Diagnostics errors;
   orvika::formc::Outputs outputs;
   if (!orvika::formc::read_sources(data, &sources, &errors) ||
+      !orvika::formc::read_layouts(data, &sources, &errors) ||
       !orvika::formc::compile(sources, &outputs, &errors)) {
     for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.str().c_str());
     return 1;
@@ -37,12 +39,19 @@ int main(int argc, char** argv) {
       {dir / "SCREENS.S90", &outputs.screens},
       {dir / "ZEPTA.S90", &outputs.zepta},
       {header, &outputs.header}};
-  for (const auto& [path, bytes] : files) {
+  auto write = [](const std::filesystem::path& path, const std::string& bytes) {
     std::string error;
-    if (orvika::formc::update_file(path, *bytes, &error) == orvika::formc::WriteResult::kFailed) {
+    if (orvika::formc::update_file(path, bytes, &error) == orvika::formc::WriteResult::kFailed) {
       std::fprintf(stderr, "formc: %s\n", error.c_str());
-      return 1;
+      return false;
     }
+    return true;
+  };
+  for (const auto& [path, bytes] : files) {
+    if (!write(path, *bytes)) return 1;
+  }
+  for (const auto& p : outputs.print_files) {
+    if (!write(dir / p.name, p.bytes)) return 1;
   }
   return 0;
 }

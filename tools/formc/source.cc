@@ -8,6 +8,14 @@
 
 namespace orvika::formc {
 
+std::optional<int> to_int(std::string_view s) {
+  int v = 0;
+  if (s.empty()) return std::nullopt;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
 namespace {
 
 constexpr int kDefaultGap = 4;  // blanks that split a drawn line into items
@@ -57,14 +65,6 @@ bool tokenize(std::string_view line, std::vector<Token>* out, std::string* err) 
     out->push_back(std::move(t));
   }
   return true;
-}
-
-std::optional<int> to_int(std::string_view s) {
-  int v = 0;
-  if (s.empty()) return std::nullopt;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
-  return v;
 }
 
 bool is_identifier(std::string_view s) {

@@ -92,6 +92,9 @@ bool parse_screen(std::string_view file, std::string_view content, ScreenSrc* ou
 // The FieldKind of a kind letter.
 FieldKind kind_of_letter(char letter);
 
+// A whole decimal number and nothing else; nullopt otherwise.
+std::optional<int> to_int(std::string_view s);
+
 // Bytes of the field's value in a data area.
 int value_bytes(const FieldSrc& f);
 
