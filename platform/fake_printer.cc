@@ -1,0 +1,74 @@
+#include "platform/fake_printer.h"
+
+namespace orvika {
+
+uint8_t FakePrinterPorts::status(PrinterPort p) {
+  const bool timed_out = port(p).is_open && states_[static_cast<size_t>(p)].timed_out;
+  return static_cast<uint8_t>(port(p).status | (timed_out ? kPrinterTimeOut : 0));
+}
+
+void FakePrinterPorts::fail(PrinterPort p, const std::string& why) {
+  State& s = states_[static_cast<size_t>(p)];
+  s.failed = true;
+  s.error = std::string(printer_port_name(p)) + ": " + why;
+}
+
+bool FakePrinterPorts::open(PrinterPort p) {
+  Port& pt = port(p);
+  if (pt.is_open) return true;
+  states_[static_cast<size_t>(p)] = State{};
+  if (pt.open_fails || (pt.status & kPrinterNotReadyBits) != 0) {
+    fail(p, "not ready");
+    return false;
+  }
+  pt.bytes.clear();
+  pt.is_open = true;
+  ++pt.opens;
+  return true;
+}
+
+bool FakePrinterPorts::send(PrinterPort p, uint8_t byte, const Cancelled& cancelled) {
+  Port& pt = port(p);
+  State& s = states_[static_cast<size_t>(p)];
+  if (!pt.is_open) {
+    if (!s.failed) fail(p, "not open");
+    return false;
+  }
+  if (s.failed) return false;
+  auto attempt = [&] {
+    if (clock_.monotonic_ms() < pt.stalled_until_ms) return PrinterWrite::kWouldBlock;
+    if (pt.fail_after && pt.bytes.size() >= *pt.fail_after) return PrinterWrite::kFailed;
+    pt.bytes.push_back(byte);
+    return PrinterWrite::kDone;
+  };
+  auto wait = [&](int ms) { clock_.sleep_ms(ms); };
+  switch (write_with_bounded_wait(clock_, wait_ms_, cancelled, attempt, wait)) {
+    case PrinterWaitOutcome::kWritten:
+      return true;
+    case PrinterWaitOutcome::kFailed:
+      fail(p, "write error");
+      return false;
+    case PrinterWaitOutcome::kTimedOut:
+      fail(p, printer_wait_text(wait_ms_));
+      s.timed_out = true;
+      return false;
+    case PrinterWaitOutcome::kCancelled:
+      fail(p, "cancelled");
+      return false;
+  }
+  return false;
+}
+
+bool FakePrinterPorts::close(PrinterPort p) {
+  Port& pt = port(p);
+  State& s = states_[static_cast<size_t>(p)];
+  if (!pt.is_open) return true;
+  pt.is_open = false;
+  ++pt.closes;
+  if (pt.close_fails && !s.failed) fail(p, "closing failed");
+  return !s.failed;
+}
+
+std::string FakePrinterPorts::error(PrinterPort p) { return states_[static_cast<size_t>(p)].error; }
+
+}  // namespace orvika

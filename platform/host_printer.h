@@ -1,0 +1,93 @@
+// Printer ports on a POSIX host, each mapped to a destination by a setting
+// (ORVIKA_LPT1, ORVIKA_LPT2, ORVIKA_COM1 in the environment):
+//
+//   file:PATH          a plain file, replaced when a run opens the port
+//   device:PATH        a device such as /dev/usb/lp0 or /dev/ttyS0; a
+//                      terminal line is made raw, and on COM1 set to 9600
+//                      baud, 8 data bits, no parity, 1 stop bit
+//   command:CMD ARGS   the bytes go to the standard input of CMD, started
+//                      with the blank-separated words as its arguments (no
+//                      shell), its output thrown away; it must exit with
+//                      status 0 for the run to succeed, and is killed when
+//                      the run is cancelled or times out
+//
+// An unmapped port, or one whose setting cannot be read, is not ready.
+// Every write is non-blocking; a destination that takes no byte for the
+// wait limit fails the send. SIGPIPE from a command that has ended is held
+// back during the write, so the write fails instead of ending the program.
+#pragma once
+
+#include <sys/types.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/printer.h"
+
+namespace orvika {
+
+struct PrinterDestination {
+  enum class Kind { kFile, kDevice, kCommand };
+  Kind kind = Kind::kFile;
+  std::string path;               // file and device
+  std::vector<std::string> argv;  // command
+};
+
+// Reads one setting. On failure `error` says what is wrong with it.
+bool parse_printer_destination(std::string_view setting, PrinterDestination& out,
+                               std::string& error);
+
+class HostPrinterPorts : public PrinterPorts {
+ public:
+  // One setting per port, in PrinterPort order; an empty one is unmapped.
+  using Settings = std::array<std::string, kPrinterPortCount>;
+
+  // REQUIRES: `clock` moves with real time (sends wait with poll()).
+  HostPrinterPorts(const Settings& settings, Clock& clock, int wait_ms = kPrinterWaitMs);
+  ~HostPrinterPorts() override;
+  HostPrinterPorts(const HostPrinterPorts&) = delete;
+  HostPrinterPorts& operator=(const HostPrinterPorts&) = delete;
+
+  // ORVIKA_LPT1, ORVIKA_LPT2, ORVIKA_COM1.
+  static Settings settings_from_environment(const std::function<const char*(const char*)>& getenv);
+  // "ORVIKA_LPT1" and so on.
+  static std::string setting_name(PrinterPort port);
+
+  uint8_t status(PrinterPort port) override;
+  bool open(PrinterPort port) override;
+  bool send(PrinterPort port, uint8_t byte, const Cancelled& cancelled) override;
+  bool close(PrinterPort port) override;
+  std::string error(PrinterPort port) override;
+
+ private:
+  struct Port {
+    bool mapped = false;
+    std::string setting_error;
+    PrinterDestination dest;
+    int fd = -1;
+    pid_t child = -1;
+    bool failed = false;
+    bool timed_out = false;
+    bool abandoned = false;  // timed out or cancelled
+    std::string error;
+  };
+
+  Port& at(PrinterPort port) { return ports_[static_cast<size_t>(port)]; }
+  // False, with the reason, when the port cannot be used at all.
+  bool usable(PrinterPort port);
+  void fail(PrinterPort port, const std::string& why);
+  std::string destination_text(const Port& p) const;
+  bool open_path(PrinterPort port, int flags);
+  bool start_command(PrinterPort port);
+  bool wait_for_command(PrinterPort port);
+
+  Clock& clock_;
+  int wait_ms_;
+  std::array<Port, kPrinterPortCount> ports_{};
+};
+
+}  // namespace orvika
