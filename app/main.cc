@@ -12,6 +12,7 @@
 #include "app/program.h"
 #include "platform/curses_terminal.h"
 #include "platform/host_dos.h"
+#include "platform/host_printer.h"
 #include "platform/system_clock.h"
 
 namespace {
@@ -52,11 +53,12 @@ int main(int argc, char** argv) {
   }
 
   std::setlocale(LC_ALL, "");
-  orvika::HostDos dos(program_directory(),
-                      orvika::HostDos::drives_from_environment([](const char* name) {
-                        return std::getenv(name);
-                      }));
+  orvika::HostDos dos(program_directory(), orvika::HostDos::drives_from_environment(
+                                               [](const char* name) { return std::getenv(name); }));
   orvika::SystemClock clock;
+  orvika::HostPrinterPorts printers(orvika::HostPrinterPorts::settings_from_environment(
+                                        [](const char* name) { return std::getenv(name); }),
+                                    clock);
   orvika::CursesTerminal terminal;
   std::string error;
   if (!terminal.start(&error)) {
@@ -66,7 +68,7 @@ int main(int argc, char** argv) {
   int code;
   std::string fatal;
   {
-    orvika::Program program({terminal, dos, clock});
+    orvika::Program program({terminal, dos, clock, &printers});
     code = program.run(args);
     fatal = program.fatal_message();
   }

@@ -70,8 +70,7 @@ Program::Program(Platform platform)
   commands_.delete_returns = [returns] { return returns->delete_command(); };
   commands_.restore_return = [returns] { return returns->restore_command(); };
   hooks_.save_command = [returns] { return returns->save_command(); };
-  // No printer port is mapped to a destination yet: each is "not ready".
-  auto printer = std::make_shared<PrintRun>(session_, PortFinder{});
+  auto printer = std::make_shared<PrintRun>(session_, platform.printers);
   hooks_.print_from_editor = [printer] { printer->print_from_editor(); };
 }
 

@@ -10,13 +10,14 @@
 
 #include "base/options.h"
 #include "compute/driver.h"
-#include "forms/forms.h"
 #include "editor/form_editor.h"
 #include "editor/session.h"
+#include "forms/forms.h"
 #include "forms/instance_store.h"
 #include "forms/return_state.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
+#include "platform/printer.h"
 #include "platform/terminal.h"
 #include "screen/dialog.h"
 #include "screen/ui.h"
@@ -27,6 +28,7 @@ struct Platform {
   Terminal& terminal;
   Dos& dos;
   Clock& clock;
+  PrinterPorts* printers = nullptr;  // none: every printer port is "not ready"
 };
 
 // Entry points of subsystems that the menu starts. Each returns the main

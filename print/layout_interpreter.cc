@@ -229,7 +229,13 @@ bool LayoutInterpreter::control(uint8_t code, Reader& in) {
     case 227: {
       std::optional<std::string> name = in.name();
       if (!name) return false;
-      if (cb_.named_value) emit_text(cb_.named_value(*name));
+      if (cb_.named_value) {
+        const std::function<int()> next_byte = [&in]() -> int {
+          const std::optional<uint8_t> b = in.next();
+          return b ? int{*b} : -1;
+        };
+        emit_text(cb_.named_value(*name, next_byte));
+      }
       return true;
     }
     case 228: {

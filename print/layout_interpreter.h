@@ -49,8 +49,11 @@ struct LayoutCallbacks {
   std::function<bool()> cancelled;
   // Field f of the form being printed, or nothing when the form has no such field.
   std::function<std::optional<FieldValue>(int f)> field;
-  // The text of a named value.
-  std::function<std::string(std::string_view name)> named_value;
+  // The text of a named value; next_byte reads the layout's bytes after the
+  // name's "*" (-1 at its end), for the codes that take operands of their
+  // own (the tab stops' two digits).
+  std::function<std::string(std::string_view name, const std::function<int()>& next_byte)>
+      named_value;
   // Mode 3: sends the laser overlay file of that name.
   std::function<void(std::string_view name)> overlay;
   // The screen side of a page start: the progress texts, the pause, and the

@@ -47,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return cancelled;
   };
   cb.field = fake_field;
-  cb.named_value = [](std::string_view name) { return std::string(name) + std::string(name); };
+  cb.named_value = [](std::string_view name, const std::function<int()>&) {
+    return std::string(name) + std::string(name);
+  };
   cb.overlay = [](std::string_view name) {
     if (name.size() > orvika::kMaxLayoutName) std::abort();
   };

@@ -30,7 +30,9 @@ class LayoutRig {
     callbacks.send = [this](uint8_t b) { out += static_cast<char>(b); };
     callbacks.cancelled = [this] { return ++polls > cancel_after; };
     callbacks.field = form_field;
-    callbacks.named_value = [](std::string_view name) { return "<" + std::string(name) + ">"; };
+    callbacks.named_value = [](std::string_view name, const std::function<int()>&) {
+      return "<" + std::string(name) + ">";
+    };
     callbacks.overlay = [this](std::string_view name) { overlays.emplace_back(name); };
     callbacks.page_start = [this](uint8_t p) { pages += static_cast<char>(p); };
   }

@@ -37,9 +37,12 @@ constexpr uint8_t kPrintOrder[] = {4,  37, 38,  39, 40, 1,   2,  3,  5,   6,  8,
                                    20, 22, 205, 23, 24, 27,  30, 32, 254, 47, 36,  255};
 static_assert(sizeof kPrintOrder == 48);
 
-constexpr int kNotReadyBits = 0x01 | 0x08 | 0x20 | 0x40;
-
 bool yes(char c) { return c == 'Y'; }
+
+// The port of the options' port digit: '1' LPT1, '2' LPT2, '3' COM1.
+PrinterPort port_of(char digit) {
+  return digit == '2' ? PrinterPort::kLpt2 : digit == '3' ? PrinterPort::kCom1 : PrinterPort::kLpt1;
+}
 
 }  // namespace
 
@@ -65,8 +68,8 @@ std::string convert_setup_text(const char* text) {
   return out;
 }
 
-PrintRun::PrintRun(ReturnsContext& context, PortFinder ports)
-    : s_(context), ports_(std::move(ports)), interpreter_(line_, callbacks_) {
+PrintRun::PrintRun(ReturnsContext& context, PrinterPorts* ports)
+    : s_(context), ports_(ports), interpreter_(line_, callbacks_) {
   callbacks_.send = [this](uint8_t b) { send(b); };
   callbacks_.cancelled = [this] { return cancelled(); };
   callbacks_.field = [this](int f) -> std::optional<FieldValue> {
@@ -95,8 +98,9 @@ PrintRun::PrintRun(ReturnsContext& context, PortFinder ports)
     }
     return v;
   };
-  callbacks_.named_value = [this](std::string_view name) {
+  callbacks_.named_value = [this](std::string_view name, const std::function<int()>& next_byte) {
     FieldCodeContext c;
+    c.next_byte = next_byte;
     c.values = &s_.forms.values();
     c.record = &s_.ret.instances.table[static_cast<size_t>(printing_)];
     c.form_type = c.record->form_type;
@@ -176,9 +180,8 @@ int PrintRun::check_ready() {
   if ((port != '1' && port != '2') || yes(o.print_flags[kFlagToFile]) ||
       yes(o.print_flags[kFlagLaserData]))
     return 1;
-  PrintPort* p = ports_ ? ports_(port) : nullptr;
-  const int status = p != nullptr ? p->status() : 0x08;  // an unmapped port is not ready
-  if ((status & kNotReadyBits) == 0) return 1;
+  const uint8_t status = ports_ != nullptr ? ports_->status(port_of(port)) : kPrinterIoError;
+  if ((status & kPrinterNotReadyBits) == 0) return 1;
   s_.ui.messages.show(msg::kPrinterNotReady);
   return s_.ui.video.read_key() == key::kEsc ? 0 : 1;
 }
@@ -217,8 +220,9 @@ bool PrintRun::open_output() {
     output_ = Output::kNothing;
     return true;
   }
-  port_ = ports_ ? ports_(port) : nullptr;
-  if (port_ == nullptr || !port_->open()) {
+  port_ = port_of(port);
+  if (ports_ == nullptr || !ports_->open(port_)) {
+    if (ports_ != nullptr) s_.ui.video.write_text(13, 26, ports_->error(port_));
     s_.ui.messages.show(msg::kPrinterNotReady);
     return false;
   }
@@ -233,7 +237,7 @@ void PrintRun::send(uint8_t b) {
       if (s_.ui.dos.write(file_, &b, 1) != 1) failed_ = true;
       break;
     case Output::kPort:
-      if (!port_->send(b)) failed_ = true;
+      if (!ports_->send(port_, b, [this] { return cancelled(); })) failed_ = true;
       break;
     case Output::kNothing:
       break;
@@ -245,13 +249,20 @@ bool PrintRun::finish_output() {
   if (output_ == Output::kFile) {
     ok = s_.ui.dos.close(file_) && ok;
     file_ = -1;
-  } else if (output_ == Output::kPort && port_ != nullptr) {
-    ok = port_->close() && ok;
+  } else if (output_ == Output::kPort) {
+    ok = ports_->close(port_) && ok;
+    if (!ok && !cancelled_) {
+      // A destination that failed or stopped taking bytes: say which.
+      s_.ui.video.write_text(13, 26, ports_->error(port_));
+      s_.ui.messages.show(msg::kPrinterNotReady);
+    }
+    output_ = Output::kNothing;
+    return ok;
   }
   output_ = Output::kNothing;
-  if (!ok) {
-    s_.ui.video.write_text(13, 26, "The printer output failed; nothing more was printed.");
-    s_.ui.messages.show(msg::kDiskError);
+  if (!ok && !cancelled_) {
+    s_.ui.video.write_text(13, 26, "The laser data file could not be written.");
+    s_.ui.messages.show(msg::kDisketteError);
   }
   return ok;
 }

@@ -4,8 +4,8 @@
 //
 // Every printed byte goes through one output. The laser data file (".LDT"
 // in the returns directory, named after the return) is built here; a
-// printer port goes to a PrintPort, which the program maps to a host
-// destination; without one every port is "not ready".
+// printer port goes to the platform's printer ports, which map it to a host
+// destination; without them every port is "not ready".
 #pragma once
 
 #include <array>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/printer.h"
 #include "print/field_codes.h"
 #include "print/layout_interpreter.h"
 #include "print/line_buffer.h"
@@ -23,27 +24,13 @@
 
 namespace orvika {
 
-// One printer port as the print run uses it.
-class PrintPort {
- public:
-  virtual ~PrintPort() = default;
-  // 0 when ready; otherwise the status bits of a printer that is not
-  // (0x01 time-out, 0x08 I/O error, 0x20 out of paper, 0x40 acknowledge).
-  virtual int status() = 0;
-  virtual bool open() = 0;
-  virtual bool send(uint8_t byte) = 0;
-  virtual bool close() = 0;
-};
-
-// The ports by the print options' port digit: '1' LPT1, '2' LPT2, '3' COM1.
-using PortFinder = std::function<PrintPort*(char port)>;
-
 // The set-up text as bytes: "\27 E" gives 27, 69, 13; blanks give nothing.
 std::string convert_setup_text(const char* text);
 
 class PrintRun {
  public:
-  PrintRun(ReturnsContext& context, PortFinder ports);
+  // ports may be null: no port is ready then.
+  PrintRun(ReturnsContext& context, PrinterPorts* ports);
 
   // The print options screen (page 4): Esc, F2 or F10.
   int options_screen();
@@ -66,7 +53,7 @@ class PrintRun {
   bool cancelled();
 
   ReturnsContext& s_;
-  PortFinder ports_;
+  PrinterPorts* ports_;
   LineBuffer line_;
   FieldCodes codes_;
   LayoutCallbacks callbacks_;
@@ -78,7 +65,7 @@ class PrintRun {
   enum class Output { kNothing, kFile, kPort };
   Output output_ = Output::kNothing;
   int file_ = -1;
-  PrintPort* port_ = nullptr;
+  PrinterPort port_ = PrinterPort::kLpt1;
   bool failed_ = false;     // a byte was not accepted; the run stops
   bool cancelled_ = false;  // Esc was pressed
   int printing_ = 0;        // the instance being printed

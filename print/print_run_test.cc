@@ -10,6 +10,7 @@
 
 #include "app/test_rig.h"
 #include "form_fields.h"
+#include "platform/fake_printer.h"
 
 namespace orvika {
 namespace {
@@ -93,7 +94,7 @@ class PrintReturnTest : public ::testing::Test {
     return out;
   }
 
-  PrintRun run() { return PrintRun(rig.program->session(), PortFinder{}); }
+  PrintRun run() { return PrintRun(rig.program->session(), nullptr); }
 
   TestRig rig;
   std::vector<int> schedules_;
@@ -150,6 +151,27 @@ TEST_F(PrintReturnTest, AnUnmappedPortIsNotReady) {
   // To a file the check is not asked.
   o.print_flags[9] = 'Y';
   EXPECT_EQ(r.check_ready(), 1);
+}
+
+TEST_F(PrintReturnTest, APortGetsTheBytesAndAStalledOneEndsTheRun) {
+  Options& o = rig.program->options();
+  o.print_flags[9] = 'N';
+  o.printer[1] = '2';
+  FakePrinterPorts ports(rig.clock, 1000);
+  PrintRun r(rig.program->session(), &ports);
+  EXPECT_EQ(r.check_ready(), 1);
+  ASSERT_EQ(r.print_return(), 1);
+  const std::string out = ports.text(PrinterPort::kLpt2);
+  EXPECT_NE(out.find("1040 ( 1)"), std::string::npos);
+  EXPECT_NE(out.find("C( 2)"), std::string::npos);
+  EXPECT_EQ(ports.port(PrinterPort::kLpt2).closes, 1);
+
+  // A printer that stops taking bytes: the wait is bounded, the run stops
+  // and names why, and nothing claims it printed.
+  ports.port(PrinterPort::kLpt2).stalled_until_ms = FakePrinterPorts::kForever;
+  EXPECT_EQ(r.print_return(), kLayoutCancelled);
+  EXPECT_THAT(rig.row(13), HasSubstr("LPT2"));
+  EXPECT_THAT(rig.row(24), HasSubstr("Printer not ready"));
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 
 set -u
 
-# Generous: a loaded machine (tests in parallel, sanitizers) can be slow to draw.
+# Generous: a loaded machine (tests in parallel, sanitizers) can be slow to draw,
+# and slow to pass the two keys of Esc and a digit (hence the longer ESCDELAY).
 E2E_TIMEOUT=${E2E_TIMEOUT:-30}
 E2E_SOCKET="orvika-e2e-$$-${RANDOM}"
 E2E_DIR=""
@@ -64,7 +65,7 @@ e2e_start() {
   e2e_tmux start-server \; \
     set -g status off \; set -g remain-on-exit on \; set -g history-limit 0 \; \
     new-session -d -s e2e -x "$cols" -y "$rows" -c "$E2E_DIR" \
-    "env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 sh -c './orvika$args; echo EXIT=\$? > exit.txt'" \
+    "env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 ESCDELAY=${E2E_ESCDELAY:-1000} sh -c './orvika$args; echo EXIT=\$? > exit.txt'" \
     || e2e_fail "tmux did not start"
   local size
   size=$(e2e_tmux display -p -t "$E2E_TARGET" '#{pane_width}x#{pane_height}')
