@@ -89,6 +89,10 @@ struct TestRig {
     } else if (with_data) {
       for (const char* f : {"FORMS.S90", "SCREENS.S90", "ZEPTA.S90"})
         std::filesystem::copy_file(std::filesystem::path(ORVIKA_BUILD_DIR) / f, dir.path() / f);
+      // The print layouts built beside them.
+      for (const auto& e : std::filesystem::directory_iterator(ORVIKA_BUILD_DIR))
+        if (e.path().extension() == ".P90")
+          std::filesystem::copy_file(e.path(), dir.path() / e.path().filename());
     }
     host = std::make_unique<HostDos>(dir.path().string(), std::map<char, std::string>{});
     dos = std::make_unique<FaultyDos>(*host);

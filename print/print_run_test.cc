@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -172,6 +173,46 @@ TEST_F(PrintReturnTest, APortGetsTheBytesAndAStalledOneEndsTheRun) {
   EXPECT_EQ(r.print_return(), kLayoutCancelled);
   EXPECT_THAT(rig.row(13), HasSubstr("LPT2"));
   EXPECT_THAT(rig.row(24), HasSubstr("Printer not ready"));
+}
+
+// The real Form 1040 layout, built from its source, printed on plain paper.
+TEST(PrintForm1040Test, TheRealLayoutPrintsTheReturn) {
+  TestRig rig;
+  rig.terminal.set_idle_when_empty(true);
+  Program& p = *rig.program;
+  ASSERT_TRUE(p.start_up());
+  ASSERT_EQ(p.work_file_check('1'), 1);
+  p.prepare_new_return(m::kFormType);
+  FormView f = p.forms().values().view(m::kFormType);
+  f.set_text(m::kFirstName, "JOHN Q");
+  f.set_text(m::kLastName, "SMITH");
+  f.set_text(m::kSsn, "123-45-6789");
+  f.set_text(m::kCity, "FAIRVIEW");
+  f.set_text(m::kState, "OH");
+  f.set_text(m::kZip, "44101");
+  f.set_amount(m::kWages, 4200000);  // line 7 as the computation leaves it
+  std::memcpy(p.return_state().name, "SMITH   ", 9);
+  p.options().print_flags[9] = 'Y';
+  p.options().print_flags[1] = '1';
+  PrintRun r(p.session(), nullptr);
+  ASSERT_EQ(r.print_return(), 1);
+  std::ifstream in(rig.host_path("SMITH.LDT"), std::ios::binary);
+  const std::string out{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_NE(out.find("U.S. Individual Income Tax Return"), std::string::npos);
+  EXPECT_NE(out.find("JOHN Q SMITH"), std::string::npos);
+  EXPECT_NE(out.find("123-45-6789"), std::string::npos);
+  EXPECT_NE(out.find("FAIRVIEW, OH   44101"), std::string::npos);
+  EXPECT_NE(out.find("42,000.00"), std::string::npos);
+  // Both pages, each ended by a form feed.
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 2);
+  // No printed line is wider than the page.
+  size_t start = 0;
+  for (size_t nl = out.find('\n'); nl != std::string::npos; nl = out.find('\n', start)) {
+    std::string line = out.substr(start, nl - start);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    EXPECT_LE(line.size(), 81u) << line;
+    start = nl + 1;
+  }
 }
 
 }  // namespace
