@@ -66,12 +66,13 @@ Program::Program(Platform platform)
   commands_.edit_form_instance = [this](int i) { editor_.edit(i); };
   auto returns = std::make_shared<ReturnCommands>(session_);
   commands_.load_return = [returns] { return returns->load_command(); };
-  commands_.print_from_disk = [] { return 1; };
   commands_.delete_returns = [returns] { return returns->delete_command(); };
   commands_.restore_return = [returns] { return returns->restore_command(); };
   hooks_.save_command = [returns] { return returns->save_command(); };
   auto printer = std::make_shared<PrintRun>(session_, platform.printers);
   hooks_.print_from_editor = [printer] { printer->print_from_editor(); };
+  printer->work_file_check = [this](char choice) { return work_file_check(choice); };
+  commands_.print_from_disk = [printer] { return printer->print_returns_from_disk(); };
 }
 
 std::vector<std::string> Program::exit_lines() {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/messages.h"
+#include "compute/return_setup.h"
 #include "form_fields.h"
 #include "platform/terminal.h"
 #include "returns/return_file.h"
@@ -69,7 +70,11 @@ std::string convert_setup_text(const char* text) {
 }
 
 PrintRun::PrintRun(ReturnsContext& context, PrinterPorts* ports)
-    : s_(context), ports_(ports), interpreter_(line_, callbacks_) {
+    : s_(context),
+      ports_(ports),
+      directory_(context.ui.dos, context.ui.messages, context.options, context.ret),
+      picker_(context, directory_),
+      interpreter_(line_, callbacks_) {
   callbacks_.send = [this](uint8_t b) { send(b); };
   callbacks_.cancelled = [this] { return cancelled(); };
   callbacks_.field = [this](int f) -> std::optional<FieldValue> {
@@ -195,6 +200,51 @@ void PrintRun::print_from_editor() {
   output_ = Output::kNothing;
   setup_ = convert_setup_text(s_.options.setup);
   print_return();
+}
+
+int PrintRun::print_returns_from_disk() {
+  output_ = Output::kNothing;
+  Options& o = s_.options;
+  const int picked = picker_.run(".R90", fields::System::kPagePrintDiskHelp, "Yy_ ", marks_);
+  if (picked == 0) return 0;
+  if (picked != 1) return 1;
+  line_.printed_lines = 1;
+  bool any = false;
+  for (int i = 0; i < directory_.count() && !any; ++i) any = marks_[static_cast<size_t>(i)] == 'Y';
+  if (any) {
+    const int k = options_screen();
+    if (k == key::kEsc || k == key::F(10)) return 1;
+  }
+  if (!check_ready()) return 1;
+
+  // The run's own changes (the laser-forms data option) do not outlive it.
+  char* flags = o.print_flags;
+  const char saved[] = {flags[kFlagPrintAll], flags[kFlagMainMode], flags[kFlagOtherMode],
+                        flags[kFlagUnderline], flags[kFlagToFile]};
+  const int hadj = o.hadj_n, vadj = o.vadj_n;
+  for (int i = 0; i < directory_.count(); ++i) {
+    if (marks_[static_cast<size_t>(i)] != 'Y') continue;
+    output_ = Output::kNothing;
+    setup_ = convert_setup_text(o.setup);
+    clear_return_storage(s_.forms, s_.ret);
+    const char* name = directory_.entry(i).name;
+    std::memset(s_.ret.name, ' ', 8);
+    std::memcpy(s_.ret.name, name, strnlen(name, 8));
+    s_.ret.name[8] = 0;
+    if (work_file_check && work_file_check('3') != 1) break;
+    // A return that cannot be read is passed over: the next marked one prints.
+    ReturnFile file(s_);
+    if (file.read(directory_.path(i, ".R90")) != 1) continue;
+    if (print_return() == kLayoutCancelled) break;
+  }
+  flags[kFlagPrintAll] = saved[0];
+  flags[kFlagMainMode] = saved[1];
+  flags[kFlagOtherMode] = saved[2];
+  flags[kFlagUnderline] = saved[3];
+  flags[kFlagToFile] = saved[4];
+  o.hadj_n = hadj;
+  o.vadj_n = vadj;
+  return 1;
 }
 
 bool PrintRun::open_output() {

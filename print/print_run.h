@@ -21,6 +21,8 @@
 #include "print/print_settings.h"
 #include "print/printer_commands.h"
 #include "returns/context.h"
+#include "returns/directory.h"
+#include "returns/picker.h"
 
 namespace orvika {
 
@@ -40,6 +42,13 @@ class PrintRun {
   int print_return();
   // F7 in the editor: the options, the check, the run.
   void print_from_editor();
+  // Main menu choice 3: the marked saved returns, one after the other. 0
+  // when the returns directory holds none, else 1.
+  int print_returns_from_disk();
+
+  // The program's work-file check (its threshold by the menu choice); batch
+  // printing ends when it fails. Unset: the check passes.
+  std::function<int(char choice)> work_file_check;
 
   // For tests: the bytes of the last run's layout of one instance.
   int print_form_instance(int instance);
@@ -54,6 +63,9 @@ class PrintRun {
 
   ReturnsContext& s_;
   PrinterPorts* ports_;
+  ReturnDirectory directory_;
+  ReturnPicker picker_;
+  Marks marks_{};
   LineBuffer line_;
   FieldCodes codes_;
   LayoutCallbacks callbacks_;

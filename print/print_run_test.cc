@@ -12,6 +12,7 @@
 #include "app/test_rig.h"
 #include "form_fields.h"
 #include "platform/fake_printer.h"
+#include "returns/return_file.h"
 
 namespace orvika {
 namespace {
@@ -213,6 +214,38 @@ TEST(PrintForm1040Test, TheRealLayoutPrintsTheReturn) {
     EXPECT_LE(line.size(), 81u) << line;
     start = nl + 1;
   }
+}
+
+// Main menu choice 3: three saved returns marked, the second damaged; the
+// first and the third print, each to its own laser data file.
+TEST(PrintFromDiskTest, MarkedReturnsPrintOneAfterTheOther) {
+  TestRig rig;
+  rig.terminal.set_idle_when_empty(true);
+  Program& p = *rig.program;
+  ASSERT_TRUE(p.start_up());
+  ASSERT_EQ(p.work_file_check('1'), 1);
+  p.options().prefs[3] = 'N';  // no auto-advance: Tab moves on
+  for (const char* name : {"ALPHA", "BRAVO", "CHARLIE"}) {
+    p.prepare_new_return(m::kFormType);
+    p.forms().values().view(m::kFormType).set_text(m::kFirstName, name);
+    ReturnFile file(p.session());
+    ASSERT_EQ(file.write(std::string("C:\\") + name + ".R90"), 1);
+  }
+  write_host_file(rig.host_path("BRAVO.R90"), "damaged");
+  p.options().print_flags[9] = 'Y';
+  PrintRun r(p.session(), nullptr);
+  r.work_file_check = [&p](char c) { return p.work_file_check(c); };
+  rig.terminal.keys({'y', key::kTab, 'y', key::kTab, 'y', '+', key::F(2)});
+  EXPECT_EQ(r.print_returns_from_disk(), 1);
+  auto printed = [&](const char* name) {
+    std::ifstream in(rig.host_path(std::string(name) + ".LDT"), std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), {}};
+  };
+  EXPECT_NE(printed("ALPHA").find("ALPHA"), std::string::npos);
+  EXPECT_TRUE(printed("BRAVO").empty());
+  EXPECT_NE(printed("CHARLIE").find("CHARLIE"), std::string::npos);
+  // The last printed return is the return in memory.
+  EXPECT_EQ(std::string(p.return_state().name, 8), "CHARLIE ");
 }
 
 }  // namespace
