@@ -6,6 +6,7 @@
 
 #include "compute/computations.h"
 #include "compute/return_setup.h"
+#include "editor/forms_list.h"
 #include "form_fields.h"
 #include "print/print_run.h"
 #include "returns/commands.h"
@@ -72,6 +73,20 @@ Program::Program(Platform platform)
   auto printer = std::make_shared<PrintRun>(session_, platform.printers);
   hooks_.print_from_editor = [printer] { printer->print_from_editor(); };
   printer->work_file_check = [this](char choice) { return work_file_check(choice); };
+  printer->choose_forms = [this](std::array<char, 100>& marks) {
+    // The list's marks are by list position; the print run reads them by instance.
+    std::array<char, kMaxInstances> by_position{};
+    by_position.fill('_');
+    dialog_.set_allowed_letters("Yy_ ");
+    const int k = list_screen(session_, fields::System::kPagePrintListHelp, by_position.data());
+    if (k == key::kEsc || k == key::F(10)) return false;
+    marks.fill(' ');
+    for (int e = 0; e <= list_.last; ++e) {
+      const char m = by_position[static_cast<size_t>(e)];
+      marks[list_.entries[static_cast<size_t>(e)]] = m == 'Y' || m == 'y' ? 'Y' : ' ';
+    }
+    return true;
+  };
   commands_.print_from_disk = [printer] { return printer->print_returns_from_disk(); };
 }
 

@@ -408,12 +408,15 @@ int PrintRun::print_return() {
 
   s_.ui.messages.show(msg::kLoading);
   s_.ui.video.clear_rect(0, 24, 1, 24, 51);
+  std::array<char, 100> chosen;
+  chosen.fill('Y');
+  if (flags[kFlagPrintAll] == 'N' && choose_forms && !choose_forms(chosen)) return kLayoutCancelled;
   if (!open_output()) return kLayoutCancelled;
   line_.clear();
   int result = 1;
   for (int pass = 0; pass < passes && result == 1; ++pass) {
     printed_.fill(' ');
-    selected_.fill('Y');
+    selected_ = chosen;
     codes_.build_name_texts(s_.forms.values());
     for (uint8_t t : kPrintOrder) {
       if (t == 255 || result != 1) break;

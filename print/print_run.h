@@ -49,6 +49,10 @@ class PrintRun {
   // The program's work-file check (its threshold by the menu choice); batch
   // printing ends when it fails. Unset: the check passes.
   std::function<int(char choice)> work_file_check;
+  // With print-all-forms "N": the forms list, where the user marks the
+  // instances to print; fills the marks by instance and returns false when
+  // it was left without Go. Unset: every instance prints.
+  std::function<bool(std::array<char, 100>& marks)> choose_forms;
 
   // For tests: the bytes of the last run's layout of one instance.
   int print_form_instance(int instance);

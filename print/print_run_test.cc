@@ -129,6 +129,23 @@ TEST_F(PrintReturnTest, CopiesPrintInCopyNumberOrder) {
   EXPECT_EQ(lines(), (std::vector<std::string>{"1040 ( 1)", "C( 1)", "C( 2)"}));
 }
 
+TEST_F(PrintReturnTest, OnlyTheMarkedFormsPrintWhenNotAllAre) {
+  rig.program->options().print_flags[0] = 'N';
+  PrintRun r = run();
+  r.choose_forms = [this](std::array<char, 100>& marks) {
+    marks.fill(' ');
+    marks[static_cast<size_t>(schedules_[1])] = 'Y';  // the second copy alone, not the 1040
+    return true;
+  };
+  ASSERT_EQ(r.print_return(), 1);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"C( 2)"}));
+  // Left without Go: nothing prints.
+  std::filesystem::remove(rig.host_path("SMITH.LDT"));
+  r.choose_forms = [](std::array<char, 100>&) { return false; };
+  EXPECT_EQ(r.print_return(), kLayoutCancelled);
+  EXPECT_FALSE(std::filesystem::exists(rig.host_path("SMITH.LDT")));
+}
+
 TEST_F(PrintReturnTest, AMissingLayoutStopsTheRun) {
   std::filesystem::remove(rig.host_path("SCHC.P90"));
   PrintRun r = run();
