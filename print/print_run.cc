@@ -114,6 +114,16 @@ PrintRun::PrintRun(ReturnsContext& context, PrinterPorts* ports)
     c.list_name = [this](int t) { return s_.forms.type(t).list_name; };
     return codes_.value(name, c);
   };
+  callbacks_.overlay = [this](std::string_view name) {
+    // The laser overlay file of the separate laser-forms software.
+    const std::string path = build_path(s_.options.laser_dir, std::string(name) + ".HP", "");
+    std::vector<uint8_t> bytes;
+    if (read_whole_file(s_.ui.dos, path, bytes) != ReadStatus::kOk) {
+      s_.ui.messages.show(msg::kNoLaserSoftware);
+      return;
+    }
+    for (uint8_t b : bytes) send(b);
+  };
   callbacks_.page_start = [this](uint8_t p) {
     page_start(s_.ret.instances.table[static_cast<size_t>(printing_)].form_type, p);
   };

@@ -146,6 +146,24 @@ TEST_F(PrintReturnTest, OnlyTheMarkedFormsPrintWhenNotAllAre) {
   EXPECT_FALSE(std::filesystem::exists(rig.host_path("SMITH.LDT")));
 }
 
+TEST_F(PrintReturnTest, Mode3SendsTheLaserOverlayFile) {
+  Options& o = rig.program->options();
+  o.print_flags[1] = '3';
+  std::strcpy(o.laser_dir, "C:");
+  write_host_file(rig.host_path("1040.P90"), std::string("//3\xf4"
+                                                         "F1040P1*X"));
+  write_host_file(rig.host_path("F1040P1.HP"), "<overlay>");
+  write_host_file(rig.host_path("SCHC.P90"), "//1");
+  PrintRun r = run();
+  ASSERT_EQ(r.print_return(), 1);
+  EXPECT_EQ(printed(), "<overlay>X");
+  // Without the overlay file: message 41, and the page goes on.
+  std::filesystem::remove(rig.host_path("F1040P1.HP"));
+  ASSERT_EQ(r.print_return(), 1);
+  EXPECT_EQ(printed(), "X");
+  EXPECT_THAT(rig.row(24), HasSubstr("Laser Forms Software not installed"));
+}
+
 TEST_F(PrintReturnTest, AMissingLayoutStopsTheRun) {
   std::filesystem::remove(rig.host_path("SCHC.P90"));
   PrintRun r = run();
