@@ -112,6 +112,7 @@ PrintRun::PrintRun(ReturnsContext& context, PrinterPorts* ports)
     c.options = &s_.options;
     c.whole_dollars = s_.options.whole_dollars();
     c.list_name = [this](int t) { return s_.forms.type(t).list_name; };
+    c.rows = [this](std::string_view n) { return rows(n); };
     return codes_.value(name, c);
   };
   callbacks_.overlay = [this](std::string_view name) {
@@ -371,6 +372,119 @@ void PrintRun::page_start(int t, uint8_t p) {
   ui.video.write_text(11, 45, list);
   ui.video.refresh();
   s_.forms.select_form_type(t);
+}
+
+FieldValue PrintRun::field_value(int t, int f) {
+  const FormView view = s_.forms.values().view(t);
+  FieldValue v;
+  v.kind = view.kind(f);
+  v.width = view.width(f);
+  switch (v.kind) {
+    case kKindA:
+      v.text = view.text(f);
+      break;
+    case kKindB:
+    case kKindY:
+      v.text = std::string(1, view.ch(f));
+      break;
+    case kKindI:
+      v.number = view.count(f);
+      break;
+    default:
+      v.number = view.amount(f);
+      break;
+  }
+  return v;
+}
+
+void PrintRun::back_to_printed() {
+  const int t = s_.ret.instances.table[static_cast<size_t>(printing_)].form_type;
+  s_.forms.load_screen(t);
+  s_.store.make_instance_current(t, printing_);
+  s_.forms.select_form_type(t);
+}
+
+std::optional<std::string> PrintRun::rows(std::string_view name) {
+  namespace sheet = fields::SalesSheet;
+  const InstanceRecord& r = s_.ret.instances.table[static_cast<size_t>(printing_)];
+  const int copy = r.copy;
+  if (name.size() == 3 && name[0] == 'D' && (name[1] == '1' || name[1] == '2') && name[2] >= 'A' &&
+      name[2] <= 'C') {
+    // D1: the short-term sheets, D2: the long-term ones; A to C this page's three.
+    const int type = name[1] == '1' ? form_types::kShortTermSales : sheet::kFormType;
+    sheet_rows(type, copy + (name[2] - 'A'));
+    return "";
+  }
+  if (name == "D1S" || name == "D1L") {
+    sheet_totals(r.form_type, copy);
+    return "";
+  }
+  return std::nullopt;
+}
+
+void PrintRun::sheet_rows(int sheet_type, int copy) {
+  namespace sheet = fields::SalesSheet;
+  constexpr int kRows = 15;
+  constexpr int kColumns = 7;
+  const bool separators = s_.options.print_flags[kFlagOtherMode] == '1';
+  const bool whole = s_.options.whole_dollars();
+  auto bars = [&] {
+    if (!separators) return;
+    for (char tab = 'B'; tab <= 'G'; ++tab) line_.place_text(codes_.tab(tab) - 1, "|");
+  };
+  line_.clear();
+  line_.set_end(LineBuffer::kWidth);
+  const int instance = s_.store.instance_of_copy(sheet_type, copy);
+  const bool exists =
+      copy <= s_.forms.type(sheet_type).instances && instance > 0 && instance < kMaxInstances;
+  if (!exists) {
+    bars();
+    for (int row = 0; row < kRows; ++row) {
+      line_.set_end(LineBuffer::kWidth);
+      line_.print_line(callbacks_.send);
+      bars();
+    }
+    line_.clear();
+    return;
+  }
+  s_.forms.load_screen(sheet_type);
+  s_.store.make_instance_current(sheet_type, instance);
+  printed_[static_cast<size_t>(instance)] = 'Y';
+  for (int row = 0; row < kRows; ++row) {
+    for (int col = 0; col < kColumns; ++col) {
+      const int f = sheet::kRow1Description + row * kColumns + col;
+      line_.place_text(codes_.tab(static_cast<char>('A' + col)),
+                       format_field(field_value(sheet_type, f), whole));
+    }
+    bars();
+    line_.set_end(LineBuffer::kWidth);
+    line_.print_line(callbacks_.send);
+  }
+  line_.clear();
+  back_to_printed();
+}
+
+void PrintRun::sheet_totals(int sheet_type, int copy) {
+  namespace d = fields::SchD;
+  // Only on the page that holds the type's last sheet.
+  if (s_.forms.type(sheet_type).instances > copy + 2) return;
+  const bool short_term = sheet_type == form_types::kShortTermSales;
+  const int first = s_.forms.type(d::kFormType).first;
+  if (s_.forms.type(d::kFormType).instances == 0) return;
+  s_.forms.load_screen(d::kFormType);
+  s_.store.make_instance_current(d::kFormType, first);
+  const bool whole = s_.options.whole_dollars();
+  const int totals[3] = {short_term ? d::kStSheetsPrice : d::kLtSheetsPrice,
+                         short_term ? d::kStSheetsLoss : d::kLtSheetsLoss,
+                         short_term ? d::kStSheetsGain : d::kLtSheetsGain};
+  const char tabs[3] = {'D', 'F', 'G'};
+  for (int k = 0; k < 3; ++k)
+    line_.place_text(codes_.tab(tabs[k]),
+                     format_field(field_value(d::kFormType, totals[k]), whole));
+  line_.set_end(LineBuffer::kWidth);
+  line_.print_line(callbacks_.send);
+  line_.clear();
+  back_to_printed();
 }
 
 int PrintRun::print_form_instance(int instance) {

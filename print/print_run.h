@@ -63,6 +63,14 @@ class PrintRun {
   bool finish_output();
   void page_start(int t, uint8_t p);
   PrintSettings settings_for(int t);
+  // A line of another form, formatted for print from the value store.
+  FieldValue field_value(int t, int f);
+  // The row codes: the sales sheets' rows and totals; nothing for another name.
+  std::optional<std::string> rows(std::string_view name);
+  void sheet_rows(int sheet_type, int copy);
+  void sheet_totals(int sheet_type, int copy);
+  // Makes the instance being printed its type's current copy again.
+  void back_to_printed();
   bool cancelled();
 
   ReturnsContext& s_;

@@ -283,5 +283,63 @@ TEST(PrintFromDiskTest, MarkedReturnsPrintOneAfterTheOther) {
   EXPECT_EQ(std::string(p.return_state().name, 8), "CHARLIE ");
 }
 
+// Four short-term sales sheets printed from their layout's row codes: the
+// page of copy 1 prints copies 1 to 3 and no totals; the page of copy 4
+// prints it, two sheets of empty rows, then the totals of Schedule D.
+TEST(PrintSheetsTest, SheetRowsAndTotals) {
+  TestRig rig;
+  rig.terminal.set_idle_when_empty(true);
+  Program& p = *rig.program;
+  ASSERT_TRUE(p.start_up());
+  ASSERT_EQ(p.work_file_check('1'), 1);
+  p.prepare_new_return(m::kFormType);
+  namespace sheet = fields::SalesSheet;
+  for (int k = 1; k <= 4; ++k) {
+    const int i = p.store().attach_automatically(form_types::kShortTermSales);
+    ASSERT_GT(i, 0);
+    ASSERT_EQ(p.store().make_instance_current(form_types::kShortTermSales, i), 1);
+    p.forms()
+        .values()
+        .view(form_types::kShortTermSales)
+        .set_text(sheet::kRow1Description, "SALE " + std::to_string(k));
+  }
+  namespace d = fields::SchD;
+  p.forms().values().view(d::kFormType).set_amount(d::kStSheetsPrice, 123400);
+  std::memcpy(p.return_state().name, "SHEETS  ", 9);
+  Options& o = p.options();
+  o.print_flags[9] = 'Y';
+  o.print_flags[4] = '1';  // other forms in mode 1: the column separators
+  write_host_file(rig.host_path("1040.P90"), "//1");
+  write_host_file(rig.host_path("SCHD.P90"), "//1");
+  write_host_file(rig.host_path("SDS.P90"),
+                  "//1\xe3TABA*01\xe3TABB*32\xe3TABC*42\xe3TABD*50"
+                  "\xe3TABE*60\xe3TABF*66\xe3TABG*72"
+                  "\xe3"
+                  "D1A*\xe3"
+                  "D1B*\xe3"
+                  "D1C*\xe3"
+                  "D1S*");
+  PrintRun r(p.session(), nullptr);
+  ASSERT_EQ(r.print_return(), 1);
+  std::ifstream in(rig.host_path("SHEETS.LDT"), std::ios::binary);
+  const std::string out{std::istreambuf_iterator<char>(in), {}};
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t nl = out.find('\n'); nl != std::string::npos; nl = out.find('\n', start)) {
+    lines.push_back(out.substr(start, nl - start - 1));  // without the carriage return
+    start = nl + 1;
+  }
+  // Two pages of 45 sheet rows, the second with the totals line.
+  ASSERT_EQ(lines.size(), 91u);
+  for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(lines[static_cast<size_t>(15 * k)].substr(0, 6), "SALE " + std::to_string(k + 1));
+  EXPECT_EQ(lines[45].substr(0, 6), "SALE 4");
+  // Empty rows keep the separators; every row is 80 wide.
+  EXPECT_EQ(lines[60].find_first_not_of(" |"), std::string::npos);
+  EXPECT_EQ(lines[60][30], '|');  // one before tab stop B (column 32, 31 from 0)
+  for (const std::string& l : lines) EXPECT_EQ(l.size(), 80u);
+  EXPECT_NE(lines[90].find("1,234.00"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace orvika
