@@ -5,6 +5,7 @@
 
 #include "base/messages.h"
 #include "compute/return_setup.h"
+#include "compute/summary_layout.h"
 #include "form_fields.h"
 #include "platform/terminal.h"
 #include "returns/return_file.h"
@@ -419,6 +420,10 @@ std::optional<std::string> PrintRun::rows(std::string_view name) {
     sheet_totals(r.form_type, copy);
     return "";
   }
+  if (name.size() == 3 && name[0] == 'E' && name[1] == '2') {
+    if (name[2] >= 'A' && name[2] <= 'E') return partnership_row(name[2] - 'A' + 1, false);
+    if (name[2] >= 'a' && name[2] <= 'e') return partnership_row(name[2] - 'a' + 1, true);
+  }
   return std::nullopt;
 }
 
@@ -485,6 +490,65 @@ void PrintRun::sheet_totals(int sheet_type, int copy) {
   line_.print_line(callbacks_.send);
   line_.clear();
   back_to_printed();
+}
+
+std::string PrintRun::partnership_row(int n, bool amounts) {
+  namespace pe = fields::Partnerships;
+  namespace e2 = fields::SchE2;
+  constexpr int kEntryFields = pe::kE2Letter - pe::kE1Letter;
+  const bool sent = s_.options.print_flags[kFlagOtherMode] == '3';
+  if (sent) {
+    line_.clear();
+    line_.set_end(LineBuffer::kWidth);
+  }
+  auto result = [&]() -> std::string {
+    if (!sent) return "";
+    std::string text;
+    for (int i = 0; i < line_.end(); ++i) text += static_cast<char>(line_.at(i));
+    return text;
+  };
+  // The 16-bit counts of entries in use, one per copy, before the next array.
+  constexpr int kCounts = (layout::kPartnershipTaxpayerSe - layout::kPartnershipEntries) / 2;
+  int entries = 0;
+  for (int k = 0; k < kCounts; ++k)
+    entries += s_.ret.summary.get_short(layout::kPartnershipEntries + 2 * k);
+  if (entries > 5) {
+    if (n == 1) line_.place_text(codes_.tab('A'), "See Statement");
+    return result();
+  }
+  if (entries == 0 || n > entries) return result();
+
+  const int copy = (n + 3) / 4;
+  const int instance = s_.store.instance_of_copy(pe::kFormType, copy);
+  if (copy > s_.forms.type(pe::kFormType).instances || instance <= 0 || instance >= kMaxInstances)
+    return result();
+  s_.forms.load_screen(pe::kFormType);
+  s_.store.make_instance_current(pe::kFormType, instance);
+  printed_[static_cast<size_t>(instance)] = 'Y';
+  const int entry = n == 5 ? 0 : n - 1;
+  const int f = pe::kE1Name + kEntryFields * entry;
+  const bool whole = s_.options.whole_dollars();
+  auto put = [&](char tab, int field) {
+    line_.place_text(codes_.tab(tab), format_field(field_value(pe::kFormType, field), whole));
+  };
+  if (!amounts) {
+    put('A', f);
+    put('B', f + (pe::kE1Kind - pe::kE1Name));
+    put('C', f + (pe::kE1Foreign - pe::kE1Name));
+    put('D', f + (pe::kE1Id - pe::kE1Name));
+    const FormView v = s_.forms.values().view(pe::kFormType);
+    const bool at_risk = v.ch(f + (pe::kE1AllAtRisk - pe::kE1Name)) != 'N';
+    line_.place_text(codes_.tab('E'), at_risk ? "X" : " ");
+    line_.place_text(codes_.tab('F'), at_risk ? " " : "X");
+  } else {
+    const char tabs[] = {'A', 'B', 'C', 'D', 'E'};
+    for (int k = 0; k < 5; ++k) put(tabs[k], f + (pe::kE1PassiveLoss - pe::kE1Name) + k);
+  }
+  // Schedule E page 2 is current again for the rest of its layout.
+  s_.forms.load_screen(e2::kFormType);
+  s_.store.make_instance_current(e2::kFormType, s_.forms.type(e2::kFormType).first);
+  s_.forms.select_form_type(e2::kFormType);
+  return result();
 }
 
 int PrintRun::print_form_instance(int instance) {

@@ -69,6 +69,8 @@ class PrintRun {
   std::optional<std::string> rows(std::string_view name);
   void sheet_rows(int sheet_type, int copy);
   void sheet_totals(int sheet_type, int copy);
+  // Row n (1 to 5) of Schedule E page 2's partnership table.
+  std::string partnership_row(int n, bool amounts);
   // Makes the instance being printed its type's current copy again.
   void back_to_printed();
   bool cancelled();

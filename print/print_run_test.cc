@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/test_rig.h"
+#include "compute/summary_layout.h"
 #include "form_fields.h"
 #include "platform/fake_printer.h"
 #include "returns/return_file.h"
@@ -339,6 +340,65 @@ TEST(PrintSheetsTest, SheetRowsAndTotals) {
   EXPECT_EQ(lines[60][30], '|');  // one before tab stop B (column 32, 31 from 0)
   for (const std::string& l : lines) EXPECT_EQ(l.size(), 80u);
   EXPECT_NE(lines[90].find("1,234.00"), std::string::npos);
+}
+
+// Schedule E page 2's partnership rows from the entries forms.
+TEST(PrintPartnershipsTest, RowsOrSeeStatement) {
+  TestRig rig;
+  rig.terminal.set_idle_when_empty(true);
+  Program& p = *rig.program;
+  ASSERT_TRUE(p.start_up());
+  ASSERT_EQ(p.work_file_check('1'), 1);
+  p.prepare_new_return(m::kFormType);
+  namespace pe = fields::Partnerships;
+  const int i = p.store().attach_automatically(pe::kFormType);
+  ASSERT_GT(i, 0);
+  ASSERT_EQ(p.store().make_instance_current(pe::kFormType, i), 1);
+  FormView e = p.forms().values().view(pe::kFormType);
+  e.set_text(pe::kE1Name, "ACME LP");
+  e.set_ch(pe::kE1AllAtRisk, 'N');
+  e.set_amount(pe::kE1PassiveLoss, 150000);
+  e.set_text(pe::kE2Name, "BETA LP");
+  e.set_ch(pe::kE2AllAtRisk, 'Y');
+  std::memcpy(p.return_state().name, "PARTNERS", 9);
+  p.options().print_flags[9] = 'Y';
+  write_host_file(rig.host_path("1040.P90"), "//1");
+  write_host_file(rig.host_path("SCHE2.P90"),
+                  "//1\xe3TABA*01\xe3TABB*20\xe3TABC*25\xe3TABD*30\xe3TABE*45\xe3TABF*50"
+                  "\xe3"
+                  "E2A*\xdd\xe3"
+                  "E2B*\xdd\xe3"
+                  "E2C*\xdd\xe3"
+                  "E2a*\xdd");
+  auto print = [&](int entries) {
+    p.return_state().summary.set_short(layout::kPartnershipEntries, static_cast<int16_t>(entries));
+    PrintRun r(p.session(), nullptr);
+    EXPECT_EQ(r.print_return(), 1);
+    std::ifstream in(rig.host_path("PARTNERS.LDT"), std::ios::binary);
+    std::string out{std::istreambuf_iterator<char>(in), {}};
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t nl = out.find('\n'); nl != std::string::npos; nl = out.find('\n', start)) {
+      std::string l = out.substr(start, nl - start);
+      while (!l.empty() && (l.back() == ' ' || l.back() == '\r')) l.pop_back();
+      lines.push_back(l);
+      start = nl + 1;
+    }
+    return lines;
+  };
+  std::vector<std::string> two = print(2);
+  ASSERT_EQ(two.size(), 4u);
+  EXPECT_EQ(two[0].substr(0, 7), "ACME LP");
+  EXPECT_EQ(two[0].substr(44, 6), "     X");  // not all at risk: the X under F
+  EXPECT_EQ(two[1].substr(0, 7), "BETA LP");
+  EXPECT_EQ(two[1][44], 'X');
+  EXPECT_EQ(two[2], "");  // only two entries in use
+  EXPECT_NE(two[3].find("1,500.00"), std::string::npos);
+
+  std::vector<std::string> six = print(6);
+  ASSERT_EQ(six.size(), 4u);
+  // E2A and E2a say "See Statement"; every other row code prints nothing.
+  EXPECT_EQ(six, (std::vector<std::string>{"See Statement", "", "", "See Statement"}));
 }
 
 }  // namespace
