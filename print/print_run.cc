@@ -69,7 +69,10 @@ std::string convert_setup_text(const char* text) {
 }
 
 PrintRun::PrintRun(ReturnsContext& context, PrinterPorts* ports)
-    : s_(context), ports_(ports), interpreter_(line_, callbacks_) {
+    : s_(context),
+      ports_(ports),
+      interpreter_(line_, callbacks_),
+      statements_(context, line_, codes_, [this](uint8_t b) { send(b); }) {
   callbacks_.send = [this](uint8_t b) { send(b); };
   callbacks_.cancelled = [this] { return cancelled(); };
   callbacks_.field = [this](int f) -> std::optional<FieldValue> {
@@ -367,7 +370,12 @@ int PrintRun::print_return() {
     codes_.build_name_texts(s_.forms.values());
     for (uint8_t t : kPrintOrder) {
       if (t == 255 || result != 1) break;
-      if (t > 200) continue;  // 254: the attached statements are not built yet
+      if (t == 254) {
+        for (int k = 0; k < repeats && output_ != Output::kNothing && !failed_; ++k)
+          statements_.print(printed_, selected_);
+        continue;
+      }
+      if (t > 200) continue;
       FormType& ft = s_.forms.type(t);
       const int count = is_main_type(t) ? (in.table[0].form_type == t ? 1 : 0) : ft.instances;
       for (int c = 1; c <= count && result == 1; ++c) {

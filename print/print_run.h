@@ -20,6 +20,7 @@
 #include "print/line_buffer.h"
 #include "print/print_settings.h"
 #include "print/printer_commands.h"
+#include "print/statements.h"
 #include "returns/context.h"
 
 namespace orvika {
@@ -43,6 +44,9 @@ class PrintRun {
 
   // For tests: the bytes of the last run's layout of one instance.
   int print_form_instance(int instance);
+
+  // The attached statements, and through them the wage summaries.
+  Statements& statements() { return statements_; }
 
  private:
   bool open_output();
@@ -70,8 +74,9 @@ class PrintRun {
   bool cancelled_ = false;  // Esc was pressed
   int printing_ = 0;        // the instance being printed
   char print_class_ = 'X';
-  std::array<char, 100> printed_{};
-  std::array<char, 100> selected_{};
+  InstanceMarks printed_{};
+  InstanceMarks selected_{};
+  Statements statements_;
 };
 
 }  // namespace orvika
