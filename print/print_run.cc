@@ -80,25 +80,10 @@ PrintRun::PrintRun(ReturnsContext& context, PrinterPorts* ports)
     const int t = s_.ret.instances.table[static_cast<size_t>(printing_)].form_type;
     if (f < 0 || f > forms.type(t).last_field) return std::nullopt;
     const FieldRec& rec = forms.form_tables().fields[static_cast<size_t>(f)];
-    FieldValue v;
+    // The value as the store keeps it, the kind and width as the screen shows it.
+    FieldValue v = field_value(forms.values().view(t), f);
     v.kind = kind_of(rec.kind);
     v.width = rec.width;
-    const FormView view = forms.values().view(t);
-    switch (view.kind(f)) {
-      case kKindA:
-        v.text = view.text(f);
-        break;
-      case kKindB:
-      case kKindY:
-        v.text = std::string(1, view.ch(f));
-        break;
-      case kKindI:
-        v.number = view.count(f);
-        break;
-      default:
-        v.number = view.amount(f);
-        break;
-    }
     return v;
   };
   callbacks_.named_value = [this](std::string_view name, const std::function<int()>& next_byte) {

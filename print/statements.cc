@@ -35,6 +35,8 @@ constexpr int kDependentRows = 15;
 constexpr int kDependentFields = 6;
 
 constexpr const char* kAmountHeader = "                                                  Amount";
+constexpr const char* kActivityHeader =
+    "     Activity      (a) Income    (b) Loss (c)PrYr Unall (d)Net Gain  (e)Net Loss";
 struct Heading {
   const char* title;
   const char* columns;
@@ -56,14 +58,10 @@ constexpr Heading kHeadings[] = {
      "         (g)Pass Loss  (h)Pass Inc  (i)Nonpas Loss (j)Nonpas 179 (k)Nonpas Inc"},
     {"     Schedule F, Line 34  (Other Expenses)", kAmountHeader},
     {"     Form 4835, Line 30 (Other Expenses)", kAmountHeader},
-    {"     Form 8582 (Worksheet 1, Part 1)",
-     "     Activity      (a) Income    (b) Loss (c)PrYr Unall (d)Net Gain  (e)Net Loss"},
-    {"     Form 8582 (Worksheet 1, Part 2)",
-     "     Activity      (a) Income    (b) Loss (c)PrYr Unall (d)Net Gain  (e)Net Loss"},
-    {"     Form 8582 (Worksheet 2, Part 1)",
-     "     Activity      (a) Income    (b) Loss (c)PrYr Unall (d)Net Gain  (e)Net Loss"},
-    {"     Form 8582 (Worksheet 2, Part 2)",
-     "     Activity      (a) Income    (b) Loss (c)PrYr Unall (d)Net Gain  (e)Net Loss"},
+    {"     Form 8582 (Worksheet 1, Part 1)", kActivityHeader},
+    {"     Form 8582 (Worksheet 1, Part 2)", kActivityHeader},
+    {"     Form 8582 (Worksheet 2, Part 1)", kActivityHeader},
+    {"     Form 8582 (Worksheet 2, Part 2)", kActivityHeader},
     {"     Form 8582 (Worksheet 3)",
      "     Activity     Schedule     (a) Loss  (b)Ratio   (c)Allowance  (d)Subtract"},
     {"     Form 8582 (Worksheet 4)",
@@ -91,30 +89,6 @@ constexpr int kFlagPause = 2;
 constexpr int kFlagLaserData = 10;
 
 bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
-
-// The field as the printed forms format it, from its kind and width in the
-// value store.
-FieldValue field_value(const FormView& v, int f) {
-  FieldValue out;
-  out.kind = v.kind(f);
-  out.width = v.width(f);
-  switch (out.kind) {
-    case kKindA:
-      out.text = v.text(f);
-      break;
-    case kKindB:
-    case kKindY:
-      out.text = std::string(1, v.ch(f));
-      break;
-    case kKindI:
-      out.number = v.count(f);
-      break;
-    default:
-      out.number = v.amount(f);
-      break;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -291,11 +265,15 @@ void Statements::dependents() {
   separator();
 }
 
-void Statements::line_22(int i) {
+void Statements::built_list_start(int h, int i) {
   set_tabs({5, 46});
-  if (line_.printed_lines > kPageFull) page_header(kLine22);
-  heading(kLine22, i);
-  if (i >= 0) entries(i, kLine22);
+  if (line_.printed_lines > kPageFull) page_header(h);
+  heading(h, i);
+  if (i >= 0) entries(i, h);
+}
+
+void Statements::line_22(int i) {
+  built_list_start(kLine22, i);
   const FormView f = s_.forms.values().view(m::kFormType);
   auto amount_line = [&](std::string_view what, int field) {
     line_.clear();
@@ -315,10 +293,7 @@ void Statements::line_22(int i) {
 }
 
 void Statements::schedule_a_line_21(int i) {
-  set_tabs({5, 46});
-  if (line_.printed_lines > kPageFull) page_header(kLine21);
-  heading(kLine21, i);
-  if (i >= 0) entries(i, kLine21);
+  built_list_start(kLine21, i);
   hold(sa::kFormType, first_instance(s_.ret.instances, sa::kFormType));
   const FormView a = s_.forms.values().view(sa::kFormType);
   auto pair = [&](int desc, int amount) {

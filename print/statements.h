@@ -70,6 +70,9 @@ class Statements {
   void entries(int i, int h);
   void generic(int i, int h);
   void dependents();
+  // The start of a list the program builds from a form's lines: the
+  // entries of its statement form i come first, when there is one.
+  void built_list_start(int h, int i);
   void line_22(int i);
   void schedule_a_line_21(int i);
   void partnerships(bool amounts);
