@@ -18,10 +18,11 @@ namespace st = fields::Statement;
 namespace dep = fields::Dependents;
 namespace ps = fields::Partnerships;
 
-// Schedule B's companion type, whose lines 1 and 5 have statements of
-// their own; no form of ours is built for it yet.
+// Type 38 keeps interest and dividend lists behind its lines 1 and 5 as
+// Schedule B does; no form source of ours defines it yet.
 constexpr int kSchB2 = 38;
-// Other taxes (Schedule A line 20) come from Form 2106 when there is one.
+// Employee business expenses go on Form 2106 when the return has one, so
+// Schedule A line 20 then has no statement of its own.
 constexpr int kForm2106 = fields::F2106::kFormType;
 
 constexpr int kOtherDetail = 99;
