@@ -52,6 +52,8 @@ class FieldCodes {
   const std::string& spouse_name() const { return spouse_; }
   // Tab stops A to G, columns counted from 0.
   int tab(char letter) const { return tabs_[static_cast<size_t>(letter - 'A')]; }
+  // The statements set their own table columns the same way.
+  void set_tab(char letter, int col) { tabs_[static_cast<size_t>(letter - 'A')] = col; }
 
  private:
   std::string joint_ = " ";

@@ -85,4 +85,26 @@ void format_amount_for_print(LineBuffer& line, int32_t amount, int column, bool 
   line.place_text(std::max(column - std::max(over, 0), 0), s);
 }
 
+FieldValue field_value(const FormView& view, int f) {
+  FieldValue v;
+  v.kind = view.kind(f);
+  v.width = view.width(f);
+  switch (v.kind) {
+    case kKindA:
+      v.text = view.text(f);
+      break;
+    case kKindB:
+    case kKindY:
+      v.text = std::string(1, view.ch(f));
+      break;
+    case kKindI:
+      v.number = view.count(f);
+      break;
+    default:
+      v.number = view.amount(f);
+      break;
+  }
+  return v;
+}
+
 }  // namespace orvika

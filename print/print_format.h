@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "forms/value_store.h"
 #include "print/line_buffer.h"
 
 namespace orvika {
@@ -28,6 +29,10 @@ struct FieldValue {
   // The first byte of the stored value, which check marks compare.
   uint8_t first_byte() const;
 };
+
+// Field f of the type's current copy, with its kind and width in the value
+// store.
+FieldValue field_value(const FormView& view, int f);
 
 std::string format_field(const FieldValue& field, bool whole_dollars);
 

@@ -75,7 +75,8 @@ PrintRun::PrintRun(ReturnsContext& context, PrinterPorts* ports)
       ports_(ports),
       directory_(context.ui.dos, context.ui.messages, context.options, context.ret),
       picker_(context, directory_),
-      interpreter_(line_, callbacks_) {
+      interpreter_(line_, callbacks_),
+      statements_(context, line_, codes_, [this](uint8_t b) { send(b); }) {
   callbacks_.send = [this](uint8_t b) { send(b); };
   callbacks_.cancelled = [this] { return cancelled(); };
   callbacks_.field = [this](int f) -> std::optional<FieldValue> {
@@ -83,25 +84,10 @@ PrintRun::PrintRun(ReturnsContext& context, PrinterPorts* ports)
     const int t = s_.ret.instances.table[static_cast<size_t>(printing_)].form_type;
     if (f < 0 || f > forms.type(t).last_field) return std::nullopt;
     const FieldRec& rec = forms.form_tables().fields[static_cast<size_t>(f)];
-    FieldValue v;
+    // The value as the store keeps it, the kind and width as the screen shows it.
+    FieldValue v = field_value(forms.values().view(t), f);
     v.kind = kind_of(rec.kind);
     v.width = rec.width;
-    const FormView view = forms.values().view(t);
-    switch (view.kind(f)) {
-      case kKindA:
-        v.text = view.text(f);
-        break;
-      case kKindB:
-      case kKindY:
-        v.text = std::string(1, view.ch(f));
-        break;
-      case kKindI:
-        v.number = view.count(f);
-        break;
-      default:
-        v.number = view.amount(f);
-        break;
-    }
     return v;
   };
   callbacks_.named_value = [this](std::string_view name, const std::function<int()>& next_byte) {
@@ -375,28 +361,7 @@ void PrintRun::page_start(int t, uint8_t p) {
   s_.forms.select_form_type(t);
 }
 
-FieldValue PrintRun::field_value(int t, int f) {
-  const FormView view = s_.forms.values().view(t);
-  FieldValue v;
-  v.kind = view.kind(f);
-  v.width = view.width(f);
-  switch (v.kind) {
-    case kKindA:
-      v.text = view.text(f);
-      break;
-    case kKindB:
-    case kKindY:
-      v.text = std::string(1, view.ch(f));
-      break;
-    case kKindI:
-      v.number = view.count(f);
-      break;
-    default:
-      v.number = view.amount(f);
-      break;
-  }
-  return v;
-}
+FieldValue PrintRun::field_of(int t, int f) { return field_value(s_.forms.values().view(t), f); }
 
 void PrintRun::back_to_printed() {
   const int t = s_.ret.instances.table[static_cast<size_t>(printing_)].form_type;
@@ -459,7 +424,7 @@ void PrintRun::sheet_rows(int sheet_type, int copy) {
     for (int col = 0; col < kColumns; ++col) {
       const int f = sheet::kRow1Description + row * kColumns + col;
       line_.place_text(codes_.tab(static_cast<char>('A' + col)),
-                       format_field(field_value(sheet_type, f), whole));
+                       format_field(field_of(sheet_type, f), whole));
     }
     bars();
     line_.set_end(LineBuffer::kWidth);
@@ -484,8 +449,7 @@ void PrintRun::sheet_totals(int sheet_type, int copy) {
                          short_term ? d::kStSheetsGain : d::kLtSheetsGain};
   const char tabs[3] = {'D', 'F', 'G'};
   for (int k = 0; k < 3; ++k)
-    line_.place_text(codes_.tab(tabs[k]),
-                     format_field(field_value(d::kFormType, totals[k]), whole));
+    line_.place_text(codes_.tab(tabs[k]), format_field(field_of(d::kFormType, totals[k]), whole));
   line_.set_end(LineBuffer::kWidth);
   line_.print_line(callbacks_.send);
   line_.clear();
@@ -529,7 +493,7 @@ std::string PrintRun::partnership_row(int n, bool amounts) {
   const int f = pe::kE1Name + kEntryFields * entry;
   const bool whole = s_.options.whole_dollars();
   auto put = [&](char tab, int field) {
-    line_.place_text(codes_.tab(tab), format_field(field_value(pe::kFormType, field), whole));
+    line_.place_text(codes_.tab(tab), format_field(field_of(pe::kFormType, field), whole));
   };
   if (!amounts) {
     put('A', f);
@@ -608,7 +572,12 @@ int PrintRun::print_return() {
     codes_.build_name_texts(s_.forms.values());
     for (uint8_t t : kPrintOrder) {
       if (t == 255 || result != 1) break;
-      if (t > 200) continue;  // 254: the attached statements are not built yet
+      if (t == 254) {
+        for (int k = 0; k < repeats && output_ != Output::kNothing && !failed_; ++k)
+          statements_.print(printed_, selected_);
+        continue;
+      }
+      if (t > 200) continue;
       FormType& ft = s_.forms.type(t);
       const int count = is_main_type(t) ? (in.table[0].form_type == t ? 1 : 0) : ft.instances;
       for (int c = 1; c <= count && result == 1; ++c) {

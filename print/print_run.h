@@ -20,6 +20,7 @@
 #include "print/line_buffer.h"
 #include "print/print_settings.h"
 #include "print/printer_commands.h"
+#include "print/statements.h"
 #include "returns/context.h"
 #include "returns/directory.h"
 #include "returns/picker.h"
@@ -57,6 +58,9 @@ class PrintRun {
   // For tests: the bytes of the last run's layout of one instance.
   int print_form_instance(int instance);
 
+  // The attached statements, and through them the wage summaries.
+  Statements& statements() { return statements_; }
+
  private:
   bool open_output();
   void send(uint8_t b);
@@ -64,7 +68,7 @@ class PrintRun {
   void page_start(int t, uint8_t p);
   PrintSettings settings_for(int t);
   // A line of another form, formatted for print from the value store.
-  FieldValue field_value(int t, int f);
+  FieldValue field_of(int t, int f);
   // The row codes: the sales sheets' rows and totals; nothing for another name.
   std::optional<std::string> rows(std::string_view name);
   void sheet_rows(int sheet_type, int copy);
@@ -96,8 +100,9 @@ class PrintRun {
   bool cancelled_ = false;  // Esc was pressed
   int printing_ = 0;        // the instance being printed
   char print_class_ = 'X';
-  std::array<char, 100> printed_{};
-  std::array<char, 100> selected_{};
+  InstanceMarks printed_{};
+  InstanceMarks selected_{};
+  Statements statements_;
 };
 
 }  // namespace orvika

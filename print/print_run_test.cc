@@ -396,7 +396,9 @@ TEST(PrintPartnershipsTest, RowsOrSeeStatement) {
   EXPECT_NE(two[3].find("1,500.00"), std::string::npos);
 
   std::vector<std::string> six = print(6);
-  ASSERT_EQ(six.size(), 4u);
+  // The page of Schedule E page 2; the statements of the entries follow it.
+  ASSERT_GT(six.size(), 4u);
+  six.resize(4);
   // E2A and E2a say "See Statement"; every other row code prints nothing.
   EXPECT_EQ(six, (std::vector<std::string>{"See Statement", "", "", "See Statement"}));
 }
