@@ -269,5 +269,110 @@ TEST(WageSummaryTest, W2BlocksAndRowsByCase) {
   }
 }
 
+TEST(WageSummaryTest, W2PAndW2GRowsAndTotalsInCentsOrWholeDollars) {
+  const std::string w2p_header =
+      "Payer                      Gross Amt  Taxable Amt Federal W/H   ST   State W/H";
+  const std::string w2g_header =
+      "Payer                      Gross Amt Federal W/H   ST   State W/H";
+  const Copy pension = {'1',
+                        {{w2p::kPayerName, "PENSION FUND"}, {w2p::kStateCode, "OH"}},
+                        {{w2p::kGross, 1234567},
+                         {w2p::kTaxable, 1000000},
+                         {w2p::kFederalWithheld, 100000},
+                         {w2p::kStateTax, 25000}}};
+  struct Case {
+    const char* name;
+    int t;
+    bool whole_dollars;
+    Copy copy;
+    std::vector<std::string> want;  // after the title block
+  };
+  const Case cases[] = {
+      {"W-2P in cents",
+       w2p::kFormType,
+       false,
+       pension,
+       {at({{3, "JOHN SMITH"}, {67, "123-45-6789"}}), kDashes, w2p_header, kDashes,
+        at({{0, "PENSION FUND"},
+            {28, "12,345.67"},
+            {40, "10,000.00"},
+            {53, "1,000.00"},
+            {64, "OH"},
+            {73, "250.00"}}),
+        "",
+        at({{8, "Totals"}, {28, "12,345.67"}, {40, "10,000.00"}, {53, "1,000.00"}, {73, "250.00"}}),
+        kRule, ""}},
+      {"W-2P in whole dollars",
+       w2p::kFormType,
+       true,
+       pension,
+       {at({{3, "JOHN SMITH"}, {67, "123-45-6789"}}), kDashes, w2p_header, kDashes,
+        at({{0, "PENSION FUND"},
+            {28, "12,345."},
+            {40, "10,000."},
+            {53, "1,000."},
+            {64, "OH"},
+            {73, "250."}}),
+        "", at({{8, "Totals"}, {28, "12,345."}, {40, "10,000."}, {53, "1,000."}, {73, "250."}}),
+        kRule, ""}},
+      {"W-2G of the spouse",
+       w2g::kFormType,
+       false,
+       {'2',
+        {{w2g::kPayerName, "LUCKY CASINO"}, {w2g::kState, "NV"}},
+        {{w2g::kGrossWinnings, 500000}, {w2g::kFederalWithheld, 140000}}},
+       {at({{3, "MARY SMITH"}, {67, "987-65-4321"}}), kDashes, w2g_header, kDashes,
+        at({{0, "LUCKY CASINO"}, {29, "5,000.00"}, {40, "1,400.00"}, {51, "NV"}}), "",
+        at({{8, "Totals"}, {29, "5,000.00"}, {40, "1,400.00"}}), kRule, ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SummaryRig r;
+    r.whole_dollars = c.whole_dollars;
+    r.add(c.t, c.copy);
+    r.print(c.t);
+    EXPECT_EQ(r.body(), c.want);
+    EXPECT_EQ(r.lines()[3], c.t == w2p::kFormType
+                                ? "(1990)  W-2P Summary   (Do not file this statement)"
+                                : "(1990)  W-2G Summary   (Do not file this statement)");
+  }
+}
+
+TEST(WageSummaryTest, W2PAndW2GChangePaperAfterMoreThan30Lines) {
+  struct Case {
+    int t;
+    int lines_before;
+    bool paper_change;
+  } const cases[] = {
+      {w2p::kFormType, 30, false},
+      {w2p::kFormType, 31, true},
+      {w2p::kFormType, 98, true},
+      // 99: nothing on this page yet.
+      {w2p::kFormType, 99, false},
+      {w2g::kFormType, 31, true},
+      {w2::kFormType, 98, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.t << " after " << c.lines_before);
+    SummaryRig r;
+    r.add(c.t, {'1', {}, {}});
+    r.line.printed_lines = c.lines_before;
+    r.print(c.t);
+    EXPECT_EQ(r.paper_changes, c.paper_change ? 1 : 0);
+    EXPECT_EQ(r.bytes.substr(0, 3), c.paper_change ? "\f\r\n" : "\r\n\r");
+  }
+
+  // A summary with no copies to list leaves the counter where the title
+  // block took it; one of no wage form prints nothing.
+  SummaryRig r;
+  r.line.printed_lines = 40;
+  r.print(w2p::kFormType);
+  EXPECT_EQ(r.line.printed_lines, 6);
+  r.bytes.clear();
+  r.print(m::kFormType);
+  EXPECT_EQ(r.bytes, "");
+  EXPECT_EQ(r.line.printed_lines, 6);
+}
+
 }  // namespace
 }  // namespace orvika
