@@ -4,10 +4,12 @@
 // spouse, each person's block closed by the person's totals.
 //
 // Everything is plain 80-column text made in the print run's line buffer,
-// whatever the print mode. Each person header sets the printed-line counter
-// to 0, so a summary leaves it at the lines printed since the last header;
-// the W-2P and W-2G summaries start with a paper change when more than 30
-// (and fewer than 99) lines are on the page.
+// whatever the print mode. Row amounts take the totals' format (11
+// characters, or 9 in whole dollars) rather than their screen field's width,
+// so that a row and its totals line up under the column header. Each person header sets the
+// printed-line counter to 0, so a summary leaves it at the lines printed since the last header; the
+// W-2P and W-2G summaries start with a paper change when more than 30 (and fewer than 99) lines are
+// on the page.
 #pragma once
 
 #include <functional>

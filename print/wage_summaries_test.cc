@@ -280,6 +280,28 @@ TEST(WageSummaryTest, W2PAndW2GRowsAndTotalsInCentsOrWholeDollars) {
                          {w2p::kTaxable, 1000000},
                          {w2p::kFederalWithheld, 100000},
                          {w2p::kStateTax, 25000}}};
+  // The taxpayer's block of the pension: gross, taxable, federal and state
+  // tax as printed, the gross ending at position e and the others 12, 24
+  // and 42 positions further.
+  auto w2p_block = [&](int e, const std::array<std::string, 4>& a) {
+    const auto ends = [&](int end, const std::string& text) {
+      return std::pair<int, std::string>(end + 1 - static_cast<int>(text.size()), text);
+    };
+    Pieces amounts = {ends(e, a[0]), ends(e + 12, a[1]), ends(e + 24, a[2]), ends(e + 42, a[3])};
+    Pieces row = {{0, "PENSION FUND"}, {64, "OH"}};
+    Pieces totals = {{8, "Totals"}};
+    row.insert(row.end(), amounts.begin(), amounts.end());
+    totals.insert(totals.end(), amounts.begin(), amounts.end());
+    return std::vector<std::string>{at({{3, "JOHN SMITH"}, {67, "123-45-6789"}}),
+                                    kDashes,
+                                    w2p_header,
+                                    kDashes,
+                                    at(row),
+                                    "",
+                                    at(totals),
+                                    kRule,
+                                    ""};
+  };
   struct Case {
     const char* name;
     int t;
@@ -288,33 +310,10 @@ TEST(WageSummaryTest, W2PAndW2GRowsAndTotalsInCentsOrWholeDollars) {
     std::vector<std::string> want;  // after the title block
   };
   const Case cases[] = {
-      {"W-2P in cents",
-       w2p::kFormType,
-       false,
-       pension,
-       {at({{3, "JOHN SMITH"}, {67, "123-45-6789"}}), kDashes, w2p_header, kDashes,
-        at({{0, "PENSION FUND"},
-            {28, "12,345.67"},
-            {40, "10,000.00"},
-            {53, "1,000.00"},
-            {64, "OH"},
-            {73, "250.00"}}),
-        "",
-        at({{8, "Totals"}, {28, "12,345.67"}, {40, "10,000.00"}, {53, "1,000.00"}, {73, "250.00"}}),
-        kRule, ""}},
-      {"W-2P in whole dollars",
-       w2p::kFormType,
-       true,
-       pension,
-       {at({{3, "JOHN SMITH"}, {67, "123-45-6789"}}), kDashes, w2p_header, kDashes,
-        at({{0, "PENSION FUND"},
-            {28, "12,345."},
-            {40, "10,000."},
-            {53, "1,000."},
-            {64, "OH"},
-            {73, "250."}}),
-        "", at({{8, "Totals"}, {28, "12,345."}, {40, "10,000."}, {53, "1,000."}, {73, "250."}}),
-        kRule, ""}},
+      {"W-2P in cents", w2p::kFormType, false, pension,
+       w2p_block(36, {"12,345.67", "10,000.00", "1,000.00", "250.00"})},
+      {"W-2P in whole dollars", w2p::kFormType, true, pension,
+       w2p_block(34, {"12,345.", "10,000.", "1,000.", "250."})},
       {"W-2G of the spouse",
        w2g::kFormType,
        false,
