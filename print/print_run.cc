@@ -8,6 +8,7 @@
 #include "compute/summary_layout.h"
 #include "form_fields.h"
 #include "platform/terminal.h"
+#include "print/wage_summaries.h"
 #include "returns/return_file.h"
 #include "screen/binder.h"
 #include "screen/keybar.h"
@@ -116,6 +117,17 @@ PrintRun::PrintRun(ReturnsContext& context, PrinterPorts* ports)
     page_start(s_.ret.instances.table[static_cast<size_t>(printing_)].form_type, p);
   };
   commands_ = build_printer_commands(s_.options.printer[0]);
+  // The wage summaries close the attached statements.
+  for (auto [hook, type] : {std::pair{&statements_.w2_summary, fields::W2::kFormType},
+                            std::pair{&statements_.w2p_summary, fields::W2P::kFormType},
+                            std::pair{&statements_.w2g_summary, fields::W2G::kFormType}}) {
+    *hook = [this, type = type] {
+      WageSummaryOutput out{
+          line_,  [this](uint8_t b) { send(b); }, [this] { statements_.paper_change(); },
+          codes_, s_.options.whole_dollars(),     std::span<char>(printed_)};
+      print_wage_summary(s_, type, out);
+    };
+  }
 }
 
 bool PrintRun::cancelled() {

@@ -403,5 +403,41 @@ TEST(PrintPartnershipsTest, RowsOrSeeStatement) {
   EXPECT_EQ(six, (std::vector<std::string>{"See Statement", "", "", "See Statement"}));
 }
 
+// A W-2 is not printed as a form: its summary closes the attached statements.
+TEST(PrintWagesTest, TheW2SummaryFollowsTheForms) {
+  TestRig rig;
+  rig.terminal.set_idle_when_empty(true);
+  Program& p = *rig.program;
+  ASSERT_TRUE(p.start_up());
+  ASSERT_EQ(p.work_file_check('1'), 1);
+  p.prepare_new_return(m::kFormType);
+  p.forms().values().view(m::kFormType).set_text(m::kFirstName, "JOHN");
+  p.forms().values().view(m::kFormType).set_text(m::kLastName, "SMITH");
+  namespace w2 = fields::W2;
+  const int i = p.store().attach_automatically(w2::kFormType);
+  ASSERT_GT(i, 0);
+  ASSERT_EQ(p.store().make_instance_current(w2::kFormType, i), 1);
+  FormView w = p.forms().values().view(w2::kFormType);
+  w.set_ch(w2::kOwner, '1');
+  w.set_text(w2::kEmployerName, "ACME TOOL");
+  w.set_amount(w2::kWages, 4200000);
+  std::memcpy(p.return_state().name, "WAGES   ", 9);
+  p.options().print_flags[9] = 'Y';
+  write_host_file(rig.host_path("1040.P90"),
+                  "//1"
+                  "FORM 1040\xdd\xf0");
+  PrintRun r(p.session(), nullptr);
+  ASSERT_EQ(r.print_return(), 1);
+  std::ifstream in(rig.host_path("WAGES.LDT"), std::ios::binary);
+  const std::string out{std::istreambuf_iterator<char>(in), {}};
+  const size_t form = out.find("FORM 1040");
+  const size_t employer = out.find("ACME TOOL");
+  ASSERT_NE(form, std::string::npos);
+  ASSERT_NE(employer, std::string::npos);
+  EXPECT_LT(form, employer);
+  EXPECT_NE(out.find("42,000.00", employer), std::string::npos);
+  EXPECT_NE(out.find("JOHN SMITH"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace orvika
