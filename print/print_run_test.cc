@@ -23,6 +23,24 @@ namespace sc = fields::SchC;
 
 using ::testing::HasSubstr;
 
+// A started program on the real forms, a new Form 1040 return in memory,
+// and polls for Esc that find no key.
+struct PrintRig {
+  PrintRig() {
+    rig.terminal.set_idle_when_empty(true);
+    Program& p = *rig.program;
+    started = p.start_up() && p.work_file_check('1') == 1;
+    p.prepare_new_return(m::kFormType);
+  }
+  TestRig rig;
+  bool started = false;
+};
+
+std::string host_file(TestRig& rig, const std::string& name) {
+  std::ifstream in(rig.host_path(name), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
 TEST(PrintRunTest, SetupTextConversion) {
   struct Case {
     const char* text;
@@ -74,10 +92,7 @@ class PrintReturnTest : public ::testing::Test {
     write_host_file(rig.host_path(name), b);
   }
 
-  std::string printed() {
-    std::ifstream in(rig.host_path("SMITH.LDT"), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  std::string printed() { return host_file(rig, "SMITH.LDT"); }
 
   // The printed lines, trailing blanks and form feeds dropped.
   std::vector<std::string> lines() {
@@ -214,12 +229,10 @@ TEST_F(PrintReturnTest, APortGetsTheBytesAndAStalledOneEndsTheRun) {
 
 // The real Form 1040 layout, built from its source, printed on plain paper.
 TEST(PrintForm1040Test, TheRealLayoutPrintsTheReturn) {
-  TestRig rig;
-  rig.terminal.set_idle_when_empty(true);
+  PrintRig t;
+  ASSERT_TRUE(t.started);
+  TestRig& rig = t.rig;
   Program& p = *rig.program;
-  ASSERT_TRUE(p.start_up());
-  ASSERT_EQ(p.work_file_check('1'), 1);
-  p.prepare_new_return(m::kFormType);
   FormView f = p.forms().values().view(m::kFormType);
   f.set_text(m::kFirstName, "JOHN Q");
   f.set_text(m::kLastName, "SMITH");
@@ -233,8 +246,7 @@ TEST(PrintForm1040Test, TheRealLayoutPrintsTheReturn) {
   p.options().print_flags[1] = '1';
   PrintRun r(p.session(), nullptr);
   ASSERT_EQ(r.print_return(), 1);
-  std::ifstream in(rig.host_path("SMITH.LDT"), std::ios::binary);
-  const std::string out{std::istreambuf_iterator<char>(in), {}};
+  const std::string out = host_file(rig, "SMITH.LDT");
   EXPECT_NE(out.find("U.S. Individual Income Tax Return"), std::string::npos);
   EXPECT_NE(out.find("JOHN Q SMITH"), std::string::npos);
   EXPECT_NE(out.find("123-45-6789"), std::string::npos);
@@ -255,11 +267,10 @@ TEST(PrintForm1040Test, TheRealLayoutPrintsTheReturn) {
 // Main menu choice 3: three saved returns marked, the second damaged; the
 // first and the third print, each to its own laser data file.
 TEST(PrintFromDiskTest, MarkedReturnsPrintOneAfterTheOther) {
-  TestRig rig;
-  rig.terminal.set_idle_when_empty(true);
+  PrintRig t;
+  ASSERT_TRUE(t.started);
+  TestRig& rig = t.rig;
   Program& p = *rig.program;
-  ASSERT_TRUE(p.start_up());
-  ASSERT_EQ(p.work_file_check('1'), 1);
   p.options().prefs[3] = 'N';  // no auto-advance: Tab moves on
   for (const char* name : {"ALPHA", "BRAVO", "CHARLIE"}) {
     p.prepare_new_return(m::kFormType);
@@ -273,10 +284,7 @@ TEST(PrintFromDiskTest, MarkedReturnsPrintOneAfterTheOther) {
   r.work_file_check = [&p](char c) { return p.work_file_check(c); };
   rig.terminal.keys({'y', key::kTab, 'y', key::kTab, 'y', '+', key::F(2)});
   EXPECT_EQ(r.print_returns_from_disk(), 1);
-  auto printed = [&](const char* name) {
-    std::ifstream in(rig.host_path(std::string(name) + ".LDT"), std::ios::binary);
-    return std::string{std::istreambuf_iterator<char>(in), {}};
-  };
+  auto printed = [&](const char* name) { return host_file(rig, std::string(name) + ".LDT"); };
   EXPECT_NE(printed("ALPHA").find("ALPHA"), std::string::npos);
   EXPECT_TRUE(printed("BRAVO").empty());
   EXPECT_NE(printed("CHARLIE").find("CHARLIE"), std::string::npos);
@@ -288,12 +296,10 @@ TEST(PrintFromDiskTest, MarkedReturnsPrintOneAfterTheOther) {
 // page of copy 1 prints copies 1 to 3 and no totals; the page of copy 4
 // prints it, two sheets of empty rows, then the totals of Schedule D.
 TEST(PrintSheetsTest, SheetRowsAndTotals) {
-  TestRig rig;
-  rig.terminal.set_idle_when_empty(true);
+  PrintRig t;
+  ASSERT_TRUE(t.started);
+  TestRig& rig = t.rig;
   Program& p = *rig.program;
-  ASSERT_TRUE(p.start_up());
-  ASSERT_EQ(p.work_file_check('1'), 1);
-  p.prepare_new_return(m::kFormType);
   namespace sheet = fields::SalesSheet;
   for (int k = 1; k <= 4; ++k) {
     const int i = p.store().attach_automatically(form_types::kShortTermSales);
@@ -322,8 +328,7 @@ TEST(PrintSheetsTest, SheetRowsAndTotals) {
                   "D1S*");
   PrintRun r(p.session(), nullptr);
   ASSERT_EQ(r.print_return(), 1);
-  std::ifstream in(rig.host_path("SHEETS.LDT"), std::ios::binary);
-  const std::string out{std::istreambuf_iterator<char>(in), {}};
+  const std::string out = host_file(rig, "SHEETS.LDT");
   std::vector<std::string> lines;
   size_t start = 0;
   for (size_t nl = out.find('\n'); nl != std::string::npos; nl = out.find('\n', start)) {
@@ -344,12 +349,10 @@ TEST(PrintSheetsTest, SheetRowsAndTotals) {
 
 // Schedule E page 2's partnership rows from the entries forms.
 TEST(PrintPartnershipsTest, RowsOrSeeStatement) {
-  TestRig rig;
-  rig.terminal.set_idle_when_empty(true);
+  PrintRig t;
+  ASSERT_TRUE(t.started);
+  TestRig& rig = t.rig;
   Program& p = *rig.program;
-  ASSERT_TRUE(p.start_up());
-  ASSERT_EQ(p.work_file_check('1'), 1);
-  p.prepare_new_return(m::kFormType);
   namespace pe = fields::Partnerships;
   const int i = p.store().attach_automatically(pe::kFormType);
   ASSERT_GT(i, 0);
@@ -374,8 +377,7 @@ TEST(PrintPartnershipsTest, RowsOrSeeStatement) {
     p.return_state().summary.set_short(layout::kPartnershipEntries, static_cast<int16_t>(entries));
     PrintRun r(p.session(), nullptr);
     EXPECT_EQ(r.print_return(), 1);
-    std::ifstream in(rig.host_path("PARTNERS.LDT"), std::ios::binary);
-    std::string out{std::istreambuf_iterator<char>(in), {}};
+    const std::string out = host_file(rig, "PARTNERS.LDT");
     std::vector<std::string> lines;
     size_t start = 0;
     for (size_t nl = out.find('\n'); nl != std::string::npos; nl = out.find('\n', start)) {
@@ -405,12 +407,10 @@ TEST(PrintPartnershipsTest, RowsOrSeeStatement) {
 
 // A W-2 is not printed as a form: its summary closes the attached statements.
 TEST(PrintWagesTest, TheW2SummaryFollowsTheForms) {
-  TestRig rig;
-  rig.terminal.set_idle_when_empty(true);
+  PrintRig t;
+  ASSERT_TRUE(t.started);
+  TestRig& rig = t.rig;
   Program& p = *rig.program;
-  ASSERT_TRUE(p.start_up());
-  ASSERT_EQ(p.work_file_check('1'), 1);
-  p.prepare_new_return(m::kFormType);
   p.forms().values().view(m::kFormType).set_text(m::kFirstName, "JOHN");
   p.forms().values().view(m::kFormType).set_text(m::kLastName, "SMITH");
   namespace w2 = fields::W2;
@@ -428,8 +428,7 @@ TEST(PrintWagesTest, TheW2SummaryFollowsTheForms) {
                   "FORM 1040\xdd\xf0");
   PrintRun r(p.session(), nullptr);
   ASSERT_EQ(r.print_return(), 1);
-  std::ifstream in(rig.host_path("WAGES.LDT"), std::ios::binary);
-  const std::string out{std::istreambuf_iterator<char>(in), {}};
+  const std::string out = host_file(rig, "WAGES.LDT");
   const size_t form = out.find("FORM 1040");
   const size_t employer = out.find("ACME TOOL");
   ASSERT_NE(form, std::string::npos);
