@@ -327,7 +327,7 @@ bool PrintRun::finish_output() {
   return ok;
 }
 
-PrintSettings PrintRun::settings_for(int t) {
+PrintSettings PrintRun::settings_for() {
   const Options& o = s_.options;
   PrintSettings p;
   const char mode = print_class_ == 'X'   ? o.print_flags[kFlagMainMode]
@@ -343,7 +343,6 @@ PrintSettings PrintRun::settings_for(int t) {
   p.vadj = o.vadj_n;
   p.whole_dollars = o.whole_dollars();
   p.setup = setup_;
-  (void)t;
   return p;
 }
 
@@ -537,7 +536,7 @@ int PrintRun::print_form_instance(int instance) {
   if (!forms.load_screen(t)) return kLayoutCancelled;
   s_.store.make_instance_current(t, instance);
   forms.select_form_type(t);
-  const PrintSettings settings = settings_for(t);
+  const PrintSettings settings = settings_for();
 
   std::string name = forms.type(t).name;
   if (t == fields::SchSE::kFormType) {

@@ -66,7 +66,7 @@ class PrintRun {
   void send(uint8_t b);
   bool finish_output();
   void page_start(int t, uint8_t p);
-  PrintSettings settings_for(int t);
+  PrintSettings settings_for();
   // A line of another form, formatted for print from the value store.
   FieldValue field_of(int t, int f);
   // The row codes: the sales sheets' rows and totals; nothing for another name.
