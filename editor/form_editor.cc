@@ -232,13 +232,13 @@ void Activation::statement_total() {
 void Activation::refresh_description() {
   if (forms_.type(t_).max_copies <= 1) return;
   forms_.select_form_type(t_);
-  const FormSpec& spec = fields::kSchema[static_cast<size_t>(t_)];
-  if (spec.description_offset < 0) return;
+  const FormSpec& form_spec = fields::kSchema[static_cast<size_t>(t_)];
+  if (form_spec.description_offset < 0) return;
   const std::span<uint8_t> own = forms_.values().own(t_);
-  const size_t n = spec.description_length;
-  if (static_cast<size_t>(spec.description_offset) + n > own.size() || n > 20) return;
+  const size_t n = form_spec.description_length;
+  if (static_cast<size_t>(form_spec.description_offset) + n > own.size() || n > 20) return;
   char* out = s_.ret.instances.table[instance_].description;
-  std::memcpy(out, own.data() + spec.description_offset, n);
+  std::memcpy(out, own.data() + form_spec.description_offset, n);
   std::memset(out + n, ' ', 20 - n);
   out[20] = 0;
 }

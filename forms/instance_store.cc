@@ -20,8 +20,8 @@ constexpr int kMaxAttachDepth = 10;
 
 Attachment default_attachment(int t) {
   if (t < 0 || t >= kFormTypes) return {};
-  const FormSpec& spec = fields::kSchema[static_cast<size_t>(t)];
-  return Attachment{spec.parent_type, spec.parent_line, spec.paired_line};
+  const FormSpec& form_spec = fields::kSchema[static_cast<size_t>(t)];
+  return Attachment{form_spec.parent_type, form_spec.parent_line, form_spec.paired_line};
 }
 
 InstanceStore::InstanceStore(Forms& forms, Dos& dos, Options& options, ReturnState& ret,

@@ -172,10 +172,10 @@ TEST(InstanceStoreTest, ClearGivesEachKindItsBlank) {
   ASSERT_TRUE(s.ready);
   // Every form type that keeps values, so that every kind a form uses is seen.
   std::set<int> kinds;
-  for (const FormSpec& spec : fields::kSchema) {
-    const int t = spec.form_type;
-    if (spec.data_size == 0 || t == 0) continue;
-    SCOPED_TRACE(spec.list_name);
+  for (const FormSpec& form_spec : fields::kSchema) {
+    const int t = form_spec.form_type;
+    if (form_spec.data_size == 0 || t == 0) continue;
+    SCOPED_TRACE(form_spec.list_name);
     s.fill(t, 3);
     ASSERT_NE(s.unblank(t), "");
     s.store->clear_form_values(t);

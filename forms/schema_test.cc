@@ -83,26 +83,26 @@ TEST(SchemaTest, FieldsAreThoseOfTheLoadedScreens) {
     const int own_size = t == 1 ? kMainRecordSize : s.data_size;
     for (int f = 0; f < s.field_count; ++f) {
       SCOPED_TRACE(f);
-      const FieldSpec& spec = s.fields[f];
+      const FieldSpec& form_spec = s.fields[f];
       const FieldRec& rec = forms.field(f);
-      EXPECT_EQ(int{spec.kind}, kind_of(rec.kind));
-      EXPECT_EQ(spec.kind_byte, rec.kind);
-      EXPECT_EQ(int{spec.width}, int{rec.width});
-      EXPECT_STREQ(spec.label, forms.field_label(f));
-      const int bytes = value_size(spec.kind, spec.width);
-      switch (spec.area) {
+      EXPECT_EQ(int{form_spec.kind}, kind_of(rec.kind));
+      EXPECT_EQ(form_spec.kind_byte, rec.kind);
+      EXPECT_EQ(int{form_spec.width}, int{rec.width});
+      EXPECT_STREQ(form_spec.label, forms.field_label(f));
+      const int bytes = value_size(form_spec.kind, form_spec.width);
+      switch (form_spec.area) {
         case Area::kUnbound:
           EXPECT_EQ(s.data_size, 0);
-          EXPECT_EQ(spec.offset, 0);
+          EXPECT_EQ(form_spec.offset, 0);
           EXPECT_EQ(rec.value, nullptr);
           break;
         case Area::kOwn:
-          EXPECT_LE(spec.offset + bytes, own_size);
-          EXPECT_EQ(rec.value, own + spec.offset);
+          EXPECT_LE(form_spec.offset + bytes, own_size);
+          EXPECT_EQ(rec.value, own + form_spec.offset);
           break;
         case Area::kMain:
-          EXPECT_LE(spec.offset + bytes, kMainRecordSize);
-          EXPECT_EQ(rec.value, forms.values().main_record().data() + spec.offset);
+          EXPECT_LE(form_spec.offset + bytes, kMainRecordSize);
+          EXPECT_EQ(rec.value, forms.values().main_record().data() + form_spec.offset);
           break;
       }
     }
@@ -133,9 +133,9 @@ TEST(SchemaTest, CopyDescriptionsAreThoseTheEditorTakes) {
     rig.program->store().clear_form_values(t);
     uint8_t* values = rig.program->forms().values().own(t).data();
     for (int f = 0; f < s.field_count; ++f) {
-      const FieldSpec& spec = s.fields[f];
-      if (spec.kind != kKindA || spec.area != Area::kOwn) continue;
-      for (int i = spec.offset; i < spec.offset + spec.width; ++i)
+      const FieldSpec& form_spec = s.fields[f];
+      if (form_spec.kind != kKindA || form_spec.area != Area::kOwn) continue;
+      for (int i = form_spec.offset; i < form_spec.offset + form_spec.width; ++i)
         values[i] = static_cast<uint8_t>('!' + i % 94);
     }
     const std::string before(reinterpret_cast<const char*>(values), s.data_size);

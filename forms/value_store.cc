@@ -46,13 +46,13 @@ void blank_value(uint8_t* v, int kind, int width) {
   }
 }
 
-FormLayout layout_of(const FormSpec& spec) {
+FormLayout layout_of(const FormSpec& form_spec) {
   FormLayout layout;
-  layout.data_size = spec.data_size;
-  layout.keeps_flags = spec.form_type == 0 || spec.data_size > 0;
-  layout.fields.reserve(spec.field_count);
-  for (int f = 0; f < spec.field_count; ++f) {
-    const FieldSpec& fs = spec.fields[f];
+  layout.data_size = form_spec.data_size;
+  layout.keeps_flags = form_spec.form_type == 0 || form_spec.data_size > 0;
+  layout.fields.reserve(form_spec.field_count);
+  for (int f = 0; f < form_spec.field_count; ++f) {
+    const FieldSpec& fs = form_spec.fields[f];
     layout.fields.push_back(FieldLayout{static_cast<uint8_t>(kind_of(fs.kind)), fs.width, fs.area,
                                         fs.offset, fs.kind_byte});
   }
@@ -80,7 +80,7 @@ void ValueStore::install(int t, FormLayout layout) {
 }
 
 void ValueStore::install_schema(std::span<const FormSpec> schema) {
-  for (const FormSpec& spec : schema) install(spec.form_type, layout_of(spec));
+  for (const FormSpec& form_spec : schema) install(form_spec.form_type, layout_of(form_spec));
 }
 
 uint8_t* ValueStore::address(int t, int f) {

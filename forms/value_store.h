@@ -23,7 +23,7 @@ namespace orvika {
 inline constexpr int kMainRecordSize = 1284;
 
 // The layout the schema gives a form type.
-FormLayout layout_of(const FormSpec& spec);
+FormLayout layout_of(const FormSpec& form_spec);
 
 class FormView;
 

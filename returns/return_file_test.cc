@@ -66,16 +66,18 @@ std::string le32(int32_t v) {
   return s;
 }
 // Line f of form type t as the compiled screens have it.
-const FieldSpec& spec(int t, int f) { return fields::kSchema[static_cast<size_t>(t)].fields[f]; }
+const FieldSpec& form_spec(int t, int f) {
+  return fields::kSchema[static_cast<size_t>(t)].fields[f];
+}
 // A "D" record: the line, the screen's kind byte, the flag byte, the value.
 Record line_record(int t, int line, int flag, const std::string& value) {
-  return {
-      7 + static_cast<int>(value.size()), 'D',
-      le16(line) + static_cast<char>(spec(t, line).kind_byte) + static_cast<char>(flag) + value};
+  return {7 + static_cast<int>(value.size()), 'D',
+          le16(line) + static_cast<char>(form_spec(t, line).kind_byte) + static_cast<char>(flag) +
+              value};
 }
 // A text value: the line's width blank-padded, then its zero.
 std::string text_value(int t, int line, const std::string& s) {
-  const size_t width = spec(t, line).width;
+  const size_t width = form_spec(t, line).width;
   return s + std::string(width - s.size(), ' ') + std::string(1, '\0');
 }
 std::string raw(const InstanceRecord& r) {
@@ -104,7 +106,7 @@ TEST(ReturnFileTest, GoldenSmallReturn) {
     f.set_flag(f1040::kWages, 0x80);  // a calculated line overridden at 0
     f.set_ch(f1040::kBox6b, 'X');
   }
-  ASSERT_NE(spec(k1040, f1040::kWages).kind_byte & kKindProtected, 0);
+  ASSERT_NE(form_spec(k1040, f1040::kWages).kind_byte & kKindProtected, 0);
   const int w2 = r.add(kW2, 0, f1040::kTaxpayerWages);  // 7a shows the W-2, 7b is its pair
   ASSERT_EQ(w2, 1);
   {
@@ -116,7 +118,7 @@ TEST(ReturnFileTest, GoldenSmallReturn) {
   // supporting form; left blank, it carries only its flag.
   const int e2 = r.add(kSchE2, 0, f1040::kPartnerships);
   const int k1 = r.add(kK1, e2, sche2::kEntries);
-  ASSERT_EQ(spec(kSchE2, sche2::kEntries).kind, kKindA);
+  ASSERT_EQ(form_spec(kSchE2, sche2::kEntries).kind, kKindA);
   ASSERT_EQ(k1, 3);
   set_description(r.ret(), "SMITH FAMILY 1990");
   r.ret().summary.set_long(0, 777);
@@ -306,7 +308,7 @@ TEST_F(Damage, EveryDamageIsRefused) {
   ASSERT_EQ(good[record_at(3) + 3], f1040::kTaxpayerWages);
   ASSERT_EQ(good[w2 + 2], 'F');
   ASSERT_EQ(good[s + 2], 'S');
-  const int name_size = value_size(kKindA, spec(k1040, f1040::kFirstName).width);
+  const int name_size = value_size(kKindA, form_spec(k1040, f1040::kFirstName).width);
   struct Case {
     const char* what;
     std::function<void(std::string&)> damage;
