@@ -32,6 +32,14 @@ struct PrintRig {
     started = p.start_up() && p.work_file_check('1') == 1;
     p.prepare_new_return(m::kFormType);
   }
+  // A new copy of t under its default parent, made current; -1 when that
+  // failed.
+  int add(int t) {
+    Program& p = *rig.program;
+    const int i = p.store().attach_automatically(t);
+    return i > 0 && p.store().make_instance_current(t, i) == 1 ? i : -1;
+  }
+
   TestRig rig;
   bool started = false;
 };
@@ -302,9 +310,7 @@ TEST(PrintSheetsTest, SheetRowsAndTotals) {
   Program& p = *rig.program;
   namespace sheet = fields::SalesSheet;
   for (int k = 1; k <= 4; ++k) {
-    const int i = p.store().attach_automatically(form_types::kShortTermSales);
-    ASSERT_GT(i, 0);
-    ASSERT_EQ(p.store().make_instance_current(form_types::kShortTermSales, i), 1);
+    ASSERT_GT(t.add(form_types::kShortTermSales), 0);
     p.forms()
         .values()
         .view(form_types::kShortTermSales)
@@ -354,9 +360,7 @@ TEST(PrintPartnershipsTest, RowsOrSeeStatement) {
   TestRig& rig = t.rig;
   Program& p = *rig.program;
   namespace pe = fields::Partnerships;
-  const int i = p.store().attach_automatically(pe::kFormType);
-  ASSERT_GT(i, 0);
-  ASSERT_EQ(p.store().make_instance_current(pe::kFormType, i), 1);
+  ASSERT_GT(t.add(pe::kFormType), 0);
   FormView e = p.forms().values().view(pe::kFormType);
   e.set_text(pe::kE1Name, "ACME LP");
   e.set_ch(pe::kE1AllAtRisk, 'N');
@@ -414,9 +418,7 @@ TEST(PrintWagesTest, TheW2SummaryFollowsTheForms) {
   p.forms().values().view(m::kFormType).set_text(m::kFirstName, "JOHN");
   p.forms().values().view(m::kFormType).set_text(m::kLastName, "SMITH");
   namespace w2 = fields::W2;
-  const int i = p.store().attach_automatically(w2::kFormType);
-  ASSERT_GT(i, 0);
-  ASSERT_EQ(p.store().make_instance_current(w2::kFormType, i), 1);
+  ASSERT_GT(t.add(w2::kFormType), 0);
   FormView w = p.forms().values().view(w2::kFormType);
   w.set_ch(w2::kOwner, '1');
   w.set_text(w2::kEmployerName, "ACME TOOL");
