@@ -5,14 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/test_rig.h"
 #include "compute/summary_layout.h"
 #include "form_fields.h"
 #include "platform/fake_printer.h"
+#include "print/test_print_rig.h"
 #include "returns/return_file.h"
 
 namespace orvika {
@@ -22,32 +21,6 @@ namespace m = fields::F1040;
 namespace sc = fields::SchC;
 
 using ::testing::HasSubstr;
-
-// A started program on the real forms, a new Form 1040 return in memory,
-// and polls for Esc that find no key.
-struct PrintRig {
-  PrintRig() {
-    rig.terminal.set_idle_when_empty(true);
-    Program& p = *rig.program;
-    started = p.start_up() && p.work_file_check('1') == 1;
-    p.prepare_new_return(m::kFormType);
-  }
-  // A new copy of t under its default parent, made current; -1 when that
-  // failed.
-  int add(int t) {
-    Program& p = *rig.program;
-    const int i = p.store().attach_automatically(t);
-    return i > 0 && p.store().make_instance_current(t, i) == 1 ? i : -1;
-  }
-
-  TestRig rig;
-  bool started = false;
-};
-
-std::string host_file(TestRig& rig, const std::string& name) {
-  std::ifstream in(rig.host_path(name), std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 TEST(PrintRunTest, SetupTextConversion) {
   struct Case {
