@@ -316,6 +316,12 @@ class LayoutCompiler {
       const int target = static_cast<int>(i);
       flush();
       if (placed && column_ == target) return true;
+      // An item touching the one before it follows it where that one ends
+      // ("[{box=X}]" prints "[X]"), whatever its own source column.
+      if (i > 0 && line[i - 1] != ' ') {
+        if (!placed) tab(column_ + 1);
+        return true;
+      }
       if (column_ > target) {
         error(std::string(what) + " at column " + std::to_string(target + 1) +
               " overlaps the item before it, which runs to column " + std::to_string(column_));
@@ -380,11 +386,17 @@ class LayoutCompiler {
         text_line(line.substr(1));
         return;
       }
+      // The printed line goes on after the block: fields placed by
+      // directives, then `line`.
+      if (!line.empty() && line[0] == '+') {
+        text_items(line.substr(1));
+        return;
+      }
       if (words(line) == std::vector<std::string_view>{"end"}) {
         in_text_ = false;
         return;
       }
-      error("a text line starts with '|'; the block ends with 'end'");
+      error("a text line starts with '|' or '+'; the block ends with 'end'");
       return;
     }
     if (!line.empty() && line[0] == '#') return;

@@ -78,8 +78,8 @@ TEST(FormcPrintLayout, RefusesFaultySources) {
        "columns"},
       {head + "text\n|x{=NAME}" + std::string(45, ' ') + "{=NAME}\nend\n",
        "print/1040.txt:4: the value NAME reaches column 105; modes 1 and 2 print 80 columns"},
-      {head + "text\n|{total_tax}x\nend\n",
-       "print/1040.txt:4: text at column 12 overlaps the item before it, which runs to column 12"},
+      {head + "text\n|{ssn} x\nend\n",
+       "print/1040.txt:4: text at column 7 overlaps the item before it, which runs to column 11"},
       {head + "text\n|{ssn\nend\n", "print/1040.txt:4: a slot '{' is closed with '}'"},
       {head + "text\n|a < b\nend\n",
        "print/1040.txt:4: a repeat is written <COUNT*CHAR>; '<' is not printed otherwise"},
@@ -149,7 +149,7 @@ TEST(FormcPrintLayout, GoldenBytesOfEveryCode) {
   const int ssn = f::kSsn, box_6a = f::kBox6a, box_6b = f::kBox6b, first = f::kFirstName;
   const std::string one =
       bytes({228, '3'}) + "Ab " + bytes({227}) + "SSN*" + bytes({223, 18, 225, ssn}) +
-      bytes({223, 30}) + "[" + bytes({226, box_6a, ' ', 'X', 223, 41}) + "]" +
+      bytes({223, 30}) + "[" + bytes({226, box_6a, ' ', 'X', 223, 32}) + "]" +
       bytes({242, '.', 2, 223, 49}) + "/" + bytes({221, 221}) + bytes({220, 223, 47, 225, first}) +
       bytes({226, box_6b, ' ', 'X', 220, 227}) + "NAME*" + bytes({227}) + "TABC*45" +
       bytes({220, 242, '/', 46, 242, '/', 0, 221, 221}) +
