@@ -3,6 +3,7 @@
 #include "platform/host_printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -265,9 +266,16 @@ TEST_F(HostPrinterTest, Com1OnATerminalLineIs9600EightNoneOne) {
   // The bytes arrive as sent: no newline made into CR LF.
   ASSERT_TRUE(send_all(ports, kCom1, "A\nB\x0c"));
   EXPECT_TRUE(ports.close(kCom1));
-  char got[16] = {};
-  EXPECT_EQ(::read(master, got, sizeof got), 4);
-  EXPECT_EQ(std::string(got, 4), "A\nB\x0c");
+  // A pty may hand the bytes over in more than one read.
+  std::string got;
+  for (int tries = 0; got.size() < 4 && tries < 100; ++tries) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 100) <= 0) continue;
+    char buf[16];
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n > 0) got.append(buf, static_cast<size_t>(n));
+  }
+  EXPECT_EQ(got, "A\nB\x0c");
   ::close(slave);
   ::close(master);
 }
