@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "app/test_rig.h"
+#include "compute/summary_layout.h"
 #include "editor/support.h"
 #include "form_fields.h"
+#include "print/field_codes.h"
 #include "print/print_run.h"
 
 namespace orvika {
@@ -232,6 +234,87 @@ TEST_F(StatementsTest, CopiesTogetherPrintEveryStatementAgainAndLaserDataMarksTh
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.front(), "\\\\");
   EXPECT_EQ(count(got, "     Schedule A, Line 7   (Other Taxes)"), 1);
+}
+
+// Schedule A line 21 without a statement form lists the three expense lines
+// of the schedule itself; with one, its entries and then the third line.
+TEST_F(StatementsTest, ScheduleALine21ListsTheScheduleLinesOrItsStatement) {
+  const std::string title = "     Schedule A, Line 21  (Other Expenses Subj to 2% AGI)";
+  for (bool with_statement : {false, true}) {
+    SCOPED_TRACE(with_statement);
+    new_return();
+    const int a = attach(sa::kFormType);
+    if (with_statement) statement(a, "21", "OTHER", {{"SAFE DEPOSIT BOX", 4500}});
+    p().store().make_instance_current(sa::kFormType, a);
+    FormView v = p().forms().values().view(sa::kFormType);
+    v.set_text(sa::kOtherExpense1Description, "TAX PREPARATION");
+    v.set_amount(sa::kOtherExpense1, 15000);
+    v.set_text(sa::kOtherExpense2Description, "UNION DUES");
+    v.set_amount(sa::kOtherExpense2, 32000);
+    v.set_text(sa::kOtherExpense3Description, "WORK SHOES");
+    v.set_amount(sa::kOtherExpense3, 8000);
+    v.set_amount(sa::kOtherExpensesTotal, with_statement ? 12500 : 55000);
+    const std::vector<std::string> got = print();
+    const auto h = std::find(got.begin(), got.end(), title);
+    ASSERT_NE(h, got.end());
+    const std::vector<std::string> want =
+        with_statement
+            ? std::vector<std::string>{row("SAFE DEPOSIT BOX", "45.00"), row("WORK SHOES", "80.00"),
+                                       row("TOTAL", "125.00")}
+            : std::vector<std::string>{row("TAX PREPARATION", "150.00"),
+                                       row("UNION DUES", "320.00"), row("WORK SHOES", "80.00"),
+                                       row("TOTAL", "550.00")};
+    ASSERT_GE(got.end() - h, static_cast<long>(want.size()) + 2);
+    EXPECT_EQ(std::vector<std::string>(h + 2, h + 2 + static_cast<long>(want.size())), want);
+  }
+}
+
+// More partnership entries than Schedule E page 2 has rows: two lists, the
+// entries lettered across the copies, the at-risk X in column (e) or (f).
+TEST_F(StatementsTest, PartnershipEntriesBeyondTheFormsRowsAreListedTwice) {
+  namespace pe = fields::Partnerships;
+  write_host_file(rig.host_path("SCHE2.P90"), "//1SCHEDULE E PAGE 2\xdd\xf0");
+  const char* names[] = {"ALPHA LP", "BETA LP", "GAMMA LP", "DELTA LP", "EPSILON LP", "ZETA LP"};
+  for (int copy = 0; copy < 2; ++copy) {
+    const int i = attach(pe::kFormType);
+    p().store().make_instance_current(pe::kFormType, i);
+    FormView v = p().forms().values().view(pe::kFormType);
+    const int entries = copy == 0 ? 4 : 2;
+    for (int k = 0; k < entries; ++k) {
+      const int f = 20 * k;
+      const int n = 4 * copy + k;
+      v.set_text(f + pe::kE1Name, names[n]);
+      v.set_ch(f + pe::kE1Kind, n % 2 == 0 ? 'P' : 'S');
+      v.set_ch(f + pe::kE1AllAtRisk, n == 1 ? 'N' : 'Y');
+      v.set_amount(f + pe::kE1PassiveLoss, 10000 * (n + 1));
+      v.set_amount(f + pe::kE1NonpassiveIncome, 123456);
+    }
+    p().return_state().summary.set_short(layout::kPartnershipEntries + 2 * copy,
+                                         static_cast<int16_t>(entries));
+  }
+  const std::vector<std::string> got = print();
+  const auto info =
+      std::find(got.begin(), got.end(), "     Schedule E, Line 27  (Partnership/S-Corp Info)");
+  const auto data =
+      std::find(got.begin(), got.end(), "     Schedule E, Line 27  (Partnership/S-Corp Data)");
+  ASSERT_NE(info, got.end());
+  ASSERT_NE(data, got.end());
+  ASSERT_GT(data - info, 8);
+  ASSERT_GT(got.end() - data, 8);
+  for (int n = 0; n < 6; ++n) {
+    SCOPED_TRACE(n);
+    const std::string& i = *(info + 2 + n);
+    const std::string& d = *(data + 2 + n);
+    EXPECT_EQ(i.substr(0, 7), std::string("     ") + static_cast<char>('A' + n) + ".");
+    // The tab stops count from 0: the name under (a) at 10, the kind at 30.
+    EXPECT_EQ(i.substr(10, strlen(names[n])), names[n]);
+    EXPECT_EQ(i[30], n % 2 == 0 ? 'P' : 'S');
+    EXPECT_EQ(i.back(), 'X');
+    EXPECT_EQ(i.size(), n == 1 ? 77u : 67u);
+    EXPECT_EQ(d.substr(0, 7), i.substr(0, 7));
+    EXPECT_NE(d.find(amount_text(10000 * (n + 1), false)), std::string::npos) << d;
+    EXPECT_NE(d.find("1,234.56"), std::string::npos) << d;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,215 @@
+// Whole print runs of one family's return compared with golden files that a
+// person has read against the printed forms: plain paper, the pre-printed
+// form through a printer port with the adjustments, and the laser data file.
+//
+// ORVIKA_UPDATE_GOLDEN=1 in the environment rewrites the golden files from
+// the run instead of comparing; read the difference before committing it.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "base/options.h"
+#include "editor/support.h"
+#include "form_fields.h"
+#include "platform/fake_printer.h"
+#include "print/print_run.h"
+#include "print/test_print_rig.h"
+
+namespace orvika {
+namespace {
+
+namespace m = fields::F1040;
+namespace w2 = fields::W2;
+namespace st = fields::Statement;
+namespace dep = fields::Dependents;
+
+// Printer bytes as reviewable text: CR LF is a line end, a form feed
+// "<FF>", any other byte outside printable ASCII "<hh>", "<" itself "<<".
+std::string readable(const std::string& bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      out += '\n';
+      ++i;
+    } else if (c == '\f') {
+      out += "<FF>";
+    } else if (c == '<') {
+      out += "<<";
+    } else if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "<%02x>", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+void expect_golden(const std::string& name, const std::string& bytes) {
+  const std::filesystem::path file =
+      std::filesystem::path(ORVIKA_SOURCE_DIR) / "tests" / "golden" / "print" / name;
+  const std::string text = readable(bytes);
+  const char* update = std::getenv("ORVIKA_UPDATE_GOLDEN");
+  if (update != nullptr && std::strcmp(update, "1") == 0) {
+    std::filesystem::create_directories(file.parent_path());
+    write_host_file(file, text);
+    return;
+  }
+  ASSERT_TRUE(std::filesystem::exists(file)) << file;
+  const std::string want = read_host_file(file);
+  if (want == text) return;
+  // The first line that differs, so that a failure can be read.
+  size_t at = 0, line = 1;
+  while (at < want.size() && at < text.size() && want[at] == text[at]) {
+    if (want[at] == '\n') ++line;
+    ++at;
+  }
+  const auto around = [&](const std::string& s) {
+    const size_t from = s.rfind('\n', at == 0 ? 0 : at - 1);
+    const size_t start = from == std::string::npos ? 0 : from + 1;
+    return s.substr(start, s.find('\n', start) - start);
+  };
+  ADD_FAILURE() << name << " differs from line " << line << ":\n  golden: " << around(want)
+                << "\n  run:    " << around(text);
+}
+
+// A married couple with seven dependents (so the dependents statement), a
+// W-2 each, and other income listed on a statement behind line 22; the
+// return recalculated as the screen leaves it.
+struct FamilyReturn {
+  FamilyReturn() {
+    Program& p = *t.rig.program;
+    if (!t.started) return;
+    FormView f = p.forms().values().view(m::kFormType);
+    f.set_text(m::kFirstName, "JOHN Q");
+    f.set_text(m::kLastName, "SMITH");
+    f.set_text(m::kSsn, "123-45-6789");
+    f.set_text(m::kOccupation, "MACHINIST");
+    f.set_text(m::kSpouseFirstName, "MARY A");
+    f.set_text(m::kSpouseLastName, "SMITH");
+    f.set_text(m::kSpouseSsn, "987-65-4321");
+    f.set_text(m::kSpouseOccupation, "TEACHER");
+    f.set_text(m::kAddress, "12 ELM STREET");
+    f.set_text(m::kCity, "FAIRVIEW");
+    f.set_text(m::kState, "OH");
+    f.set_text(m::kZip, "44101");
+    f.set_ch(m::kPresidentialFund, 'Y');
+    f.set_ch(m::kSpousePresidentialFund, 'N');
+    f.set_ch(m::kFilingStatus, '2');
+    f.set_ch(m::kBox6a, 'X');
+    f.set_ch(m::kBox6b, 'X');
+
+    const int d = p.store().attach_automatically(dep::kFormType);
+    ok = d > 0 && p.store().make_instance_current(dep::kFormType, d) == 1;
+    FormView dv = p.forms().values().view(dep::kFormType);
+    const char* names[] = {"ANNA", "BEN", "CARL", "DORA", "EMIL", "FRAN", "GUS"};
+    for (int r = 0; r < 7; ++r) {
+      const int c = dep::kDep1Code + 6 * r;
+      dv.set_ch(c, r < 6 ? '1' : '3');
+      dv.set_text(c + 1, std::string(names[r]) + " SMITH");
+      if (r == 5) dv.set_ch(c + 2, 'X');
+      dv.set_text(c + 3, "111-22-33" + std::to_string(10 + r));
+      dv.set_text(c + 4, r < 6 ? "CHILD" : "MOTHER");
+      dv.set_text(c + 5, "12");
+    }
+
+    wage('1', "ACME TOOL AND DIE", 3845075, 512300);
+    wage('2', "FAIRVIEW SCHOOLS", 2210000, 268450);
+
+    f.set_text(m::kOtherIncomeType, "SEE STATEMENT");
+    const int s = add_supporting_instance(p.session(), st::kFormType, 0, m::kOtherIncomeEntered);
+    ok = ok && s > 0 && p.store().make_instance_current(st::kFormType, s) == 1;
+    FormView sv = p.forms().values().view(st::kFormType);
+    sv.set_text(st::kHeading, "Form 1040 Line 22");
+    sv.set_text(st::kDescription, "Other income");
+    sv.set_text(st::kDesc1, "JURY DUTY");
+    sv.set_amount(st::kDesc1 + 1, 15000);
+    sv.set_text(st::kDesc1 + 2, "PRIZE FROM RAFFLE");
+    sv.set_amount(st::kDesc1 + 3, 125000);
+
+    p.driver().recalculate_all();
+    std::memcpy(p.return_state().name, "SMITH   ", 9);
+  }
+
+  void wage(char owner, const std::string& employer, int32_t wages, int32_t withheld) {
+    Program& p = *t.rig.program;
+    const int i = t.add(w2::kFormType);
+    ok = ok && i > 0;
+    FormView w = p.forms().values().view(w2::kFormType);
+    w.set_ch(w2::kOwner, owner);
+    w.set_text(w2::kEmployerName, employer);
+    w.set_amount(w2::kWages, wages);
+    w.set_amount(w2::kFederalWithheld, withheld);
+    w.set_amount(w2::kSsWages, wages);
+    w.set_amount(w2::kSsTax, wages * 765 / 10000);
+    w.set_text(w2::kState1Code, "OH");
+    w.set_amount(w2::kState1Wages, wages);
+    w.set_amount(w2::kState1Tax, wages / 40);
+  }
+
+  Program& program() { return *t.rig.program; }
+
+  PrintRig t;
+  bool ok = true;
+};
+
+TEST(PrintGoldenTest, PlainPaperToAFile) {
+  FamilyReturn r;
+  ASSERT_TRUE(r.t.started && r.ok);
+  char* flags = r.program().options().print_flags;
+  flags[1] = flags[4] = '1';
+  flags[9] = 'Y';
+  PrintRun run(r.program().session(), nullptr);
+  ASSERT_EQ(run.print_return(), 1);
+  expect_golden("family_mode1.txt", host_file(r.t.rig, "SMITH.LDT"));
+}
+
+// The pre-printed form through LPT1 from the options screen (F2 takes the
+// options as they stand): a positive vertical adjustment drops lines at the
+// top of every page, a negative one adds them; the horizontal one moves
+// every tab.
+TEST(PrintGoldenTest, PreprintedFormWithTheAdjustments) {
+  struct Case {
+    const char* vadj;
+    const char* hadj;
+    const char* golden;
+  };
+  for (const Case& c : {Case{"+3", " 2", "family_mode2_v+3_h+2.txt"},
+                        Case{"-2", "-1", "family_mode2_v-2_h-1.txt"}}) {
+    SCOPED_TRACE(c.golden);
+    FamilyReturn r;
+    ASSERT_TRUE(r.t.started && r.ok);
+    Options& o = r.program().options();
+    o.print_flags[1] = o.print_flags[4] = '2';
+    o.print_flags[9] = o.print_flags[10] = 'N';
+    o.printer[0] = '1';
+    o.printer[1] = '1';
+    std::snprintf(o.vadj, sizeof o.vadj, "%s", c.vadj);
+    std::snprintf(o.hadj, sizeof o.hadj, "%s", c.hadj);
+    FakePrinterPorts ports(r.t.rig.clock);
+    PrintRun run(r.program().session(), &ports);
+    r.t.rig.terminal.keys({key::F(2)});
+    run.print_from_editor();
+    EXPECT_EQ(ports.port(PrinterPort::kLpt1).closes, 1);
+    expect_golden(c.golden, ports.text(PrinterPort::kLpt1));
+  }
+}
+
+TEST(PrintGoldenTest, LaserDataFile) {
+  FamilyReturn r;
+  ASSERT_TRUE(r.t.started && r.ok);
+  r.program().options().print_flags[10] = 'Y';
+  PrintRun run(r.program().session(), nullptr);
+  ASSERT_EQ(run.print_return(), 1);
+  expect_golden("family.LDT.txt", host_file(r.t.rig, "SMITH.LDT"));
+}
+
+}  // namespace
+}  // namespace orvika
