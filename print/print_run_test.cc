@@ -374,6 +374,12 @@ TEST(PrintPartnershipsTest, RowsOrSeeStatement) {
   EXPECT_EQ(two[2], "");  // only two entries in use
   EXPECT_NE(two[3].find("1,500.00"), std::string::npos);
 
+  // Five entries still fit the form's rows.
+  std::vector<std::string> five = print(5);
+  ASSERT_GE(five.size(), 4u);
+  EXPECT_EQ(five[0].substr(0, 7), "ACME LP");
+  EXPECT_EQ(five[3].find("See Statement"), std::string::npos);
+
   std::vector<std::string> six = print(6);
   // The page of Schedule E page 2; the statements of the entries follow it.
   ASSERT_GT(six.size(), 4u);
