@@ -148,7 +148,7 @@ struct FamilyReturn {
     w.set_amount(w2::kWages, wages);
     w.set_amount(w2::kFederalWithheld, withheld);
     w.set_amount(w2::kSsWages, wages);
-    w.set_amount(w2::kSsTax, wages * 765 / 10000);
+    w.set_amount(w2::kSsTax, static_cast<int32_t>(int64_t{wages} * 765 / 10000));
     w.set_text(w2::kState1Code, "OH");
     w.set_amount(w2::kState1Wages, wages);
     w.set_amount(w2::kState1Tax, wages / 40);

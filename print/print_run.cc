@@ -49,6 +49,8 @@ PrinterPort port_of(char digit) {
 
 }  // namespace
 
+std::span<const uint8_t> print_order() { return kPrintOrder; }
+
 std::string convert_setup_text(const char* text) {
   std::string out;
   bool number = false;

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@
 #include "returns/picker.h"
 
 namespace orvika {
+
+// The form types in the order they print: 254 stands for the attached
+// statements, 201 to 205 are skipped, 255 ends it.
+std::span<const uint8_t> print_order();
 
 // The set-up text as bytes: "\27 E" gives 27, 69, 13; blanks give nothing.
 std::string convert_setup_text(const char* text);
