@@ -88,23 +88,11 @@ struct FamilyReturn {
     Program& p = *t.rig.program;
     if (!t.started) return;
     FormView f = p.forms().values().view(m::kFormType);
-    f.set_text(m::kFirstName, "JOHN Q");
-    f.set_text(m::kLastName, "SMITH");
-    f.set_text(m::kSsn, "123-45-6789");
+    name_the_smiths(f);
     f.set_text(m::kOccupation, "MACHINIST");
-    f.set_text(m::kSpouseFirstName, "MARY A");
-    f.set_text(m::kSpouseLastName, "SMITH");
-    f.set_text(m::kSpouseSsn, "987-65-4321");
     f.set_text(m::kSpouseOccupation, "TEACHER");
-    f.set_text(m::kAddress, "12 ELM STREET");
-    f.set_text(m::kCity, "FAIRVIEW");
-    f.set_text(m::kState, "OH");
-    f.set_text(m::kZip, "44101");
     f.set_ch(m::kPresidentialFund, 'Y');
     f.set_ch(m::kSpousePresidentialFund, 'N');
-    f.set_ch(m::kFilingStatus, '2');
-    f.set_ch(m::kBox6a, 'X');
-    f.set_ch(m::kBox6b, 'X');
 
     const int d = p.store().attach_automatically(dep::kFormType);
     ok = d > 0 && p.store().make_instance_current(dep::kFormType, d) == 1;

@@ -7,6 +7,7 @@
 
 #include "app/test_rig.h"
 #include "form_fields.h"
+#include "forms/value_store.h"
 
 namespace orvika {
 
@@ -28,6 +29,24 @@ struct PrintRig {
   TestRig rig;
   bool started = false;
 };
+
+// John and Mary Smith of Fairview, Ohio, filing jointly, on Form 1040.
+inline void name_the_smiths(FormView f) {
+  namespace m = fields::F1040;
+  f.set_text(m::kFirstName, "JOHN Q");
+  f.set_text(m::kLastName, "SMITH");
+  f.set_text(m::kSsn, "123-45-6789");
+  f.set_text(m::kSpouseFirstName, "MARY A");
+  f.set_text(m::kSpouseLastName, "SMITH");
+  f.set_text(m::kSpouseSsn, "987-65-4321");
+  f.set_text(m::kAddress, "12 ELM STREET");
+  f.set_text(m::kCity, "FAIRVIEW");
+  f.set_text(m::kState, "OH");
+  f.set_text(m::kZip, "44101");
+  f.set_ch(m::kFilingStatus, '2');
+  f.set_ch(m::kBox6a, 'X');
+  f.set_ch(m::kBox6b, 'X');
+}
 
 // What the run wrote to the host file name in the program directory.
 inline std::string host_file(TestRig& rig, const std::string& name) {
