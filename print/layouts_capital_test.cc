@@ -145,6 +145,19 @@ std::string printed(int32_t cents) {
   return text + "." + (c < 10 ? "0" : "") + std::to_string(c);
 }
 
+// The printed text of a filled line.
+std::string shown(const Filled& l) { return l.text != nullptr ? l.text : printed(l.cents); }
+
+// The pages, among those of the keys, that show the text.
+std::set<PageKey> pages_showing(const std::string& text, const std::vector<std::string>& pages,
+                                const std::vector<size_t>& at) {
+  std::set<PageKey> on;
+  for (int k = 0; k < kPages; ++k)
+    if (pages[at[static_cast<size_t>(k)]].find(text) != std::string::npos)
+      on.insert(static_cast<PageKey>(k));
+  return on;
+}
+
 class CapitalLayoutsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -247,12 +260,7 @@ TEST_F(CapitalLayoutsTest, ThePagesCarryTheirTitlesNamesAndAmounts) {
       // Mode 4 sends the layout as it reads it; the partnership row codes
       // fill the line buffer, which it does not print.
       if (mode == '4' && l.row_code) continue;
-      const std::string text = l.text != nullptr ? l.text : printed(l.cents);
-      std::set<PageKey> on;
-      for (int k = 0; k < kPages; ++k)
-        if (pages[at[static_cast<size_t>(k)]].find(text) != std::string::npos)
-          on.insert(static_cast<PageKey>(k));
-      EXPECT_EQ(on, l.pages) << text;
+      EXPECT_EQ(pages_showing(shown(l), pages, at), l.pages) << shown(l);
     }
     expect_within_80(pages);
   }
@@ -271,14 +279,8 @@ TEST_F(CapitalLayoutsTest, Mode2PrintsTheValuesWithoutTheLabels) {
     EXPECT_EQ(page.find(kTitles[k].title), std::string::npos) << kTitles[k].title;
     EXPECT_EQ(page.find(kTitles[k].also), std::string::npos) << kTitles[k].also;
   }
-  for (const Filled& l : filled()) {
-    const std::string text = l.text != nullptr ? l.text : printed(l.cents);
-    std::set<PageKey> on;
-    for (int k = 0; k < kPages; ++k)
-      if (pages[at[static_cast<size_t>(k)]].find(text) != std::string::npos)
-        on.insert(static_cast<PageKey>(k));
-    EXPECT_EQ(on, l.pages) << text;
-  }
+  for (const Filled& l : filled())
+    EXPECT_EQ(pages_showing(shown(l), pages, at), l.pages) << shown(l);
   expect_within_80(pages);
 }
 
