@@ -125,7 +125,7 @@ const std::vector<Filled>& filled() {
       {kShortSheet, 2, ss::kRow1Description, 0, {kShort1}, "200 SH ABC CO"},
       {kLongSheet, 1, ss::kRow15Acquired, 0, {kLong1}, "02-01-87"},
       {se::kFormType, 1, se::kAKind, 0, {kSchECopy1}, "DUPLEX"},
-      {se::kFormType, 2, se::kCStreet, 0, {kSchECopy2}, "12 ELM ST"},
+      {se::kFormType, 2, se::kCStreet, 0, {kSchECopy2}, "40 OAK AVE"},
       {se::kFormType, 2, se::kOther3Description, 0, {kSchECopy2}, "GARDENING"},
       {e2::kFormType, 1, e2::kTrust3Name, 0, {kSchEPage2}, "SMITH TRUST"},
       {e2::kFormType, 1, e2::kRemicId, 0, {kSchEPage2}, "12-3456789"},
@@ -163,10 +163,7 @@ class CapitalLayoutsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(t_.started);
     Program& p = program();
-    FormView f = p.forms().values().view(m::kFormType);
-    f.set_text(m::kFirstName, "JOHN Q");
-    f.set_text(m::kLastName, "SMITH");
-    f.set_text(m::kSsn, "123-45-6789");
+    name_the_smiths(p.forms().values().view(m::kFormType));
     // The copies in print order; each is filled while it is the held copy.
     const std::pair<int, int> copies[] = {
         {d::kFormType, 1},  {kShortSheet, 1},   {kShortSheet, 2},     {kShortSheet, 3},
@@ -253,7 +250,7 @@ TEST_F(CapitalLayoutsTest, ThePagesCarryTheirTitlesNamesAndAmounts) {
     const std::vector<size_t> at = find_pages(pages);
     if (HasFailure()) return;
     for (size_t page : at) {
-      EXPECT_NE(pages[page].find("JOHN Q SMITH"), std::string::npos) << pages[page];
+      EXPECT_NE(pages[page].find("JOHN Q & MARY A SMITH"), std::string::npos) << pages[page];
       EXPECT_NE(pages[page].find("123-45-6789"), std::string::npos) << pages[page];
     }
     for (const Filled& l : filled()) {
@@ -274,7 +271,7 @@ TEST_F(CapitalLayoutsTest, Mode2PrintsTheValuesWithoutTheLabels) {
   ASSERT_EQ(pages.size(), plain.size());
   for (int k = 0; k < kPages; ++k) {
     const std::string& page = pages[at[static_cast<size_t>(k)]];
-    EXPECT_NE(page.find("JOHN Q SMITH"), std::string::npos) << k;
+    EXPECT_NE(page.find("JOHN Q & MARY A SMITH"), std::string::npos) << k;
     EXPECT_NE(page.find("123-45-6789"), std::string::npos) << k;
     EXPECT_EQ(page.find(kTitles[k].title), std::string::npos) << kTitles[k].title;
     EXPECT_EQ(page.find(kTitles[k].also), std::string::npos) << kTitles[k].also;
