@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/support.h"
@@ -185,36 +186,37 @@ class LayoutsOtherTest : public ::testing::Test {
 // The taxpayer's copy on the short schedule, the spouse's on the long one:
 // each page names its own person, and every amount of its section prints.
 TEST_F(LayoutsOtherTest, ScheduleSEPrintsEachPersonsSection) {
-  ASSERT_GT(t.add(se::kFormType), 0);
-  values(se::kFormType).set_ch(se::kOwner, '1');
-  values(se::kFormType).set_ch(se::kUseLongSchedule, 'N');
-  std::vector<std::string> yours =
-      fill_amounts(se::kFormType, se::kShortFarmProfit, se::kShortNetEarnings, 0);
-  // The printed Section A has no lines for the wages the tax allows for.
-  const std::vector<std::string> wages =
-      fill_amounts(se::kFormType, se::kShortWageBase, se::kShortTaxable, 0);
-  yours.push_back(fill_amounts(se::kFormType, se::kShortTax, se::kShortTax, 0)[0]);
-  ASSERT_GT(t.add(se::kFormType), 0);
-  values(se::kFormType).set_ch(se::kOwner, '2');
-  values(se::kFormType).set_ch(se::kUseLongSchedule, 'Y');
-  values(se::kFormType).set_ch(se::kExemptWithOtherEarnings, 'X');
-  std::vector<std::string> spouses =
-      fill_amounts(se::kFormType, se::kFarmProfit, se::kTaxableEarnings, 5000000);
-  // Nor has Section B a line for the other compensation of the split rates.
-  const std::vector<std::string> other =
-      fill_amounts(se::kFormType, se::kOtherCompensation, se::kOtherCompensation, 5000000);
-  const std::vector<std::string> rest =
-      fill_amounts(se::kFormType, se::kTax, se::kNonfarmOptional, 5000000);
-  spouses.insert(spouses.end(), rest.begin(), rest.end());
-
-  yours.insert(yours.end(), {"JOHN Q SMITH", kSsn});
-  spouses.insert(spouses.end(), {"MARY SMITH", kSpouseSsn});
-  expect_pages({
-      {"Section A - Short Schedule SE", "Net earnings from self-employment", yours, 0, false,
-       wages},
-      {"Section B - Long Schedule SE", "Optional Methods To Figure Net Earnings", spouses, 0, false,
-       other},
-  });
+  struct Copy {
+    char owner, long_schedule;
+    int first, last;
+    // The lines the printed section lacks: the wages the short schedule's
+    // tax allows for, the other compensation of the long one's split rates.
+    int paper_first, paper_last;
+    int32_t base;
+    const char *name, *ssn, *heading, *label;
+  } const copies[] = {
+      {'1', 'N', se::kShortFarmProfit, se::kShortTax, se::kShortWageBase, se::kShortTaxable, 0,
+       "JOHN Q SMITH", kSsn, "Section A - Short Schedule SE", "Net earnings from self-employment"},
+      {'2', 'Y', se::kFarmProfit, se::kNonfarmOptional, se::kOtherCompensation,
+       se::kOtherCompensation, 5000000, "MARY SMITH", kSpouseSsn, "Section B - Long Schedule SE",
+       "Optional Methods To Figure Net Earnings"},
+  };
+  std::vector<PageCheck> checks;
+  for (const Copy& c : copies) {
+    ASSERT_GT(t.add(se::kFormType), 0);
+    values(se::kFormType).set_ch(se::kOwner, c.owner);
+    values(se::kFormType).set_ch(se::kUseLongSchedule, c.long_schedule);
+    values(se::kFormType).set_ch(se::kExemptWithOtherEarnings, 'X');
+    PageCheck check{c.heading, c.label, {c.name, c.ssn}};
+    for (const auto& [first, last] :
+         {std::pair{c.first, c.paper_first - 1}, std::pair{c.paper_last + 1, c.last}}) {
+      const std::vector<std::string> v = fill_amounts(se::kFormType, first, last, c.base);
+      check.values.insert(check.values.end(), v.begin(), v.end());
+    }
+    check.plain_paper_only = fill_amounts(se::kFormType, c.paper_first, c.paper_last, c.base);
+    checks.push_back(check);
+  }
+  expect_pages(checks);
 
   // Neither page shows the other person's number.
   const std::vector<std::string> one = print('1');
@@ -269,7 +271,7 @@ TEST_F(LayoutsOtherTest, ScheduleRPrintsItsBoxesAndCredit) {
   EXPECT_TRUE(ends_with(attached[1], " [ ]")) << attached[1];
   EXPECT_TRUE(ends_with(attached[2], " [X]")) << attached[2];
   // Mode 2 marks the same two boxes and nothing else.
-  const std::string& marks = print('2')[static_cast<size_t>(at)];
+  const std::string marks = print('2')[static_cast<size_t>(at)];
   EXPECT_EQ(std::count(marks.begin(), marks.end(), 'X'), 2);
 }
 
