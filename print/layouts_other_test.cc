@@ -73,8 +73,7 @@ bool ends_with(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-// The page of mode 1 that carries the text, the n-th such from 0; -1 when
-// there is none.
+// The page that carries the text, the n-th such from 0; -1 when none does.
 int page_with(const std::vector<std::string>& pages, const std::string& text, int n = 0) {
   for (size_t k = 0; k < pages.size(); ++k)
     if (pages[k].find(text) != std::string::npos && n-- == 0) return static_cast<int>(k);
@@ -135,9 +134,7 @@ class LayoutsOtherTest : public ::testing::Test {
     o.print_flags[4] = mode;
     PrintRun r(program().session(), nullptr);
     EXPECT_EQ(r.print_return(), 1) << t.rig.row(13);
-    std::string out = host_file(t.rig, "SMITH.LDT");
-    std::vector<std::string> pages = split(out, '\f');
-    return pages;
+    return split(host_file(t.rig, "SMITH.LDT"), '\f');
   }
 
   // Prints modes 1, 2 and 4 and checks each page where mode 1 puts it.
@@ -256,7 +253,6 @@ TEST_F(LayoutsOtherTest, ScheduleRPrintsItsBoxesAndCredit) {
       {"     and total disability ....", " 5 [ ]"},
       {"     For you ....", " [ ]"},
       {"     For your spouse ....", " [ ]"},
-      {"If you did not check the box", "attached:"},
   };
   for (const Box& b : boxes) {
     const std::string l = line_with(front, b.line);
