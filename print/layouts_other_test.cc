@@ -26,7 +26,8 @@ namespace sr = fields::SchR;
 namespace k8814 = fields::F8814;
 namespace ira = fields::IraWorksheet;
 
-constexpr const char* kJointName = "JOHN Q & MARY SMITH";
+// As name_the_smiths() has them.
+constexpr const char* kJointName = "JOHN Q & MARY A SMITH";
 constexpr const char* kSsn = "123-45-6789";
 constexpr const char* kSpouseSsn = "987-65-4321";
 
@@ -96,13 +97,7 @@ class LayoutsOtherTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(t.started);
-    FormView f = values(m::kFormType);
-    f.set_text(m::kFirstName, "JOHN Q");
-    f.set_text(m::kLastName, "SMITH");
-    f.set_text(m::kSsn, kSsn);
-    f.set_text(m::kSpouseFirstName, "MARY");
-    f.set_text(m::kSpouseSsn, kSpouseSsn);
-    f.set_ch(m::kFilingStatus, '2');
+    name_the_smiths(values(m::kFormType));
     std::memcpy(program().return_state().name, "SMITH   ", 9);
     program().options().print_flags[9] = 'Y';  // to the laser data file
   }
@@ -195,7 +190,7 @@ TEST_F(LayoutsOtherTest, ScheduleSEPrintsEachPersonsSection) {
       {'1', 'N', se::kShortFarmProfit, se::kShortTax, se::kShortWageBase, se::kShortTaxable, 0,
        "JOHN Q SMITH", kSsn, "Section A - Short Schedule SE", "Net earnings from self-employment"},
       {'2', 'Y', se::kFarmProfit, se::kNonfarmOptional, se::kOtherCompensation,
-       se::kOtherCompensation, 5000000, "MARY SMITH", kSpouseSsn, "Section B - Long Schedule SE",
+       se::kOtherCompensation, 5000000, "MARY A SMITH", kSpouseSsn, "Section B - Long Schedule SE",
        "Optional Methods To Figure Net Earnings"},
   };
   std::vector<PageCheck> checks;
