@@ -139,19 +139,30 @@ TEST(FormcPrintLayout, LayoutNamedApartFromItsForm) {
 
   Outputs out;
   std::string e;
-  ASSERT_TRUE(compile_layout("layout SE2 form SCHSE\nsection 1\nfield tax\nsection 4 like 1\n",
-                             &out, &e, "print/se2.txt"))
+  ASSERT_TRUE(compile_layout("layout SE1 form SCHSE\nsection 1\nfield tax\nsection 4 like 1\n",
+                             &out, &e, "print/se1.txt"))
       << e;
   ASSERT_EQ(out.print_files.size(), 2u);
-  EXPECT_EQ(out.print_files[0].name, "SE2.P90");
+  EXPECT_EQ(out.print_files[0].name, "SE1.P90");
   EXPECT_EQ(out.print_files[0].bytes, "//1" + bytes({225, fields::SchSE::kTax}));
-  EXPECT_EQ(out.print_files[1].name, "DOTSE2.P90");
+  EXPECT_EQ(out.print_files[1].name, "DOTSE1.P90");
   EXPECT_EQ(out.print_files[1].bytes, "//4" + bytes({225, fields::SchSE::kTax}));
   // Naming the form itself is the plain layout.
   ASSERT_TRUE(compile_layout("layout SCHSE form SCHSE\nsection 1\nfield tax\n", &out, &e,
                              "print/schse.txt"))
       << e;
   EXPECT_EQ(out.print_files.back().name, "SCHSE.P90");
+
+  // The real sources: Schedule SE's two layouts under the names the print
+  // run asks for, none under its catalogue name.
+  Outputs real;
+  Diagnostics errors;
+  ASSERT_TRUE(compile(real_sources(), &real, &errors));
+  std::vector<std::string> names;
+  for (const auto& p : real.print_files) names.push_back(p.name);
+  for (const char* name : {"SE1.P90", "DOTSE1.P90", "SE2.P90", "DOTSE2.P90"})
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  EXPECT_EQ(std::find(names.begin(), names.end(), "SCHSE.P90"), names.end());
 }
 
 // Every directive's encoding, and a text line's slots, in one small layout.
