@@ -33,17 +33,6 @@ std::optional<int> to_int(const std::string& s) {
   return v;
 }
 
-bool valid_name(const std::string& s) {
-  if (s.empty() || static_cast<int>(s.size()) > kMaxNameLength) return false;
-  for (char c : s) {
-    if (!std::isupper(static_cast<unsigned char>(c)) &&
-        !std::isdigit(static_cast<unsigned char>(c))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // parent TYPE PARENT LINE PAIRED
 struct ParentLine {
   int type = 0;
@@ -74,6 +63,17 @@ void parse_parent(std::string_view file, int line_no, const std::vector<std::str
 }
 
 }  // namespace
+
+bool valid_name(std::string_view s) {
+  if (s.empty() || static_cast<int>(s.size()) > kMaxNameLength) return false;
+  for (char c : s) {
+    if (!std::isupper(static_cast<unsigned char>(c)) &&
+        !std::isdigit(static_cast<unsigned char>(c))) {
+      return false;
+    }
+  }
+  return true;
+}
 
 bool parse_catalogue(std::string_view file, std::string_view content, Catalogue* out,
                      Diagnostics* errors) {

@@ -43,6 +43,10 @@ struct Catalogue {
   std::vector<CatalogueEntry> entries;  // index = form type
 };
 
+// A form name: 1 to 5 upper-case letters or digits. Layouts named apart from
+// their form keep to it too.
+bool valid_name(std::string_view s);
+
 bool parse_catalogue(std::string_view file, std::string_view content, Catalogue* out,
                      Diagnostics* errors);
 

@@ -410,12 +410,17 @@ class LayoutCompiler {
       return false;
     };
     if (name_.empty()) {
-      if (d != "layout" || w.size() != 2) {
+      if (d != "layout") {
         error("expected 'layout NAME'");
         name_ = "?";
         return;
       }
-      layout(w[1]);
+      if (w.size() != 2 && !(w.size() == 4 && w[2] == "form")) {
+        error("expected 'layout NAME' or 'layout NAME form FORM'");
+        name_ = "?";
+        return;
+      }
+      layout(w[1], w.size() == 4 ? w[3] : w[1]);
       return;
     }
     if (d == "section") {
@@ -540,18 +545,33 @@ class LayoutCompiler {
     }
   }
 
-  void layout(std::string_view name) {
+  // The layout's own name names its files; the form lends it its fields.
+  // They differ where the print run asks for a layout by another name than
+  // the form's (Schedule SE prints from SE1 or SE2).
+  void layout(std::string_view name, std::string_view form) {
     name_ = std::string(name);
     for (size_t t = 0; t < catalogue_.entries.size(); ++t) {
-      if (catalogue_.entries[t].name == name) {
+      if (catalogue_.entries[t].name == form) {
         list_name_ = catalogue_.entries[t].list_name;
         screen_ = t < screens_.size() ? screens_[t] : nullptr;
         type_ = static_cast<int>(t);
       }
     }
     if (type_ < 0) {
-      error("no form named '" + name_ + "' in the catalogue");
+      error("no form named '" + std::string(form) + "' in the catalogue");
       return;
+    }
+    if (name != form) {
+      if (!valid_name(name)) {
+        error("a layout name is 1 to 5 upper-case letters or digits, not '" + name_ + "'");
+        return;
+      }
+      for (const auto& e : catalogue_.entries) {
+        if (e.name == name) {
+          error(name_ + " names the layout of " + e.list_name + "; choose another name");
+          return;
+        }
+      }
     }
     const std::string base = std::string(file_).substr(std::string(file_).rfind('/') + 1);
     if (base != lower(name_) + ".txt") {

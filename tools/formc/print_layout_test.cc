@@ -24,19 +24,20 @@ DataSources real_sources() {
 }
 
 // Compiles the real form data with only the given layout.
-bool compile_layout(const std::string& text, Outputs* out, std::string* first_error) {
+bool compile_layout(const std::string& text, Outputs* out, std::string* first_error,
+                    const std::string& file = "print/1040.txt") {
   DataSources d = real_sources();
-  d.layouts = {{"print/1040.txt", text}};
+  d.layouts = {{file, text}};
   Diagnostics errors;
   const bool ok = compile(d, out, &errors);
   if (!errors.empty()) *first_error = errors[0].str();
   return ok;
 }
 
-std::string error_of(const std::string& text) {
+std::string error_of(const std::string& text, const std::string& file = "print/1040.txt") {
   Outputs out;
   std::string e = "(compiled)";
-  compile_layout(text, &out, &e);
+  compile_layout(text, &out, &e, file);
   return e;
 }
 
@@ -98,6 +99,9 @@ TEST(FormcPrintLayout, RefusesFaultySources) {
       {"layout SCHA\n", "print/1040.txt:1: the layout of SCHA is kept in print/scha.txt"},
       {"layout F1040\n", "print/1040.txt:1: no form named 'F1040' in the catalogue"},
       {"section 1\n", "print/1040.txt:1: expected 'layout NAME'"},
+      {"layout 1040 form\n", "print/1040.txt:1: expected 'layout NAME' or 'layout NAME form FORM'"},
+      {"layout 1040 of 1040\n",
+       "print/1040.txt:1: expected 'layout NAME' or 'layout NAME form FORM'"},
       {head + "frobnicate\n", "print/1040.txt:3: unknown directive 'frobnicate'"},
   };
   for (const auto& c : cases) EXPECT_EQ(error_of(c.text), c.error) << c.text;
@@ -107,6 +111,58 @@ std::string bytes(std::initializer_list<int> b) {
   std::string s;
   for (int v : b) s.push_back(static_cast<char>(v));
   return s;
+}
+
+// A layout named apart from its form: its own name names the files and the
+// source, its form's screen gives the fields.
+TEST(FormcPrintLayout, LayoutNamedApartFromItsForm) {
+  struct Case {
+    std::string file, text, error;
+  } const refused[] = {
+      {"print/se1.txt", "layout SE1 form SCHX\n",
+       "print/se1.txt:1: no form named 'SCHX' in the catalogue"},
+      {"print/se1.txt", "layout SE1 form schse\n",
+       "print/se1.txt:1: no form named 'schse' in the catalogue"},
+      {"print/se1.txt", "layout SE1\n", "print/se1.txt:1: no form named 'SE1' in the catalogue"},
+      {"print/se.txt", "layout se form SCHSE\n",
+       "print/se.txt:1: a layout name is 1 to 5 upper-case letters or digits, not 'se'"},
+      {"print/schse1.txt", "layout SCHSE1 form SCHSE\n",
+       "print/schse1.txt:1: a layout name is 1 to 5 upper-case letters or digits, not 'SCHSE1'"},
+      {"print/scha.txt", "layout SCHA form SCHSE\n",
+       "print/scha.txt:1: SCHA names the layout of Schedule A; choose another name"},
+      {"print/schse.txt", "layout SE1 form SCHSE\n",
+       "print/schse.txt:1: the layout of SE1 is kept in print/se1.txt"},
+      {"print/se1.txt", "layout SE1 form SCHSE\nsection 1\nfield wages\n",
+       "print/se1.txt:3: Schedule SE has no field 'wages'"},
+  };
+  for (const auto& c : refused) EXPECT_EQ(error_of(c.text, c.file), c.error) << c.text;
+
+  Outputs out;
+  std::string e;
+  ASSERT_TRUE(compile_layout("layout SE1 form SCHSE\nsection 1\nfield tax\nsection 4 like 1\n",
+                             &out, &e, "print/se1.txt"))
+      << e;
+  ASSERT_EQ(out.print_files.size(), 2u);
+  EXPECT_EQ(out.print_files[0].name, "SE1.P90");
+  EXPECT_EQ(out.print_files[0].bytes, "//1" + bytes({225, fields::SchSE::kTax}));
+  EXPECT_EQ(out.print_files[1].name, "DOTSE1.P90");
+  EXPECT_EQ(out.print_files[1].bytes, "//4" + bytes({225, fields::SchSE::kTax}));
+  // Naming the form itself is the plain layout.
+  ASSERT_TRUE(compile_layout("layout SCHSE form SCHSE\nsection 1\nfield tax\n", &out, &e,
+                             "print/schse.txt"))
+      << e;
+  EXPECT_EQ(out.print_files.back().name, "SCHSE.P90");
+
+  // The real sources: Schedule SE's two layouts under the names the print
+  // run asks for, none under its catalogue name.
+  Outputs real;
+  Diagnostics errors;
+  ASSERT_TRUE(compile(real_sources(), &real, &errors));
+  std::vector<std::string> names;
+  for (const auto& p : real.print_files) names.push_back(p.name);
+  for (const char* name : {"SE1.P90", "DOTSE1.P90", "SE2.P90", "DOTSE2.P90"})
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  EXPECT_EQ(std::find(names.begin(), names.end(), "SCHSE.P90"), names.end());
 }
 
 // Every directive's encoding, and a text line's slots, in one small layout.
