@@ -67,7 +67,6 @@ struct Filled {
   int32_t cents;
   std::set<PageKey> pages;
   const char* text = nullptr;  // a text line instead of an amount
-  bool row_code = false;       // printed by a partnership row code
 };
 
 const std::vector<Filled>& filled() {
@@ -117,8 +116,8 @@ const std::vector<Filled>& filled() {
       {e2::kFormType, 1, e2::kLine38Remic, 4050505, {kSchEPage2}},
       {e2::kFormType, 1, e2::kFarmRental, 4060606, {kSchEPage2}},
       {e2::kFormType, 1, e2::kLine40Total, 4070707, {kSchEPage2}},
-      {pe::kFormType, 1, pe::kE1PassiveLoss, 4080808, {kSchEPage2}, nullptr, true},
-      {pe::kFormType, 1, pe::kE2NonpassiveIncome, 4090909, {kSchEPage2}, nullptr, true},
+      {pe::kFormType, 1, pe::kE1PassiveLoss, 4080808, {kSchEPage2}},
+      {pe::kFormType, 1, pe::kE2NonpassiveIncome, 4090909, {kSchEPage2}},
       {f4797::kFormType, 1, f4797::kScheduleDGain, 5010101, {k4797}},
       {d::kFormType, 1, d::kSt1Description, 0, {kD1}, "100 SH XYZ CO"},
       {d::kFormType, 1, d::kLt9Sold, 0, {kD1}, "06-30-90"},
@@ -129,8 +128,8 @@ const std::vector<Filled>& filled() {
       {se::kFormType, 2, se::kOther3Description, 0, {kSchECopy2}, "GARDENING"},
       {e2::kFormType, 1, e2::kTrust3Name, 0, {kSchEPage2}, "SMITH TRUST"},
       {e2::kFormType, 1, e2::kRemicId, 0, {kSchEPage2}, "12-3456789"},
-      {pe::kFormType, 1, pe::kE1Name, 0, {kSchEPage2}, "ACME LP", true},
-      {pe::kFormType, 1, pe::kE2Id, 0, {kSchEPage2}, "98-7654321", true},
+      {pe::kFormType, 1, pe::kE1Name, 0, {kSchEPage2}, "ACME LP"},
+      {pe::kFormType, 1, pe::kE2Id, 0, {kSchEPage2}, "98-7654321"},
   };
   return lines;
 }
@@ -254,9 +253,6 @@ TEST_F(CapitalLayoutsTest, ThePagesCarryTheirTitlesNamesAndAmounts) {
       EXPECT_NE(pages[page].find("123-45-6789"), std::string::npos) << pages[page];
     }
     for (const Filled& l : filled()) {
-      // Mode 4 sends the layout as it reads it; the partnership row codes
-      // fill the line buffer, which it does not print.
-      if (mode == '4' && l.row_code) continue;
       EXPECT_EQ(pages_showing(shown(l), pages, at), l.pages) << shown(l);
     }
     expect_within_80(pages);

@@ -473,14 +473,18 @@ std::string PrintRun::partnership_row(int n, bool amounts) {
   namespace pe = fields::Partnerships;
   namespace e2 = fields::SchE2;
   constexpr int kEntryFields = pe::kE2Letter - pe::kE1Letter;
-  const bool sent = s_.options.print_flags[kFlagOtherMode] == '3';
+  // Modes 3 and 4 print the layout as it reads, not through the line buffer,
+  // so the row comes back as the code's text; mode 4 starts it at column 1,
+  // over what the layout printed before it, as its tabs do.
+  const char mode = s_.options.print_flags[kFlagOtherMode];
+  const bool sent = mode == '3' || mode == '4';
   if (sent) {
     line_.clear();
     line_.set_end(LineBuffer::kWidth);
   }
   auto result = [&]() -> std::string {
     if (!sent) return "";
-    std::string text;
+    std::string text = mode == '4' ? "\r" : "";
     for (int i = 0; i < line_.end(); ++i) text += static_cast<char>(line_.at(i));
     return text;
   };
