@@ -23,4 +23,24 @@ bool dos_read_file(Dos& dos, const std::string& path, std::string& out) {
   return true;
 }
 
+bool dos_write_file(Dos& dos, const std::string& path, const std::string& bytes) {
+  const int handle = dos.open(path, DosOpen::kCreate);
+  if (handle < 0) return false;
+  const auto n = static_cast<int32_t>(bytes.size());
+  bool ok = dos.write(handle, bytes.data(), n) == n;
+  ok = ok && dos.flush(handle);
+  return dos.close(handle) && ok;
+}
+
+bool dos_copy_file(Dos& dos, const std::string& from, const std::string& to) {
+  std::string bytes;
+  if (!dos_read_file(dos, from, bytes)) return false;
+  if (dos_write_file(dos, to, bytes)) return true;
+  // Keep the critical error of the failed write for the caller's message.
+  const int code = dos.critical_error();
+  dos.remove(to);
+  dos.set_critical_error(code);
+  return false;
+}
+
 }  // namespace orvika

@@ -14,9 +14,9 @@
 namespace orvika {
 
 enum class DosOpen {
-  kRead,           // existing file, read only
-  kReadWrite,      // existing file, read and write
-  kCreate,         // create or truncate, read and write
+  kRead,             // existing file, read only
+  kReadWrite,        // existing file, read and write
+  kCreate,           // create or truncate, read and write
   kReadWriteCreate,  // read and write, created when missing, never truncated
 };
 
@@ -57,7 +57,7 @@ class Dos {
 
   // Files. Handles are 5 or more; -1 is failure.
   virtual int open(const std::string& path, DosOpen mode) = 0;
-  virtual int32_t read(int handle, void* buf, int32_t n) = 0;   // -1 on error
+  virtual int32_t read(int handle, void* buf, int32_t n) = 0;         // -1 on error
   virtual int32_t write(int handle, const void* buf, int32_t n) = 0;  // short when full
   virtual int64_t seek(int handle, int64_t offset, DosSeek whence) = 0;
   virtual bool flush(int handle) = 0;  // to the disk itself
@@ -91,5 +91,13 @@ class Dos {
 // Reads a whole file through the service; false when it cannot be opened or
 // read.
 bool dos_read_file(Dos& dos, const std::string& path, std::string& out);
+
+// Creates (replaces) the file at path with the bytes, flushed to the disk
+// and closed; false when any step failed (the file may then be partial).
+bool dos_write_file(Dos& dos, const std::string& path, const std::string& bytes);
+
+// Makes to a complete copy of from, leaving from as it is; false when it
+// could not (a partial copy is deleted).
+bool dos_copy_file(Dos& dos, const std::string& from, const std::string& to);
 
 }  // namespace orvika

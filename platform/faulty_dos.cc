@@ -27,6 +27,10 @@ void FaultyDos::set_write_protected(char letter, bool on) {
 
 void FaultyDos::set_disk_full_after(int64_t bytes) { room_ = bytes; }
 void FaultyDos::fail_write_number(int n) { writes_to_failure_ = std::max(n, 0); }
+void FaultyDos::fail_rename_number(int n, bool and_later) {
+  renames_to_failure_ = std::max(n, 0);
+  renames_stay_failed_ = and_later;
+}
 void FaultyDos::set_free_space(char letter, int64_t bytes) { free_space_[upper(letter)] = bytes; }
 void FaultyDos::set_capacity(char letter, int64_t bytes) { capacity_[upper(letter)] = bytes; }
 void FaultyDos::set_largest_free_paragraphs(uint32_t paragraphs) { largest_free_ = paragraphs; }
@@ -111,6 +115,7 @@ int32_t FaultyDos::read(int handle, void* buf, int32_t n) {
 }
 
 int32_t FaultyDos::write(int handle, const void* buf, int32_t n) {
+  ++writes_seen_;
   auto it = handle_drive_.find(handle);
   if (it != handle_drive_.end() && !writable(it->second)) return -1;
   if (writes_to_failure_ > 0 && --writes_to_failure_ == 0) {
@@ -140,13 +145,25 @@ bool FaultyDos::close(int handle) {
   return forward([&] { return inner_.close(handle); });
 }
 
+bool FaultyDos::rename_allowed() {
+  ++renames_seen_;
+  if (renames_to_failure_ == 0) return true;
+  if (renames_to_failure_ > 1) {
+    --renames_to_failure_;
+    return true;
+  }
+  if (!renames_stay_failed_) renames_to_failure_ = 0;
+  critical_error_ = kCritGeneral;
+  return false;
+}
+
 bool FaultyDos::rename(const std::string& from, const std::string& to) {
-  if (!writable(drive_of(from)) || !writable(drive_of(to))) return false;
+  if (!rename_allowed() || !writable(drive_of(from)) || !writable(drive_of(to))) return false;
   return forward([&] { return inner_.rename(from, to); });
 }
 
 bool FaultyDos::replace(const std::string& from, const std::string& to) {
-  if (!writable(drive_of(from)) || !writable(drive_of(to))) return false;
+  if (!rename_allowed() || !writable(drive_of(from)) || !writable(drive_of(to))) return false;
   return forward([&] { return inner_.replace(from, to); });
 }
 

@@ -1,6 +1,7 @@
 // A Dos that forwards every call to another one and can be told to fail the
 // way a real disk does: a drive not ready, a write-protected disk, a disk
-// that fills up, one failing write, chosen free space, capacity and memory.
+// that fills up, one failing write or rename, chosen free space, capacity
+// and memory.
 // For tests.
 //
 // The critical-error code of the wrapped Dos follows this one's: it is set
@@ -34,6 +35,14 @@ class FaultyDos : public Dos {
   // The n-th write call from now (1 = the next) writes nothing and returns
   // -1 with kCritGeneral. 0: no failing write.
   void fail_write_number(int n);
+  // The same for the n-th rename or replace call from now: it changes
+  // nothing and fails with kCritGeneral; with and_later every later one
+  // fails too, as on a disk that has gone. 0: none fails.
+  void fail_rename_number(int n, bool and_later = false);
+  // Write calls and rename or replace calls so far, failed ones included:
+  // what a test counts to fail each one of an operation in turn.
+  int writes_seen() const { return writes_seen_; }
+  int renames_seen() const { return renames_seen_; }
   void set_free_space(char letter, int64_t bytes);
   void set_capacity(char letter, int64_t bytes);
   void set_largest_free_paragraphs(uint32_t paragraphs);
@@ -67,6 +76,9 @@ class FaultyDos : public Dos {
   bool ready(char letter);
   // False (with the code set) when the drive is not ready or write-protected.
   bool writable(char letter);
+  // Counts a rename or replace; false (with the code set) when it is the
+  // one chosen to fail.
+  bool rename_allowed();
   template <typename F>
   auto forward(F call) {
     inner_.set_critical_error(critical_error_);
@@ -80,6 +92,10 @@ class FaultyDos : public Dos {
   std::set<char> write_protected_;
   int64_t room_ = -1;
   int writes_to_failure_ = 0;
+  int renames_to_failure_ = 0;
+  bool renames_stay_failed_ = false;
+  int writes_seen_ = 0;
+  int renames_seen_ = 0;
   std::map<char, int64_t> free_space_;
   std::map<char, int64_t> capacity_;
   std::optional<uint32_t> largest_free_;

@@ -88,6 +88,35 @@ TEST_P(FaultyDosTest, ChosenWriteFails) {
   EXPECT_EQ(get("TEMP!.S90"), "abef");
 }
 
+TEST_P(FaultyDosTest, ChosenRenameFailsAndCallsAreCounted) {
+  put("A.TXT", "a");
+  put("B.TXT", "b");
+  const int writes = dos_->writes_seen();
+  dos_->fail_rename_number(2);
+  EXPECT_TRUE(dos_->rename("C:\\A.TXT", "C:\\C.TXT"));
+  EXPECT_FALSE(dos_->replace("C:\\B.TXT", "C:\\C.TXT"));
+  EXPECT_EQ(dos_->critical_error(), kCritGeneral);
+  EXPECT_EQ(get("C.TXT"), "a");
+  EXPECT_EQ(get("B.TXT"), "b");
+  dos_->set_critical_error(kNoCriticalError);
+  EXPECT_TRUE(dos_->replace("C:\\B.TXT", "C:\\C.TXT"));
+  EXPECT_EQ(get("C.TXT"), "b");
+  EXPECT_EQ(dos_->renames_seen(), 3);
+  dos_->fail_rename_number(1, true);
+  EXPECT_FALSE(dos_->rename("C:\\C.TXT", "C:\\E.TXT"));
+  EXPECT_FALSE(dos_->rename("C:\\C.TXT", "C:\\E.TXT"));
+  dos_->fail_rename_number(0);
+  EXPECT_TRUE(dos_->rename("C:\\C.TXT", "C:\\E.TXT"));
+  dos_->set_critical_error(kNoCriticalError);
+
+  dos_->fail_write_number(1);
+  const int h = dos_->open("C:\\D.TXT", DosOpen::kCreate);
+  EXPECT_EQ(dos_->write(h, "x", 1), -1);
+  EXPECT_EQ(dos_->write(h, "y", 1), 1);
+  dos_->close(h);
+  EXPECT_EQ(dos_->writes_seen(), writes + 2);
+}
+
 TEST_P(FaultyDosTest, NotReadyDriveFailsEveryCall) {
   int h = dos_->open("OLD.R90", DosOpen::kRead);
   ASSERT_GE(h, 5);
