@@ -41,10 +41,10 @@ Driver::Driver(Forms& forms, InstanceStore& store, ReturnState& ret, Options& op
   calc_.set_switcher([this](int i) { context_switch(i); });
 }
 
-void Driver::context_switch(int instance) {
+bool Driver::context_switch(int instance) {
   const InstanceRecord& r = ret_.instances.table[instance];
   forms_.select_form_type(r.form_type);
-  store_.make_instance_current(r.form_type, instance);
+  return store_.make_instance_current(r.form_type, instance) == 1;
 }
 
 void Driver::compute_instance(int instance) {
@@ -77,8 +77,8 @@ void Driver::recalculate_chain(int instance) {
   int i = instance;
   for (int steps = 0; steps <= kMaxInstances; ++steps) {
     if (i < 0 || i >= kMaxInstances || in.table[i].form_type == 0) break;
-    context_switch(i);
-    compute_instance(i);
+    // A copy that did not come into memory is not computed from another's values.
+    if (context_switch(i)) compute_instance(i);
     const InstanceRecord& r = in.table[i];
     if (is_main_type(r.form_type)) break;
     i = is_main_type(r.parent_type) || r.parent_type == 0
@@ -103,13 +103,11 @@ void Driver::recalculate_all() {
   int last = ret_.instances.highest;
   for (int i = last; i >= 0; --i) {
     if (ret_.instances.table[i].form_type == 0) continue;
-    context_switch(i);
-    compute_instance(i);
+    if (context_switch(i)) compute_instance(i);
   }
   for (int i = 1; i <= last; ++i) {
     if (ret_.instances.table[i].form_type == 0) continue;
-    context_switch(i);
-    compute_instance(i);
+    if (context_switch(i)) compute_instance(i);
   }
   video.set_attr(colors.background);
   video.clear_rect(0, 24, 1, 24, 54);

@@ -27,8 +27,9 @@ class Driver {
   void show_tax_summary();
 
   void compute_instance(int instance);
-  // Selects the instance's type and makes the instance its current copy.
-  void context_switch(int instance);
+  // Selects the instance's type and makes the instance its current copy;
+  // false when the copy could not be brought into memory (message 19).
+  bool context_switch(int instance);
 
   Calc& calc() { return calc_; }
   // How many times each form type's computation ran (for tests).

@@ -110,7 +110,8 @@ void Activation::run() {
   if (t_ <= 0 || t_ >= kFormTypes || !forms_.load_screen(t_)) return;
   ui_.keybar.draw();
   if (forms_.type(t_).held == 0 && !is_main_type(t_)) s_.store.clear_form_values(t_);
-  s_.store.make_instance_current(t_, instance_);
+  // Another copy that cannot be swapped out keeps the screen (message 19).
+  if (s_.store.make_instance_current(t_, instance_) != 1) return;
   prepare();
 
   page_ = 1;
@@ -169,8 +170,8 @@ bool Activation::paint() {
   const Colors& colors = s_.options.colors;
   Video& video = ui_.video;
   s_.hooks.recalculate_chain(instance_);
-  if (!forms_.load_screen(t_)) return false;
-  forms_.select_form_type(t_);
+  // The recalculation visits other copies; this one must be back in memory.
+  if (!reload()) return false;
   const bool whole = redraw_ == Redraw::kPage;
   if (whole) {
     // What another screen left in the title area goes (the clock stays).
@@ -277,7 +278,7 @@ void Activation::resume(bool force) {
 
 bool Activation::reload() {
   if (!forms_.load_screen(t_)) return false;
-  s_.store.make_instance_current(t_, instance_);
+  if (s_.store.make_instance_current(t_, instance_) != 1) return false;
   forms_.select_form_type(t_);
   return true;
 }

@@ -362,16 +362,14 @@ void delete_instance(Session& s, int x) {
     if (table[x].first_chained == child) table[x].first_chained = table[child].next_sibling;
   }
 
-  if (forms.load_screen(t)) {
-    s.store.make_instance_current(t, x);
+  // Only x's own values go blank; another copy left held stays as it is.
+  if (forms.load_screen(t) && s.store.make_instance_current(t, x) == 1)
     s.store.clear_form_values(t);
-  }
 
   InstanceRecord& rec = table[x];
   const int p = parent_of(s, rec);
   const int pt = rec.parent_type;
-  if (p >= 0 && forms.load_screen(pt)) {
-    s.store.make_instance_current(pt, p);
+  if (p >= 0 && forms.load_screen(pt) && s.store.make_instance_current(pt, p) == 1) {
     forms.select_form_type(pt);
     zero_line(forms.values().view(pt), rec.parent_line);
     zero_line(forms.values().view(pt), rec.paired_line);
@@ -468,8 +466,9 @@ void compact_instance_table(Session& s) {
   for (int n = 1; n <= inst.highest; ++n) {
     const InstanceRecord& r = table[n];
     const int p = parent_of(s, r);
-    if (p < 0 || !s.forms.load_screen(r.parent_type)) continue;
-    s.store.make_instance_current(r.parent_type, p);
+    if (p < 0 || !s.forms.load_screen(r.parent_type) ||
+        s.store.make_instance_current(r.parent_type, p) != 1)
+      continue;
     uint8_t* flags = s.forms.type_flags(r.parent_type);
     set_flag(flags, r.parent_line, n);
     set_flag(flags, r.paired_line, n);

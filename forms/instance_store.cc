@@ -58,17 +58,17 @@ int InstanceStore::make_instance_current(int t, int i) {
   }
   if (h == i) return 1;
 
-  const int wrote = write_instance(h);
-  int got = 1;
+  // The held copy's values are only in memory until the work file has them:
+  // without that, or without the wanted copy's record, h stays held.
+  if (!write_instance(h)) return 0;
   if (ret_.instances.table[i].never_written()) {
     clear_form_values(t);
-  } else {
-    got = read_instance(i);
-    // Never leave another copy's values standing as this one's.
-    if (!got) clear_form_values(t);
+  } else if (!read_instance(i)) {
+    // A failed read changes nothing in memory, so the areas still hold h.
+    return 0;
   }
   ft.held = static_cast<uint8_t>(i);
-  return wrote && got ? 1 : 0;
+  return 1;
 }
 
 void InstanceStore::clear_form_values(int t) {
@@ -216,8 +216,9 @@ int InstanceStore::attach(int t, int depth) {
   }
 
   FormType& ft = forms_.type(t);
-  // The copy in memory goes to the work file before the new one takes its place.
-  if (ft.held != 0 && ft.max_copies > 1) write_instance(ft.held);
+  // The copy in memory goes to the work file before the new one takes its
+  // place; when it cannot, no new copy is made over it.
+  if (ft.held != 0 && ft.max_copies > 1 && !write_instance(ft.held)) return -1;
 
   inst.highest = n;
   ft.instances = static_cast<uint8_t>(ft.instances + 1);

@@ -26,7 +26,8 @@ class InstanceStore {
   InstanceStore(Forms& forms, Dos& dos, Options& options, ReturnState& ret, WorkFile& work,
                 std::function<void(int)> show_message);
 
-  // 1 on success, 0 after message 19. The held instance changes either way.
+  // 1 on success, 0 after message 19. On failure the held copy stays held
+  // with its values: none is thrown away and none is taken as blank.
   int make_instance_current(int t, int i);
   // Every field of t blank, every line flag 0.
   void clear_form_values(int t);
@@ -41,7 +42,8 @@ class InstanceStore {
   bool append_record(InstanceRecord& rec, std::span<const uint8_t> own,
                      std::span<const uint8_t> flags);
   // Adds an instance of t under the held instance of its default parent
-  // type; returns the new index, or -1 when the table is full.
+  // type; returns the new index, or -1 when the table is full or the held
+  // copy of t cannot go to the work file (message 19).
   int attach_automatically(int t);
 
   // 0 for the main form types; otherwise the first instance of t followed

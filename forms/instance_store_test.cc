@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <span>
@@ -292,24 +293,27 @@ TEST(InstanceStoreTest, DiskModeOneClosesAfterEveryTransfer) {
   EXPECT_EQ(lowest_free_handle(), HostDos::kFirstHandle);
   EXPECT_EQ(s.snapshot(w2::kFormType), copy1);
 
-  // Too little room on the work drive: every transfer fails, the held copy
-  // still changes.
+  // Too little room on the work drive: every transfer fails, and the held
+  // copy stays held.
   s.rig.dos->set_free_space('C', 19999);
   s.messages.clear();
   EXPECT_EQ(s.store->write_instance(one), 0);
   EXPECT_EQ(s.store->read_instance(one), 0);
   EXPECT_EQ(s.store->make_instance_current(w2::kFormType, two), 0);
-  EXPECT_EQ(s.forms().type(w2::kFormType).held, two);
-  EXPECT_EQ(s.messages, (std::vector<int>{kTempError, kTempError, kTempError, kTempError}));
+  EXPECT_EQ(s.forms().type(w2::kFormType).held, one);
+  EXPECT_EQ(s.snapshot(w2::kFormType), copy1);
+  EXPECT_EQ(s.messages, (std::vector<int>{kTempError, kTempError, kTempError}));
   EXPECT_EQ(lowest_free_handle(), HostDos::kFirstHandle);
 
   s.rig.dos->set_free_space('C', 20000);
   s.messages.clear();
+  EXPECT_EQ(s.store->make_instance_current(w2::kFormType, two), 1);
   EXPECT_EQ(s.store->make_instance_current(w2::kFormType, one), 1);
+  EXPECT_EQ(s.snapshot(w2::kFormType), copy1);
   EXPECT_TRUE(s.messages.empty());
 }
 
-TEST(InstanceStoreTest, FailedReadLeavesNoOtherCopysValues) {
+TEST(InstanceStoreTest, FailedReadKeepsTheHeldCopy) {
   StoreRig s;
   ASSERT_TRUE(s.ready);
   const int one = s.store->attach_automatically(w2::kFormType);
@@ -317,25 +321,60 @@ TEST(InstanceStoreTest, FailedReadLeavesNoOtherCopysValues) {
   const int two = s.store->attach_automatically(w2::kFormType);
   s.fill(w2::kFormType, 80);
   ASSERT_EQ(s.store->make_instance_current(w2::kFormType, one), 1);
-  // Copy 2's record is cut short.
+  const auto copy1 = s.snapshot(w2::kFormType);
+  // Copy 2's record is cut short: it is not taken for a blank copy, and
+  // copy 1 (written before the read) stays the one in memory.
   std::filesystem::resize_file(s.work_file(), kW2Record + 100);
   s.messages.clear();
   EXPECT_EQ(s.store->make_instance_current(w2::kFormType, two), 0);
   EXPECT_EQ(s.messages, std::vector<int>{kTempError});
-  EXPECT_EQ(s.unblank(w2::kFormType), "");
+  EXPECT_EQ(s.forms().type(w2::kFormType).held, one);
+  EXPECT_EQ(s.snapshot(w2::kFormType), copy1);
 }
 
-TEST(InstanceStoreTest, FailedWriteIsReportedEvenWhenReadWorks) {
-  StoreRig s;
-  ASSERT_TRUE(s.ready);
-  const int one = s.store->attach_automatically(w2::kFormType);
-  const int two = s.store->attach_automatically(w2::kFormType);
-  ASSERT_EQ(s.store->make_instance_current(w2::kFormType, one), 1);
-  s.messages.clear();
-  s.rig.dos->fail_write_number(1);
-  EXPECT_EQ(s.store->make_instance_current(w2::kFormType, two), 0);
-  EXPECT_EQ(s.forms().type(w2::kFormType).held, two);
-  EXPECT_EQ(s.messages, std::vector<int>{kTempError});
+// Each way the work file can fail while one copy gives way to another: the
+// switch does not happen, the held copy keeps its values in memory, and once
+// the disk is back both copies come back as they were.
+TEST(InstanceStoreTest, FailedSwitchKeepsEveryCopy) {
+  struct Case {
+    const char* what;
+    int disk_mode;
+    std::function<void(FaultyDos&, bool)> fault;
+  };
+  const Case cases[] = {
+      {"the write fails", 2, [](FaultyDos& d, bool on) { d.fail_write_number(on ? 1 : 0); }},
+      {"the disk is full", 2, [](FaultyDos& d, bool on) { d.set_disk_full_after(on ? 10 : -1); }},
+      {"mode 1, the drive is gone", 1, [](FaultyDos& d, bool on) { d.set_not_ready('C', on); }},
+      {"mode 1, write-protected", 1, [](FaultyDos& d, bool on) { d.set_write_protected('C', on); }},
+  };
+  for (const Case& c : cases) {
+    StoreRig s(c.disk_mode);
+    ASSERT_TRUE(s.ready) << c.what;
+    const int one = s.store->attach_automatically(w2::kFormType);
+    s.fill(w2::kFormType, 7);
+    const auto copy1 = s.snapshot(w2::kFormType);
+    const int two = s.store->attach_automatically(w2::kFormType);
+    s.fill(w2::kFormType, 70);
+    const auto copy2 = s.snapshot(w2::kFormType);
+
+    c.fault(*s.rig.dos, true);
+    s.messages.clear();
+    EXPECT_EQ(s.store->make_instance_current(w2::kFormType, one), 0) << c.what;
+    EXPECT_EQ(s.messages, std::vector<int>{kTempError}) << c.what;
+    EXPECT_EQ(s.forms().type(w2::kFormType).held, two) << c.what;
+    EXPECT_EQ(s.snapshot(w2::kFormType), copy2) << c.what;
+    // No new copy is made over the one that cannot be put away either.
+    c.fault(*s.rig.dos, true);
+    EXPECT_EQ(s.store->attach_automatically(w2::kFormType), -1) << c.what;
+    EXPECT_EQ(s.forms().type(w2::kFormType).instances, 2) << c.what;
+    EXPECT_EQ(s.snapshot(w2::kFormType), copy2) << c.what;
+
+    c.fault(*s.rig.dos, false);
+    EXPECT_EQ(s.store->make_instance_current(w2::kFormType, one), 1) << c.what;
+    EXPECT_EQ(s.snapshot(w2::kFormType), copy1) << c.what;
+    EXPECT_EQ(s.store->make_instance_current(w2::kFormType, two), 1) << c.what;
+    EXPECT_EQ(s.snapshot(w2::kFormType), copy2) << c.what;
+  }
 }
 
 TEST(InstanceStoreTest, AttachScheduleSEUnderForm1040) {
