@@ -102,8 +102,11 @@ DecodeResult decode_return(std::span<const uint8_t> bytes, const Forms& forms) {
     return result;
   };
 
+  bool summary_read = false;
   while (pos < bytes.size()) {
     const size_t start = pos;
+    // The copy summary block closes the file.
+    if (summary_read) return refuse(start, "records after the copy summary block");
     if (bytes.size() - pos < 2) return refuse(start, "record cut inside its length");
     const int rest = load_u16(bytes.data() + pos) - 2;
     pos += 2;
@@ -127,6 +130,7 @@ DecodeResult decode_return(std::span<const uint8_t> bytes, const Forms& forms) {
         return refuse(start, "short copy summary block");
       std::memcpy(image.summary.bytes.data(), bytes.data() + pos, kCopySummarySize);
       pos += kCopySummarySize;
+      summary_read = true;
     } else if (type == 'F') {
       if (rest < kFormRecordSize - 2 || image.instances.size() >= kMaxInstances)
         return refuse(start, "short form record or more than 100 instances");
@@ -184,6 +188,9 @@ DecodeResult decode_return(std::span<const uint8_t> bytes, const Forms& forms) {
   // A file without its main form, or whose flag bytes name instances it
   // does not hold, is no return.
   if (count == 0) return refuse(pos, "no main form");
+  // A file cut between two records reads as whole records: only the block
+  // that the writer puts last shows that nothing is missing.
+  if (!summary_read) return refuse(pos, "no copy summary block");
   if (max_link >= static_cast<int>(count)) return refuse(pos, "a line names a missing instance");
   // Every chain must stay inside the instances read.
   for (const InstanceImage& in : image.instances) {

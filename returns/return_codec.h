@@ -18,7 +18,8 @@
 // checks it refuses form types outside 1 to 51 or without a screen, more
 // than 100 instances, copy numbers beyond a form's copies, links and flag
 // bytes that name no instance of the file, lines past a form's last line,
-// values longer than their line and a short "S" block.
+// values longer than their line, a short "S" block, a file without its "S"
+// record (cut between records) and anything after it.
 #pragma once
 
 #include <array>

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -338,6 +337,9 @@ TEST_F(Damage, EveryDamageIsRefused) {
        }},
       {"short header", [&](std::string& b) { b[0] = 10, b.erase(10, 31); }},
       {"truncated S block", [&](std::string& b) { b.resize(b.size() - 1); }},
+      {"no S record", [&](std::string& b) { b.erase(s); }},
+      {"a record after the S block", [&](std::string& b) { b += b.substr(d, w2 - d); }},
+      {"a second S record", [&](std::string& b) { b += b.substr(s); }},
       {"101 instances",
        [&](std::string& b) {
          std::string f = b.substr(w2b, s - w2b);
@@ -354,25 +356,16 @@ TEST_F(Damage, EveryDamageIsRefused) {
   }
 }
 
-TEST_F(Damage, EveryTruncationEndsCleanly) {
-  // Only cuts after the last "F" record leave every link inside the file;
-  // a cut inside a record is damage, and so is a file without a main form.
-  size_t last_f = 0;
-  for (size_t at : starts)
-    if (good[at + 2] == 'F') last_f = at;
-  std::set<size_t> whole;
-  for (size_t at : starts)
-    if (at > last_f) whole.insert(at);
-  ASSERT_EQ(whole.size(), 2u);  // the W-2's line, the "S" record
-  const size_t s = *whole.rbegin();
-  for (size_t n = 0; n < good.size(); n += (n < s + 8 ? 1 : 97)) {
-    const int got = load(good.substr(0, n));
-    if (whole.count(n)) {
-      EXPECT_EQ(got, 1) << n;
-    } else {
-      EXPECT_EQ(got, 0) << n;
-    }
+TEST_F(Damage, EveryTruncationIsRefused) {
+  // A cut between two records reads as whole records; still only the whole
+  // file is a return, with or without its blank wages and tax.
+  ASSERT_EQ(starts.size(), 9u);
+  for (size_t n = 0; n < good.size(); n += (n < record_at(8) + 8 ? 1 : 97)) {
+    EXPECT_EQ(load(good.substr(0, n)), 0) << n;
+    EXPECT_THAT(r.rig.row(24), HasSubstr("Error loading tax return")) << n;
+    EXPECT_FALSE(r.ret().instances.return_in_memory()) << n;
   }
+  EXPECT_EQ(load(good), 1);
 }
 
 TEST_F(Damage, MissingFileIsADiskDriveError) {
