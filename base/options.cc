@@ -12,6 +12,7 @@ namespace orvika {
 namespace {
 
 constexpr char kOptionsFile[] = "ZEPTA.OPT";
+constexpr char kOptionsTemporary[] = "ZEPTA.OP$";  // the next options, until complete
 // A real options file is about a kilobyte; anything past this is not one.
 constexpr int32_t kMaxOptionsBytes = 64 * 1024;
 constexpr int64_t kSmallDisk = 2'000'000;
@@ -291,11 +292,19 @@ bool read_options_file(Options& o, Dos& dos) {
 }
 
 void write_options_file(const Options& o, Dos& dos) {
-  int handle = dos.open(kOptionsFile, DosOpen::kCreate);
-  if (handle < 0) return;
-  std::string bytes = format_options(o);
-  dos.write(handle, bytes.data(), static_cast<int32_t>(bytes.size()));
-  dos.close(handle);
+  // A file that cannot be written to (made read-only) is not replaced either.
+  const int existing = dos.open(kOptionsFile, DosOpen::kReadWrite);
+  if (existing >= 0) {
+    dos.close(existing);
+  } else if (dos.path_exists(kOptionsFile)) {
+    return;
+  }
+  // Complete in a file of its own first: a disk that fills up or fails
+  // leaves the previous options in place, never a cut or empty file.
+  if (dos_write_file(dos, kOptionsTemporary, format_options(o)) &&
+      dos.replace(kOptionsTemporary, kOptionsFile))
+    return;
+  dos.remove(kOptionsTemporary);
 }
 
 void update_adjustments(Options& o) {

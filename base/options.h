@@ -83,7 +83,9 @@ void derive_disk_mode(Options& o, Dos& dos);
 
 // ZEPTA.OPT in the current directory: read (true) or false when missing.
 bool read_options_file(Options& o, Dos& dos);
-// Creates ZEPTA.OPT; nothing is reported when it cannot be written.
+// Writes ZEPTA.OPT whole under another name, then puts it in place of the
+// old one in one step; nothing is reported when it cannot be written, and
+// the old file is then left as it was.
 void write_options_file(const Options& o, Dos& dos);
 
 }  // namespace orvika

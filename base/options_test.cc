@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/faulty_dos.h"
 #include "platform/memory_dos.h"
@@ -220,6 +222,56 @@ TEST(OptionsFileTest, FileReadAndWrittenThroughDos) {
   dos.set_read_only('C', true);
   write_options_file(defaults(), dos);
   EXPECT_EQ(dos.file_bytes("ZEPTA.OPT"), "kept");
+}
+
+// The file is replaced whole or not at all: with each write and each rename
+// of writing it failing in turn, and with the disk filling up at every size,
+// the previous options stay as they were and no temporary file is left.
+TEST(OptionsFileTest, AFailedWriteLeavesThePreviousFile) {
+  MemoryDos disk(100'000'000);
+  FaultyDos dos(disk);
+  Options old = defaults();
+  std::strcpy(old.prep_name, "PAT PREPARER");
+  std::strcpy(old.returns_dir, "C:\\RETURNS");
+  const std::string before = format_options(old);
+  Options changed = defaults();
+  std::strcpy(changed.prep_name, "SOMEONE ELSE");
+  const std::string after = format_options(changed);
+
+  ASSERT_TRUE(disk.put_file("ZEPTA.OPT", before));
+  const int writes = dos.writes_seen(), renames = dos.renames_seen();
+  write_options_file(changed, dos);
+  ASSERT_EQ(disk.file_bytes("ZEPTA.OPT"), after);
+  const int file_writes = dos.writes_seen() - writes, file_renames = dos.renames_seen() - renames;
+  ASSERT_GE(file_writes, 1);
+  ASSERT_GE(file_renames, 1);
+
+  struct Fault {
+    std::string what;
+    std::function<void(bool)> set;
+  };
+  std::vector<Fault> faults;
+  for (int n = 1; n <= file_writes; ++n)
+    faults.push_back(
+        {"write " + std::to_string(n), [&dos, n](bool on) { dos.fail_write_number(on ? n : 0); }});
+  for (int n = 1; n <= file_renames; ++n)
+    faults.push_back({"rename " + std::to_string(n),
+                      [&dos, n](bool on) { dos.fail_rename_number(on ? n : 0); }});
+  for (size_t room = 0; room < after.size(); room += 7)
+    faults.push_back({"full after " + std::to_string(room), [&dos, room](bool on) {
+                        dos.set_disk_full_after(on ? static_cast<int64_t>(room) : -1);
+                      }});
+  for (const Fault& f : faults) {
+    ASSERT_TRUE(disk.put_file("ZEPTA.OPT", before));
+    f.set(true);
+    write_options_file(changed, dos);
+    f.set(false);
+    EXPECT_EQ(disk.file_bytes("ZEPTA.OPT"), before) << f.what;
+    EXPECT_FALSE(disk.file_bytes("ZEPTA.OP$").has_value()) << f.what;
+    Options read = defaults();
+    EXPECT_TRUE(read_options_file(read, dos)) << f.what;
+    EXPECT_EQ(format_options(read), before) << f.what;
+  }
 }
 
 }  // namespace
