@@ -18,6 +18,9 @@ void clear_return_storage(Forms& forms, ReturnState& ret) {
                 f::Partnerships::kFormType})
     blank_copy_elements(ret.summary, t, forms.type(t).max_copies);
   ret.clear_name();
+  // No main form: until a new return or a load fills it there is no return
+  // in memory, never a table whose copies are gone.
+  ret.instances = Instances{};
 }
 
 void prepare_new_return(Forms& forms, InstanceStore& store, ReturnState& ret, int t) {

@@ -8,8 +8,9 @@
 
 namespace orvika {
 
-// No copies of any form; the per-copy results of the copy summary block
-// blank (the return-wide totals are refilled by the computation); no name.
+// No copies of any form and no return in memory (an empty instance table);
+// the per-copy results of the copy summary block blank (the return-wide
+// totals are refilled by the computation); no name.
 void clear_return_storage(Forms& forms, ReturnState& ret);
 
 // Instance 0 becomes main form t with blank values, the only instance.
