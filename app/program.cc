@@ -202,6 +202,8 @@ void Program::main_menu(char pretyped) {
       bar.draw();
       ui_.painter.paint_page(kSystem, kMenuPage, true);
       ui_.painter.paint_page(kSystem, kChoicePage, true);
+      // What the last choice did (a delete, a restore) stays in view.
+      ui_.messages.repeat_note();
     }
     int k;
     if (p == ' ') {

@@ -140,5 +140,58 @@ TEST(ProgramTest, NotEnoughWorkSpace) {
   EXPECT_THAT(rig.row(24), HasSubstr("Not enough temp work space"));
 }
 
+// A new return saved as SMITH from the editor (F2, the name, Go), then left.
+void save_new_return_as_smith(TestRig& rig) {
+  rig.terminal.keys({kAnyKey, '1', key::kEnter, key::F(2), key::kTab});
+  rig.terminal.type("SMITH");
+  rig.terminal.keys({key::F(2)});
+}
+
+TEST(ProgramTest, ASaveSaysSo) {
+  TestRig rig;
+  save_new_return_as_smith(rig);
+  rig.run_script();  // the script ends in the editor, after the save
+  EXPECT_THAT(rig.row(24), HasSubstr("Saved as SMITH"));
+  EXPECT_TRUE(std::filesystem::exists(rig.host_path("SMITH.R90")));
+}
+
+// A return file cut after its Form 1040 record: a header and one blank main
+// form, no copy summary block.
+std::string cut_return() {
+  std::string b = std::string("\x29\x00H", 3) + "SHARE   09:30" + std::string(25, ' ');
+  b += std::string("\x2b\x00F", 3);
+  b += std::string("\x01\x01\x00\x00\x00\x00   \x00\x00\x00", 12);
+  b += std::string(20, ' ') + std::string(1, '\0');
+  b += std::string("\xff\xff\xff\xff\xff\xff\xff", 7);
+  return b;
+}
+
+// A load that ends without a return, left in the picker or refused, leaves
+// none in memory: choice 5 says so, and no fragment can be saved over a file.
+TEST(ProgramTest, ALoadWithoutAReturnLeavesNoneInMemory) {
+  struct Case {
+    const char* what;
+    std::string bad;               // BAD.R90, listed before SMITH
+    std::vector<int> picker_keys;  // what is done in the picker
+  } cases[] = {
+      {"left with Esc", cut_return(), {key::kEsc}},
+      {"a damaged file", std::string("\x05\x00Fxx", 5), {'y', key::F(2)}},
+      {"a file cut between records", cut_return(), {'y', key::F(2)}},
+  };
+  for (const Case& c : cases) {
+    TestRig rig;
+    write_host_file(rig.host_path("BAD.R90"), c.bad);
+    save_new_return_as_smith(rig);
+    // Leave the saved return, try the load, then continue.
+    rig.terminal.keys({key::F(10), '2', key::kEnter});
+    for (int k : c.picker_keys) rig.terminal.keys({k});
+    rig.terminal.keys({'5', key::kEnter});
+    rig.run_script();
+    EXPECT_THAT(rig.row(24), HasSubstr("Must first load a tax return into memory")) << c.what;
+    EXPECT_FALSE(rig.program->instances().return_in_memory()) << c.what;
+    EXPECT_EQ(std::string(rig.program->return_state().name), "        ") << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace orvika

@@ -194,6 +194,8 @@ bool Activation::paint() {
   std::snprintf(number, sizeof number, "%2d", ft.pages % 100);
   video.write_text(24, 78, number);
   s_.hooks.show_tax_summary();
+  // A note of the command that ran (a save) outlasts the repaint.
+  ui_.messages.repeat_note();
   forms_.select_form_type(t_);
   redraw_ = Redraw::kNone;
   return true;

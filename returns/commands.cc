@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "base/messages.h"
 #include "form_fields.h"
@@ -23,6 +24,14 @@ constexpr int kRestoreHelpPage = 20;
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
+}
+
+// The name as its files spell it, without blanks.
+std::string compact(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (c != ' ') out += c;
+  return out;
 }
 
 std::string trim_right(std::string s) {
@@ -199,35 +208,26 @@ int ReturnCommands::save_procedure() {
   int result = 0;
   if (answer == '1' || answer == '2' || answer == 'N') {
     if (file_.write(tmp) == 1) {
-      // The new version is complete on the disk: the backup is taken from
-      // the previous one, then the new one takes the name in one step.
+      // The new version is complete on the disk. The backup is a copy of the
+      // previous one, which keeps the return's own name until the new one
+      // takes it in one step: whatever fails, that name holds a whole return.
       dos.set_critical_error(kNoCriticalError);
-      bool ok = !backup || dos.replace(r90, bak);
-      if (ok) {
-        ok = dos.replace(tmp, r90);
-        if (!ok && backup) {
-          // Put the previous version back; while that fails, the new
-          // version in the temporary file is the only complete one left.
-          if (!dos.replace(bak, r90)) {
-            s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? msg::kDiskError
-                                                                         : msg::kCantWriteReturn);
-            if (loaded != 0 && forms.load_screen(loaded))
-              s_.store.make_instance_current(loaded, held);
-            return 0;
-          }
-        }
-      }
-      if (ok) {
-        result = 1;
-      } else {
+      if (backup && !dos_copy_file(dos, r90, bak)) {
+        s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? msg::kDiskError
+                                                                     : msg::kDisketteError);
+      } else if (!dos.replace(tmp, r90)) {
         s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? msg::kDiskError
                                                                      : msg::kCantWriteReturn);
+      } else {
+        result = 1;
       }
     }
-    if (result == 0) dos.remove(tmp);
   }
+  // No temporary file stays behind, nor one left by an interrupted save.
+  dos.remove(tmp);
 
   if (loaded != 0 && forms.load_screen(loaded)) s_.store.make_instance_current(loaded, held);
+  if (result == 1) s_.ui.messages.note("Saved as " + compact(name));
   return result;
 }
 
@@ -239,27 +239,39 @@ int ReturnCommands::load_command() {
   for (int i = 0; i < dir_.count() && chosen < 0; ++i)
     if (marks_[i] == 'Y') chosen = i;
   if (chosen < 0) return 27;
+  s_.ui.messages.show(msg::kLoading);
+  if (file_.read(dir_.path(chosen, ".R90")) != 1) return 27;
+  // The name goes with the return that was read, so that no save can put
+  // anything else under it.
   std::memset(s_.ret.name, ' ', 8);
   const char* n = dir_.entry(chosen).name;
   std::memcpy(s_.ret.name, n, strnlen(n, 8));
   s_.ret.name[8] = 0;
-  s_.ui.messages.show(msg::kLoading);
-  return file_.read(dir_.path(chosen, ".R90")) == 1 ? 1 : 27;
+  return 1;
 }
 
 int ReturnCommands::delete_command() {
   const int r = picker_.run(".R90", kDeleteHelpPage, "Dd_ ", marks_);
   s_.ret.directory_stale = true;
   if (r != 1) return r;
+  Dos& dos = s_.ui.dos;
   bool asked = false;
+  std::vector<std::string> done;
+  bool failed = false;
   for (int i = 0; i < dir_.count(); ++i) {
     if (marks_[i] != 'D') continue;
     if (!asked) {
       if (!yes_no_prompt(s_.ui, "Press Y to confirm delete of tax files ==>")) break;
       asked = true;
     }
-    s_.ui.dos.remove(dir_.path(i, ".R90"));
+    dos.set_critical_error(kNoCriticalError);
+    if (dos.remove(dir_.path(i, ".R90"))) {
+      done.push_back(dir_.entry(i).name);
+    } else {
+      failed = true;
+    }
   }
+  report(done, failed, "Deleted");
   return r;
 }
 
@@ -267,11 +279,33 @@ int ReturnCommands::restore_command() {
   const int r = picker_.run(".BAK", kRestoreHelpPage, "Rr_ ", marks_);
   s_.ret.directory_stale = true;
   if (r != 1) return r;
+  Dos& dos = s_.ui.dos;
+  std::vector<std::string> done;
+  bool failed = false;
   for (int i = 0; i < dir_.count(); ++i) {
+    if (marks_[i] != 'R') continue;
     // One step: the current version stays until its backup replaces it.
-    if (marks_[i] == 'R') s_.ui.dos.replace(dir_.path(i, ".BAK"), dir_.path(i, ".R90"));
+    dos.set_critical_error(kNoCriticalError);
+    if (dos.replace(dir_.path(i, ".BAK"), dir_.path(i, ".R90"))) {
+      done.push_back(dir_.entry(i).name);
+    } else {
+      failed = true;
+    }
   }
+  report(done, failed, "Restored");
   return r;
+}
+
+void ReturnCommands::report(const std::vector<std::string>& done, bool failed,
+                            const std::string& verb) {
+  if (failed) {
+    // As a save that cannot write: the disk's message, held for the user.
+    s_.ui.messages.show(msg::kDiskError);
+  } else if (done.size() == 1) {
+    s_.ui.messages.note(verb + " " + done.front());
+  } else if (done.size() > 1) {
+    s_.ui.messages.note(verb + " " + std::to_string(done.size()) + " tax returns");
+  }
 }
 
 }  // namespace orvika

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "returns/context.h"
 #include "returns/directory.h"
@@ -58,6 +59,9 @@ class ReturnCommands {
   // field held on Esc; backup is set only for '1' given with Enter.
   char existing_file_question(bool& backup);
   void bind_save_page(bool on);
+  // After a delete or restore: the disk error when any file failed,
+  // otherwise a note of what was done ("Deleted SMITH").
+  void report(const std::vector<std::string>& done, bool failed, const std::string& verb);
   std::string name_text() const;
 
   ReturnsContext& s_;

@@ -5,7 +5,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "returns/test_return_rig.h"
 
@@ -104,6 +106,134 @@ TEST_F(Commands, FailedSavesKeepThePreviousReturn) {
   ReturnFile reader(r.program().session());
   EXPECT_EQ(reader.read("C:\\SMITH.R90"), 1);
   EXPECT_EQ(r.at(0).text(f1040::kFirstName).substr(0, 5), "FIRST");
+}
+
+// Answer 1 with each write and each rename of the save failing in turn:
+// SMITH.R90 always holds a whole return (the old one until the save
+// succeeds), and no temporary file stays.
+TEST_F(Commands, EveryFailureOfABackedUpSaveLeavesAWholeReturn) {
+  ASSERT_EQ(save({}), 1);
+  const std::string old = file("SMITH.R90");
+  first_name("NEWER");
+  FaultyDos& dos = *r.rig.dos;
+  const int writes = dos.writes_seen(), renames = dos.renames_seen();
+  ASSERT_EQ(save({'1', key::kEnter}), 1);
+  const std::string newer = file("SMITH.R90");
+  ASSERT_NE(newer, old);
+  ASSERT_EQ(file("SMITH.BAK"), old);
+  const int save_writes = dos.writes_seen() - writes, save_renames = dos.renames_seen() - renames;
+  ASSERT_GE(save_writes, 2);  // the new version and the backup copy
+  ASSERT_GE(save_renames, 1);
+
+  struct Fault {
+    std::string what;
+    std::function<void()> arm;
+  };
+  std::vector<Fault> faults;
+  for (int n = 1; n <= save_writes; ++n)
+    faults.push_back({"write " + std::to_string(n), [&dos, n] { dos.fail_write_number(n); }});
+  for (int n = 1; n <= save_renames; ++n) {
+    faults.push_back({"rename " + std::to_string(n), [&dos, n] { dos.fail_rename_number(n); }});
+    // The disk goes at that rename: nothing can be put back afterwards.
+    faults.push_back(
+        {"renames from " + std::to_string(n), [&dos, n] { dos.fail_rename_number(n, true); }});
+  }
+  for (const Fault& f : faults) {
+    write_host_file(r.rig.host_path("SMITH.R90"), old);
+    std::filesystem::remove(r.rig.host_path("SMITH.BAK"));
+    f.arm();
+    EXPECT_EQ(save({'1', key::kEnter}), 0) << f.what;
+    dos.fail_write_number(0);
+    dos.fail_rename_number(0);
+    EXPECT_EQ(file("SMITH.R90"), old) << f.what;
+    const std::string bak = file("SMITH.BAK");
+    EXPECT_TRUE(bak.empty() || bak == old) << f.what;
+    EXPECT_FALSE(std::filesystem::exists(r.rig.host_path("SMITH.$$$"))) << f.what;
+    EXPECT_THAT(r.rig.row(24), HasSubstr("error")) << f.what;
+  }
+  EXPECT_EQ(save({'1', key::kEnter}), 1);
+  EXPECT_EQ(file("SMITH.R90"), newer);
+  EXPECT_EQ(file("SMITH.BAK"), old);
+  EXPECT_THAT(r.rig.row(24), HasSubstr("Saved as SMITH"));
+}
+
+TEST_F(Commands, AnInterruptedSavesTemporaryFileGoesWithTheNextSave) {
+  for (std::initializer_list<int> keys :
+       {std::initializer_list<int>{}, {'3', key::kEnter}, {'2', key::kEnter}}) {
+    write_host_file(r.rig.host_path("SMITH.$$$"), "half a return");
+    save(keys);
+    EXPECT_FALSE(std::filesystem::exists(r.rig.host_path("SMITH.$$$")));
+  }
+}
+
+// A copy whose values cannot be had from the work file is not saved as a
+// blank one: the save refuses and the saved return stays whole.
+TEST_F(Commands, SaveRefusesWhenACopyCannotBeReadBack) {
+  namespace w2 = fields::W2;
+  r.at(1).set_amount(w2::kWages, 111100);
+  const int second = r.add(w2::kFormType, 0, f1040::kTaxpayerWages);
+  r.at(second).set_amount(w2::kWages, 222200);
+  ASSERT_EQ(save({}), 1);
+  const std::string whole = file("SMITH.R90");
+  // The first copy's record in the work file is gone.
+  std::filesystem::resize_file(r.rig.host_path("TEMP!.S90"), 10);
+  EXPECT_EQ(save({'2', key::kEnter}), 0);
+  EXPECT_EQ(file("SMITH.R90"), whole);
+  EXPECT_THAT(r.rig.row(24), HasSubstr("Error loading tax return"));
+}
+
+// A switch of copies that cannot write the held one away does not happen,
+// so the save that follows holds both copies' values.
+TEST_F(Commands, AFailedSwitchLosesNoValuesOfTheSavedReturn) {
+  namespace w2 = fields::W2;
+  r.at(1).set_amount(w2::kWages, 111100);
+  const int second = r.add(w2::kFormType, 0, f1040::kTaxpayerWages);
+  r.at(second).set_amount(w2::kWages, 222200);
+  r.rig.dos->fail_write_number(1);
+  EXPECT_EQ(r.store().make_instance_current(w2::kFormType, 1), 0);
+  EXPECT_THAT(r.rig.row(24), HasSubstr("Error with temp storage file"));
+  ASSERT_EQ(save({}), 1);
+
+  r.program().clear_return_storage();
+  ReturnFile reader(r.program().session());
+  ASSERT_EQ(reader.read("C:\\SMITH.R90"), 1);
+  EXPECT_EQ(r.at(1).amount(w2::kWages), 111100);
+  EXPECT_EQ(r.at(second).amount(w2::kWages), 222200);
+}
+
+TEST_F(Commands, DeleteAndRestoreShowWhatTheyDidOrTheDiskError) {
+  for (const char* n : {"A1", "B1"}) {
+    name(n);
+    ASSERT_EQ(save({}), 1);
+    ASSERT_EQ(save({'1', key::kEnter}), 1);  // a backup too
+  }
+  r.program().options().prefs[1] = '2';  // by name
+  r.program().options().prefs[3] = 'N';  // no auto-advance
+  const std::string a1 = file("A1.R90");
+
+  // A disk that cannot be written: the message, and every file as it was.
+  r.rig.dos->set_write_protected('C', true);
+  r.rig.terminal.keys({'d', key::F(2), key::F(9)});
+  EXPECT_EQ(cmds.delete_command(), 1);
+  EXPECT_THAT(r.rig.row(24), HasSubstr("Disk drive error"));
+  r.rig.terminal.keys({'r', key::F(2)});
+  EXPECT_EQ(cmds.restore_command(), 1);
+  EXPECT_THAT(r.rig.row(24), HasSubstr("Disk drive error"));
+  r.rig.dos->set_write_protected('C', false);
+  EXPECT_EQ(file("A1.R90"), a1);
+  EXPECT_TRUE(std::filesystem::exists(r.rig.host_path("A1.BAK")));
+
+  // Done: a note, and no error pause.
+  r.rig.terminal.keys({'r', key::F(2)});
+  EXPECT_EQ(cmds.restore_command(), 1);
+  EXPECT_THAT(r.rig.row(24), HasSubstr("Restored A1"));
+  EXPECT_FALSE(std::filesystem::exists(r.rig.host_path("A1.BAK")));
+  r.rig.terminal.keys({'d', key::kDown, 'd', key::F(2), key::F(9)});
+  EXPECT_EQ(cmds.delete_command(), 1);
+  EXPECT_THAT(r.rig.row(24), HasSubstr("Deleted 2 tax returns"));
+  EXPECT_FALSE(std::filesystem::exists(r.rig.host_path("A1.R90")));
+  EXPECT_FALSE(std::filesystem::exists(r.rig.host_path("B1.R90")));
+  EXPECT_EQ(r.rig.terminal.keys_left(), 0u);
 }
 
 TEST_F(Commands, ReturnNamesStayInTheDirectory) {

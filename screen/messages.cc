@@ -3,6 +3,7 @@
 namespace orvika {
 
 void Messages::show(int n) {
+  note_.clear();
   const char* text = message_text(n);
   video_.set_attr(colors_.background);
   video_.clear_rect(0, 24, 1, 24, 53);
@@ -18,10 +19,26 @@ void Messages::show(int n) {
   shown_ = true;
 }
 
+void Messages::note(const std::string& text) {
+  note_ = text.substr(0, 50);
+  repeat_note();
+}
+
+void Messages::repeat_note() {
+  if (note_.empty()) return;
+  video_.set_attr(colors_.background);
+  video_.clear_rect(0, 24, 1, 24, 53);
+  video_.set_attr(static_cast<uint8_t>(colors_.status | 0x08));
+  video_.write_text(24, 3, note_);
+  video_.refresh();
+  shown_ = true;
+}
+
 void Messages::clear() {
   video_.set_attr(colors_.background);
   video_.clear_rect(0, 24, 1, 24, 53);
   shown_ = false;
+  note_.clear();
 }
 
 }  // namespace orvika
