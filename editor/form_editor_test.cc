@@ -359,6 +359,36 @@ formc::SourceFile protected_form() {
           "page 2\nfield - $ 12 at 3 4 protected\n"};
 }
 
+// A copy that would take the place of a held copy the work file cannot
+// take is not opened: the held copy stays, with its values, until the disk
+// is back.
+TEST(FormEditorTest, ACopyThatCannotComeInIsNotOpened) {
+  namespace w2 = fields::W2;
+  EditorRig e;
+  ASSERT_TRUE(e.start());
+  Program& p = *e.rig.program;
+  ASSERT_EQ(p.work_file_check('1'), 1);
+  p.prepare_new_return(f1040::kFormType);
+  const int one = p.store().attach_automatically(w2::kFormType);
+  e.view(w2::kFormType).set_amount(w2::kWages, 111100);
+  const int two = p.store().attach_automatically(w2::kFormType);
+  e.view(w2::kFormType).set_amount(w2::kWages, 222200);
+
+  e.rig.dos->set_disk_full_after(0);
+  e.rig.terminal.keys({key::kEsc});
+  ASSERT_TRUE(e.edit(one));
+  EXPECT_EQ(e.rig.terminal.keys_left(), 1u);  // the editor never took a key
+  EXPECT_THAT(e.rig.row(24), HasSubstr("Error with temp storage file"));
+  EXPECT_EQ(e.forms().type(w2::kFormType).held, two);
+  EXPECT_EQ(e.view(w2::kFormType).amount(w2::kWages), 222200);
+
+  e.rig.dos->set_disk_full_after(-1);
+  ASSERT_TRUE(e.edit(one));
+  EXPECT_EQ(e.rig.terminal.keys_left(), 0u);
+  EXPECT_EQ(e.forms().type(w2::kFormType).held, one);
+  EXPECT_EQ(e.view(w2::kFormType).amount(w2::kWages), 111100);
+}
+
 TEST(FormEditorTest, FormWithoutStoppingLinesDoesNotHang) {
   struct Case {
     const char* name;
