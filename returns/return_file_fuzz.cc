@@ -2,17 +2,23 @@
 // the way the program loads one, and checks that whatever was accepted is a
 // return the rest of the program can walk: the main form first, every link
 // and copy number inside the table; that it saves as the same return and
-// reads again. The codec on its own: an accepted image encodes to bytes that
-// decode to the same image, and a second round changes no byte.
+// reads again. Then it walks the return as a user would: the forms list is
+// built and shown page by page (parents, lines, descriptions), the whole
+// return is recalculated (links, chains, copies and every computation), and
+// the result saves and reads back as itself. The codec on its own: an
+// accepted image encodes to bytes that decode to the same image, and a
+// second round changes no byte.
 //
 // Seeds: main_only.r90 and two_w2.r90 were written by ReturnFile::write in
 // a test run over the real form data: a new Form 1040 return (the program's
 // prepare_new_return) with the name JOHN Q SMITH, filing status 1 and the
 // description "SMITH 1990", saved; then two W-2 copies attached under it
 // (attach_automatically), each with employer, wages and tax withheld, saved
-// again. no_summary.r90 is two_w2.r90 cut before its "S" record. Write them
+// again. no_summary.r90 is two_w2.r90 cut before its "S" record (refused:
+// the reader wants a whole file). Write them
 // again the same way when the form data moves a line they use.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +31,11 @@
 #include <utility>
 #include <vector>
 
+#include "compute/computations.h"
+#include "compute/driver.h"
+#include "editor/forms_list.h"
+#include "editor/session.h"
+#include "form_fields.h"
 #include "forms/value_store.h"
 #include "platform/fake_terminal.h"
 #include "platform/memory_dos.h"
@@ -140,5 +151,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   saved.time = again.image.time;  // the time of saving
   check(same_image(saved, again.image));
   check(file.read("C:\\G.R90") == 1);
+
+  // The forms list, every page of it, left with Esc.
+  check(forms.load_screen(fields::System::kFormType));
+  Hooks hooks;
+  InstanceList list;
+  Session session{context, work, hooks, list};
+  std::array<char, kMaxInstances> marks{};
+  dialog.set_allowed_letters("Yy_ ");
+  terminal.keys({key::kPgDn, key::kPgDn, key::kPgDn, key::kPgDn, key::kPgDn, key::kPgDn, key::kPgDn,
+                 key::kPgDn, key::kEsc});
+  check(list_screen(session, fields::System::kPagePrintListHelp, marks.data()) == key::kEsc);
+  check(list.last <= in.highest);
+
+  // A full recalculation; what it leaves saves and reads back unchanged.
+  Driver driver(forms, store, ret, options, ui.video);
+  register_computations(driver);
+  driver.recalculate_all();
+  const std::optional<ReturnImage> computed = file.capture();
+  check(computed.has_value());
+  check(file.write("C:\\G.R90") == 1);
+  check(file.read("C:\\G.R90") == 1);
+  const std::optional<ReturnImage> reread = file.capture();
+  check(reread.has_value());
+  ReturnImage before = *computed;
+  ReturnImage after = *reread;
+  before.time = after.time;
+  // Reading puts the copies in new places of the work file.
+  for (ReturnImage* walked : {&before, &after})
+    for (InstanceImage& i : walked->instances) i.record.work_pos_low = i.record.work_pos_high = 0;
+  check(same_image(before, after));
   return 0;
 }
