@@ -15,8 +15,8 @@
 // description "SMITH 1990", saved; then two W-2 copies attached under it
 // (attach_automatically), each with employer, wages and tax withheld, saved
 // again. no_summary.r90 is two_w2.r90 cut before its "S" record (refused:
-// the reader wants a whole file). Write them
-// again the same way when the form data moves a line they use.
+// the reader wants a whole file). Write them again the same way when the
+// form data moves a line they use.
 #include <algorithm>
 #include <array>
 #include <cstdint>
