@@ -421,8 +421,10 @@ void delete_instance(Session& s, int x) {
   }
 
   if (ft.instances > 0) ft.instances = static_cast<uint8_t>(ft.instances - 1);
-  if (forms.load_screen(t)) s.store.make_instance_current(t, ft.instances > 0 ? ft.first : 0);
+  // Gone before the next copy comes in: a deleted copy is not written away,
+  // and when the next one cannot be read no index of x stays held.
   rec.form_type = 0;
+  if (forms.load_screen(t)) s.store.make_instance_current(t, ft.instances > 0 ? ft.first : 0);
 }
 
 void compact_instance_table(Session& s) {

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <utility>
 
 #include "compute/summary_layout.h"
 #include "editor/support.h"
 #include "editor/test_chain_rig.h"
 #include "form_fields.h"
+#include "returns/return_file.h"
 
 namespace orvika {
 namespace {
@@ -274,6 +277,38 @@ TEST(FormsListTest, DeletingEveryCopyLeavesTheTypeEmpty) {
   EXPECT_EQ(main.amount(kStatementLine), 0);
   build_instance_list(r.c.session());
   EXPECT_EQ(r.c.session().list.last, 0);
+}
+
+// Deleting the held copy brings the next one in without writing the deleted
+// one away; when the next one cannot be read, nothing stays held and the
+// copies are left to the work file, never taken from the stale areas.
+TEST(FormsListTest, DeletingTheHeldCopyBringsTheNextOneIn) {
+  namespace w2 = fields::W2;
+  for (const bool readable : {true, false}) {
+    SmallReturn r;
+    ASSERT_TRUE(r.c.started);
+    Program& p = r.c.program();
+    for (const auto& [i, wages] : {std::pair{r.w2a, 100}, {r.w2b, 200}, {r.w2a, 100}}) {
+      ASSERT_EQ(p.store().make_instance_current(kW2, i), 1);
+      r.c.view(kW2).set_amount(w2::kWages, wages);
+    }
+    ASSERT_EQ(r.c.type(kW2).held, r.w2a);
+    if (!readable) std::filesystem::resize_file(r.c.rig.host_path("TEMP!.S90"), 0);
+    delete_instance(r.c.session(), r.w2a);
+    compact_instance_table(r.c.session());  // as the forms list does after deleting
+    EXPECT_EQ(r.c.type(kW2).instances, 1) << readable;
+    ReturnFile file(r.c.session());
+    if (readable) {
+      EXPECT_EQ(r.c.type(kW2).held, r.w2b - 1);  // one place up
+      EXPECT_EQ(r.c.view(kW2).amount(w2::kWages), 200);
+      EXPECT_TRUE(file.capture().has_value());
+    } else {
+      EXPECT_EQ(r.c.type(kW2).held, 0);
+      EXPECT_THAT(r.c.row(24), HasSubstr("Error with temp storage file"));
+      // The save refuses rather than write the deleted copy's blanks.
+      EXPECT_FALSE(file.capture().has_value());
+    }
+  }
 }
 
 TEST(FormsListTest, PagesOfFourteen) {

@@ -52,16 +52,26 @@ int InstanceStore::make_instance_current(int t, int i) {
     return 1;
   }
   const int h = ft.held;
-  if (h == 0) {
+  if (h == i) return 1;
+  const bool never_written = ret_.instances.table[i].never_written();
+  if (h == 0 || ret_.instances.table[h].form_type != t) {
+    // Nothing held that must be kept (none yet, or a copy deleted while
+    // held). A copy in the work file is read; one never written takes the
+    // areas: blank after a deleted copy, as they are when none was held
+    // (the editor clears those).
+    if (!never_written && !read_instance(i)) {
+      ft.held = 0;
+      return 0;
+    }
+    if (never_written && h != 0) clear_form_values(t);
     ft.held = static_cast<uint8_t>(i);
     return 1;
   }
-  if (h == i) return 1;
 
   // The held copy's values are only in memory until the work file has them:
   // without that, or without the wanted copy's record, h stays held.
   if (!write_instance(h)) return 0;
-  if (ret_.instances.table[i].never_written()) {
+  if (never_written) {
     clear_form_values(t);
   } else if (!read_instance(i)) {
     // A failed read changes nothing in memory, so the areas still hold h.

@@ -53,7 +53,9 @@ std::optional<ReturnImage> ReturnFile::capture() {
     const std::span<uint8_t> flags = store.flags(t).first(
         store.flags(t).empty() ? 0 : static_cast<size_t>(store.field_count(t)));
     const FormType& ft = forms.type(t);
-    if (is_main_type(t) || ft.max_copies <= 1 || ft.held == i || ft.held == 0) {
+    // With none held, a copy in the work file is read from there.
+    if (is_main_type(t) || ft.max_copies <= 1 || ft.held == i ||
+        (ft.held == 0 && in.record.never_written())) {
       in.own.assign(own.begin(), own.end());
       in.flags.assign(flags.begin(), flags.end());
     } else {
