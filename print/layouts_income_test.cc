@@ -1,0 +1,372 @@
+// The print layouts of Schedules A, B, C and F, printed from the real layout
+// files to the laser data file and read back page by page.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "form_fields.h"
+#include "print/print_run.h"
+#include "print/test_print_rig.h"
+
+namespace orvika {
+namespace {
+
+namespace m = fields::F1040;
+
+constexpr int kMainPages = 2;  // Form 1040 prints first, on two pages
+
+// A joint return: schedules of the spouse (owner "2") print her name and SSN.
+void name_return(Program& p) {
+  FormView f = p.forms().values().view(m::kFormType);
+  f.set_text(m::kFirstName, "JOHN Q");
+  f.set_text(m::kLastName, "SMITH");
+  f.set_text(m::kSsn, "123-45-6789");
+  f.set_text(m::kSpouseFirstName, "MARY");
+  f.set_text(m::kSpouseSsn, "987-65-4321");
+  f.set_ch(m::kFilingStatus, '2');
+  std::memcpy(p.return_state().name, "LAYOUTS ", 9);
+}
+
+// Prints the return with the schedules in `mode` (Form 1040 in mode 1) to the
+// laser data file; its pages, split at the form feeds.
+std::vector<std::string> print_pages(PrintRig& t, char mode) {
+  Program& p = *t.rig.program;
+  Options& o = p.options();
+  o.print_flags[1] = '1';
+  o.print_flags[4] = mode;
+  o.print_flags[9] = 'Y';   // to the laser data file
+  o.print_flags[10] = 'N';  // not the laser-forms data
+  o.print_flags[11] = '1';
+  o.print_flags[12] = 'Y';
+  PrintRun r(p.session(), nullptr);
+  EXPECT_EQ(r.print_return(), 1);
+  const std::string out = host_file(t.rig, "LAYOUTS.LDT");
+  std::vector<std::string> pages;
+  size_t start = 0;
+  for (size_t ff = out.find('\f'); ff != std::string::npos; ff = out.find('\f', start)) {
+    pages.push_back(out.substr(start, ff - start));
+    start = ff + 1;
+  }
+  return pages;
+}
+
+std::vector<std::string> lines_of(const std::string& page) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t nl = page.find('\n'); nl != std::string::npos; nl = page.find('\n', start)) {
+    std::string line = page.substr(start, nl - start);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    lines.push_back(line);
+    start = nl + 1;
+  }
+  return lines;
+}
+
+bool has(const std::string& page, const std::string& text) {
+  return page.find(text) != std::string::npos;
+}
+
+// A distinct amount per field, printed as NN,NNN.NN: no one is part of another.
+int32_t amount_for(int f) { return 1000000 + 10101 * f; }
+std::string amount_text(int f) {
+  const int32_t v = amount_for(f);
+  std::string whole = std::to_string(v / 100);
+  whole.insert(whole.size() - 3, ",");
+  const int cents = v % 100;
+  return whole + "." + (cents < 10 ? "0" : "") + std::to_string(cents);
+}
+// A distinct text per field that fits its width (at least 3).
+std::string text_for(int f, int width) {
+  return (width < 4 ? "W" : "Q1") + std::string(f < 10 ? "0" : "") + std::to_string(f);
+}
+
+// A check box or answer set to a value, and the text its line then shows.
+struct Mark {
+  int field;
+  char value;
+  const char* line;  // a label of the line in mode 1
+  const char* want;  // what that line carries
+};
+
+struct FormCase {
+  int type;
+  std::span<const FieldSpec> fields;
+  int pages;
+  const char* title;               // on the first page in modes 1 and 4
+  const char* label;               // a label that mode 2 leaves out
+  std::vector<int> printed_apart;  // amounts and texts tested by their own tests
+  std::vector<int> second_page;    // fields printed on page 2 (the rest on page 1)
+  const char* name;                // the proprietor's name and SSN
+  const char* ssn;
+  std::vector<Mark> marks;
+};
+
+TEST(PrintIncomeLayoutsTest, EveryLineOfEachScheduleInEveryMode) {
+  namespace a = fields::SchA;
+  namespace b = fields::SchB;
+  namespace c = fields::SchC;
+  namespace f = fields::SchF;
+  auto range = [](int from, int to) {
+    std::vector<int> v;
+    for (int k = from; k <= to; ++k) v.push_back(k);
+    return v;
+  };
+  const FormCase cases[] = {
+      {a::kFormType,
+       a::kFields,
+       1,
+       "Schedule A - Itemized Deductions",
+       "Medical and dental expenses",
+       // Line 21's entries go through the named values (three entries make a
+       // statement); the sum of lines 5 and 6 is no line of the form.
+       {a::kOtherExpense1Description, a::kOtherExpense1, a::kOtherExpense2Description,
+        a::kOtherExpense2, a::kOtherExpense3Description, a::kOtherExpense3, a::kTaxesSubtotal},
+       {},
+       "JOHN Q & MARY SMITH",
+       "123-45-6789",
+       {}},
+      {b::kFormType,
+       b::kFields,
+       1,
+       "Schedule B - Interest and Dividend Income",
+       "Add the amounts on line 1",
+       {},
+       {},
+       "JOHN Q & MARY SMITH",
+       "123-45-6789",
+       {{b::kForeignAccount, 'Y', "other financial account)?", "[X]  [ ]"},
+        {b::kForeignTrust, 'N', "3520-A", "[ ]  [X]"}}},
+      {c::kFormType,
+       c::kFields,
+       2,
+       "Profit or Loss From Business",
+       "Gross receipts or sales",
+       // With an allowable loss line 29 prints it in place of the net profit.
+       {c::kNetProfit},
+       range(c::kBeginningInventory, c::kEndingInventory),
+       "MARY SMITH",
+       "987-65-4321",
+       {{c::kAccountingMethod, '2', "Method of accounting", "(2) [X] Accrual"},
+        {c::kInventoryMethod, '4', "Lower of cost", "(4) [X] Does not apply"},
+        {c::kInventoryChange, 'N', "valuations of the inventory", "[ ]  [X]"},
+        {c::kHomeOffice, 'Y', "office in your home", "[X]  [ ]"},
+        {c::kMaterialParticipation, 'Y', "materially participate", "[X]  [ ]"},
+        {c::kStartedIn1990, 'X', "started or acquired", "[X]"},
+        {c::kStatutoryEmployee, 'X', "check here", "[X]"},
+        {c::kSomeNotAtRisk, 'X', "30b", "30b [X]"}}},
+      {f::kFormType,
+       f::kFields,
+       2,
+       "Profit or Loss From Farming",
+       "bought for resale",
+       {f::kNetProfit},
+       range(f::kAccrualSales, f::kAccrualGrossIncome),
+       "MARY SMITH",
+       "987-65-4321",
+       {{f::kAccountingMethod, '2', "Accounting method", "[ ] Cash  [X] Accrual"},
+        {f::kCccElection, 'Y', "CCC loans as income", "[X]  [ ]"},
+        {f::kCropDeferral, 'X', "defer to 1991", "[X]"},
+        {f::kAllAtRisk, 'X', "37a", "37a [X]"}}},
+  };
+  for (const FormCase& fc : cases) {
+    for (const char mode : {'1', '2', '4'}) {
+      SCOPED_TRACE(std::string(fields::kSchema[fc.type].name) + " mode " + mode);
+      PrintRig t;
+      ASSERT_TRUE(t.started);
+      Program& p = *t.rig.program;
+      name_return(p);
+      ASSERT_GT(t.add(fc.type), 0);
+      FormView v = p.forms().values().view(fc.type);
+      v.set_ch(0, '2');  // the owner of a per-person schedule
+      for (int k = 0; k < static_cast<int>(fc.fields.size()); ++k) {
+        const uint8_t kind = fc.fields[static_cast<size_t>(k)].kind;
+        if (std::ranges::count(fc.printed_apart, k) != 0) continue;
+        if (kind == kKindDollar) v.set_amount(k, amount_for(k));
+        if (kind == kKindA) v.set_text(k, text_for(k, fc.fields[static_cast<size_t>(k)].width));
+      }
+      for (const Mark& mk : fc.marks) v.set_ch(mk.field, mk.value);
+
+      const std::vector<std::string> pages = print_pages(t, mode);
+      ASSERT_EQ(pages.size(), static_cast<size_t>(kMainPages + fc.pages));
+      auto page = [&](int n) { return pages[static_cast<size_t>(kMainPages + n - 1)]; };
+      for (int k = 0; k < static_cast<int>(fc.fields.size()); ++k) {
+        const uint8_t kind = fc.fields[static_cast<size_t>(k)].kind;
+        if (kind != kKindDollar && kind != kKindA) continue;
+        if (std::ranges::count(fc.printed_apart, k) != 0) continue;
+        const int on = std::ranges::count(fc.second_page, k) != 0 ? 2 : 1;
+        const std::string want = kind == kKindDollar
+                                     ? amount_text(k)
+                                     : text_for(k, fc.fields[static_cast<size_t>(k)].width);
+        EXPECT_TRUE(has(page(on), want))
+            << fc.fields[static_cast<size_t>(k)].name << " " << want << " on page " << on;
+      }
+      EXPECT_TRUE(has(page(1), fc.name));
+      EXPECT_TRUE(has(page(1), fc.ssn));
+      if (mode == '2') {
+        EXPECT_FALSE(has(page(1), fc.label));
+        EXPECT_FALSE(has(page(1), "1990"));
+      } else {
+        EXPECT_TRUE(has(page(1), fc.title));
+        EXPECT_TRUE(has(page(1), fc.label));
+      }
+      if (mode == '4') continue;  // tabs go out as carriage returns and blanks
+      for (const Mark& mk : fc.marks) {
+        if (mode == '2') continue;
+        bool found = false;
+        for (const std::string& l : lines_of(page(1)))
+          if (has(l, mk.line)) found = found || has(l, mk.want);
+        EXPECT_TRUE(found) << fc.fields[static_cast<size_t>(mk.field)].name;
+      }
+      for (int n = 1; n <= fc.pages; ++n) {
+        const std::vector<std::string> lines = lines_of(page(n));
+        EXPECT_LE(lines.size(), 66u) << "page " << n;
+        for (const std::string& l : lines) EXPECT_LE(l.size(), 80u) << l;
+      }
+    }
+  }
+}
+
+// The line of a page that holds `label`, or "" when none does.
+std::string line_with(const std::string& page, const std::string& label) {
+  for (const std::string& l : lines_of(page))
+    if (has(l, label)) return l;
+  return "";
+}
+
+// Every Schedule C copy prints its own two pages: its copy number, its
+// owner's name and SSN, its business and, on line 29, its profit or, with an
+// allowable loss, that loss.
+TEST(PrintIncomeLayoutsTest, EachScheduleCCopyPrintsItsOwnPages) {
+  namespace c = fields::SchC;
+  struct Copy {
+    char owner;
+    const char* business;
+    int32_t profit;
+    int32_t allowable;
+    const char* name;
+    const char* ssn;
+    const char* line_29;
+    const char* not_printed;  // the net loss that the allowable loss stands for
+  } const copies[] = {
+      {'1', "ACME TOOLS", 1234567, 0, "JOHN Q SMITH", "123-45-6789", "12,345.67", nullptr},
+      {'2', "BRAVO BAKERY", -500000, -200000, "MARY SMITH", "987-65-4321", "-2,000.00",
+       "-5,000.00"},
+  };
+  PrintRig t;
+  ASSERT_TRUE(t.started);
+  Program& p = *t.rig.program;
+  name_return(p);
+  for (const Copy& cp : copies) {
+    ASSERT_GT(t.add(c::kFormType), 0);
+    FormView v = p.forms().values().view(c::kFormType);
+    v.set_ch(c::kOwner, cp.owner);
+    v.set_text(c::kBusinessName, cp.business);
+    v.set_amount(c::kNetProfit, cp.profit);
+    v.set_amount(c::kAllowableLoss, cp.allowable);
+  }
+  const std::vector<std::string> pages = print_pages(t, '1');
+  ASSERT_EQ(pages.size(), static_cast<size_t>(kMainPages + 4));
+  for (size_t k = 0; k < std::size(copies); ++k) {
+    const Copy& cp = copies[k];
+    SCOPED_TRACE(cp.business);
+    const std::string& one = pages[kMainPages + 2 * k];
+    const std::string& two = pages[kMainPages + 2 * k + 1];
+    const std::string number = "( " + std::to_string(k + 1) + ")";
+    EXPECT_TRUE(has(one, "SCHEDULE C " + number));
+    EXPECT_TRUE(has(one, "Copy " + number + " attached to Form 1040, LINE 12"));
+    EXPECT_TRUE(has(two, "Schedule C (Form 1040) 1990 " + number));
+    for (const std::string* page : {&one, &two}) {
+      EXPECT_TRUE(has(*page, cp.name));
+      EXPECT_TRUE(has(*page, cp.ssn));
+    }
+    EXPECT_TRUE(has(one, cp.business));
+    EXPECT_FALSE(has(one, copies[1 - k].business));
+    EXPECT_TRUE(has(line_with(one, "If a loss, go on to 30"), cp.line_29));
+    if (cp.not_printed != nullptr) {
+      EXPECT_FALSE(has(one, cp.not_printed));
+    }
+  }
+}
+
+// Rows that print only as their entries call for them: Schedule A line 21's
+// two rows for three entries, and Schedule B's subtotal rows.
+TEST(PrintIncomeLayoutsTest, RowsThatFollowTheirEntries) {
+  namespace a = fields::SchA;
+  namespace b = fields::SchB;
+  struct Entry {
+    int field;
+    int32_t amount;
+    int text_field;  // its payer or description, -1 for none
+    const char* text;
+  };
+  struct Case {
+    const char* what;
+    int type;
+    std::vector<Entry> entries;
+    // A line holding the first text holds the second.
+    std::vector<std::pair<const char*, const char*>> rows;
+    std::vector<const char*> absent;
+  } const cases[] = {
+      {"line 21, entries 1 and 3",
+       a::kFormType,
+       {{a::kOtherExpense1, 11111, a::kOtherExpense1Description, "UNION DUES"},
+        {a::kOtherExpense3, 33333, a::kOtherExpense3Description, "SAFE BOX"}},
+       {{"UNION DUES", "111.11"}, {"SAFE BOX", "333.33"}},
+       {"See Statement"}},
+      {"line 21, three entries",
+       a::kFormType,
+       {{a::kOtherExpense1, 11111, a::kOtherExpense1Description, "UNION DUES"},
+        {a::kOtherExpense2, 22222, a::kOtherExpense2Description, "TAX ADVICE"},
+        {a::kOtherExpense3, 33333, a::kOtherExpense3Description, "SAFE BOX"}},
+       {{"See Statement", ""}},
+       {"UNION DUES", "111.11", "222.22", "333.33"}},
+      {"interest without subtractions",
+       b::kFormType,
+       {{b::kInterest1, 50000, b::kInterestPayer1, "FIRST BANK"}},
+       {{"FIRST BANK", "500.00"}, {"Add the amounts on line 1", ""}},
+       {"SUBTOTAL", "NOMINEE"}},
+      {"dividends with a nominee distribution",
+       b::kFormType,
+       {{b::kDividends1, 70000, b::kDividendPayer1, "BIG FUND"},
+        {b::kNomineeDividends, 10000, -1, ""}},
+       {{"BIG FUND", "700.00"},
+        {"DIVIDEND SUBTOTAL", "700.00"},
+        {"NOMINEE DISTRIBUTION", "100.00"}},
+       {"INTEREST SUBTOTAL"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    PrintRig t;
+    ASSERT_TRUE(t.started);
+    Program& p = *t.rig.program;
+    name_return(p);
+    ASSERT_GT(t.add(k.type), 0);
+    FormView v = p.forms().values().view(k.type);
+    for (const Entry& e : k.entries) {
+      v.set_amount(e.field, e.amount);
+      if (e.text_field >= 0) v.set_text(e.text_field, e.text);
+    }
+    if (k.type == b::kFormType) {
+      // The computation keeps these; the subtotal codes read them.
+      v.set_amount(b::kInterestSubtotal, v.amount(b::kInterest1));
+      v.set_amount(b::kDividendsTotal, v.amount(b::kDividends1));
+    }
+    const std::vector<std::string> pages = print_pages(t, '1');
+    ASSERT_GT(pages.size(), static_cast<size_t>(kMainPages));
+    const std::string& page = pages[kMainPages];
+    for (const auto& [label, want] : k.rows) {
+      const std::string l = line_with(page, label);
+      EXPECT_FALSE(l.empty()) << label;
+      EXPECT_TRUE(has(l, want)) << l;
+    }
+    for (const char* text : k.absent) EXPECT_FALSE(has(page, text)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace orvika
