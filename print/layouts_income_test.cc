@@ -22,13 +22,7 @@ constexpr int kMainPages = 2;  // Form 1040 prints first, on two pages
 
 // A joint return: schedules of the spouse (owner "2") print her name and SSN.
 void name_return(Program& p) {
-  FormView f = p.forms().values().view(m::kFormType);
-  f.set_text(m::kFirstName, "JOHN Q");
-  f.set_text(m::kLastName, "SMITH");
-  f.set_text(m::kSsn, "123-45-6789");
-  f.set_text(m::kSpouseFirstName, "MARY");
-  f.set_text(m::kSpouseSsn, "987-65-4321");
-  f.set_ch(m::kFilingStatus, '2');
+  name_the_smiths(p.forms().values().view(m::kFormType));
   std::memcpy(p.return_state().name, "LAYOUTS ", 9);
 }
 
@@ -53,18 +47,6 @@ std::vector<std::string> print_pages(PrintRig& t, char mode) {
     start = ff + 1;
   }
   return pages;
-}
-
-std::vector<std::string> lines_of(const std::string& page) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t nl = page.find('\n'); nl != std::string::npos; nl = page.find('\n', start)) {
-    std::string line = page.substr(start, nl - start);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    lines.push_back(line);
-    start = nl + 1;
-  }
-  return lines;
 }
 
 bool has(const std::string& page, const std::string& text) {
@@ -127,7 +109,7 @@ TEST(PrintIncomeLayoutsTest, EveryLineOfEachScheduleInEveryMode) {
        {a::kOtherExpense1Description, a::kOtherExpense1, a::kOtherExpense2Description,
         a::kOtherExpense2, a::kOtherExpense3Description, a::kOtherExpense3, a::kTaxesSubtotal},
        {},
-       "JOHN Q & MARY SMITH",
+       "JOHN Q & MARY A SMITH",
        "123-45-6789",
        {}},
       {b::kFormType,
@@ -137,7 +119,7 @@ TEST(PrintIncomeLayoutsTest, EveryLineOfEachScheduleInEveryMode) {
        "Add the amounts on line 1",
        {},
        {},
-       "JOHN Q & MARY SMITH",
+       "JOHN Q & MARY A SMITH",
        "123-45-6789",
        {{b::kForeignAccount, 'Y', "other financial account)?", "[X]  [ ]"},
         {b::kForeignTrust, 'N', "3520-A", "[ ]  [X]"}}},
@@ -149,7 +131,7 @@ TEST(PrintIncomeLayoutsTest, EveryLineOfEachScheduleInEveryMode) {
        // With an allowable loss line 29 prints it in place of the net profit.
        {c::kNetProfit},
        range(c::kBeginningInventory, c::kEndingInventory),
-       "MARY SMITH",
+       "MARY A SMITH",
        "987-65-4321",
        {{c::kAccountingMethod, '2', "Method of accounting", "(2) [X] Accrual"},
         {c::kInventoryMethod, '4', "Lower of cost", "(4) [X] Does not apply"},
@@ -166,7 +148,7 @@ TEST(PrintIncomeLayoutsTest, EveryLineOfEachScheduleInEveryMode) {
        "bought for resale",
        {f::kNetProfit},
        range(f::kAccrualSales, f::kAccrualGrossIncome),
-       "MARY SMITH",
+       "MARY A SMITH",
        "987-65-4321",
        {{f::kAccountingMethod, '2', "Accounting method", "[ ] Cash  [X] Accrual"},
         {f::kCccElection, 'Y', "CCC loans as income", "[X]  [ ]"},
@@ -218,12 +200,12 @@ TEST(PrintIncomeLayoutsTest, EveryLineOfEachScheduleInEveryMode) {
       for (const Mark& mk : fc.marks) {
         if (mode == '2') continue;
         bool found = false;
-        for (const std::string& l : lines_of(page(1)))
+        for (const std::string& l : printed_lines(page(1)))
           if (has(l, mk.line)) found = found || has(l, mk.want);
         EXPECT_TRUE(found) << fc.fields[static_cast<size_t>(mk.field)].name;
       }
       for (int n = 1; n <= fc.pages; ++n) {
-        const std::vector<std::string> lines = lines_of(page(n));
+        const std::vector<std::string> lines = printed_lines(page(n));
         EXPECT_LE(lines.size(), 66u) << "page " << n;
         for (const std::string& l : lines) EXPECT_LE(l.size(), 80u) << l;
       }
@@ -233,7 +215,7 @@ TEST(PrintIncomeLayoutsTest, EveryLineOfEachScheduleInEveryMode) {
 
 // The line of a page that holds `label`, or "" when none does.
 std::string line_with(const std::string& page, const std::string& label) {
-  for (const std::string& l : lines_of(page))
+  for (const std::string& l : printed_lines(page))
     if (has(l, label)) return l;
   return "";
 }
@@ -254,7 +236,7 @@ TEST(PrintIncomeLayoutsTest, EachScheduleCCopyPrintsItsOwnPages) {
     const char* not_printed;  // the net loss that the allowable loss stands for
   } const copies[] = {
       {'1', "ACME TOOLS", 1234567, 0, "JOHN Q SMITH", "123-45-6789", "12,345.67", nullptr},
-      {'2', "BRAVO BAKERY", -500000, -200000, "MARY SMITH", "987-65-4321", "-2,000.00",
+      {'2', "BRAVO BAKERY", -500000, -200000, "MARY A SMITH", "987-65-4321", "-2,000.00",
        "-5,000.00"},
   };
   PrintRig t;

@@ -236,13 +236,7 @@ TEST(PrintForm1040Test, TheRealLayoutPrintsTheReturn) {
   // Both pages, each ended by a form feed.
   EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 2);
   // No printed line is wider than the page.
-  size_t start = 0;
-  for (size_t nl = out.find('\n'); nl != std::string::npos; nl = out.find('\n', start)) {
-    std::string line = out.substr(start, nl - start);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    EXPECT_LE(line.size(), 81u) << line;
-    start = nl + 1;
-  }
+  for (const std::string& line : printed_lines(out)) EXPECT_LE(line.size(), 81u) << line;
 }
 
 // Main menu choice 3: three saved returns marked, the second damaged; the
@@ -354,16 +348,7 @@ TEST(PrintPartnershipsTest, RowsOrSeeStatement) {
     p.return_state().summary.set_short(layout::kPartnershipEntries, static_cast<int16_t>(entries));
     PrintRun r(p.session(), nullptr);
     EXPECT_EQ(r.print_return(), 1);
-    const std::string out = host_file(rig, "PARTNERS.LDT");
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t nl = out.find('\n'); nl != std::string::npos; nl = out.find('\n', start)) {
-      std::string l = out.substr(start, nl - start);
-      while (!l.empty() && (l.back() == ' ' || l.back() == '\r')) l.pop_back();
-      lines.push_back(l);
-      start = nl + 1;
-    }
-    return lines;
+    return printed_lines(host_file(rig, "PARTNERS.LDT"));
   };
   std::vector<std::string> two = print(2);
   ASSERT_EQ(two.size(), 4u);

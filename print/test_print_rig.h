@@ -4,6 +4,7 @@
 // 1040 return in memory, and Esc polls that find no key.
 
 #include <string>
+#include <vector>
 
 #include "app/test_rig.h"
 #include "form_fields.h"
@@ -51,6 +52,19 @@ inline void name_the_smiths(FormView f) {
 // What the run wrote to the host file name in the program directory.
 inline std::string host_file(TestRig& rig, const std::string& name) {
   return read_host_file(rig.host_path(name));
+}
+
+// The printed lines of a text, without their line ends and trailing blanks.
+inline std::vector<std::string> printed_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', start)) {
+    std::string line = text.substr(start, nl - start);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    lines.push_back(line);
+    start = nl + 1;
+  }
+  return lines;
 }
 
 }  // namespace orvika
