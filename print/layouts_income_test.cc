@@ -164,7 +164,9 @@ TEST(PrintIncomeLayoutsTest, EveryLineOfEachScheduleInEveryMode) {
       name_return(p);
       ASSERT_GT(t.add(fc.type), 0);
       FormView v = p.forms().values().view(fc.type);
-      v.set_ch(0, '2');  // the owner of a per-person schedule
+      // Line 0 of a per-person schedule is its owner: the spouse.
+      if (fc.type == fields::SchC::kFormType || fc.type == fields::SchF::kFormType)
+        v.set_ch(0, '2');
       for (int k = 0; k < static_cast<int>(fc.fields.size()); ++k) {
         const uint8_t kind = fc.fields[static_cast<size_t>(k)].kind;
         if (std::ranges::count(fc.printed_apart, k) != 0) continue;
