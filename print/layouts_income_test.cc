@@ -208,7 +208,8 @@ TEST(PrintIncomeLayoutsTest, EveryLineOfEachScheduleInEveryMode) {
       }
       for (int n = 1; n <= fc.pages; ++n) {
         const std::vector<std::string> lines = printed_lines(page(n));
-        EXPECT_LE(lines.size(), 66u) << "page " << n;
+        // 66 lines a page, two of them the laser printer's at the page start.
+        EXPECT_LE(lines.size(), 64u) << "page " << n;
         for (const std::string& l : lines) EXPECT_LE(l.size(), 80u) << l;
       }
     }
