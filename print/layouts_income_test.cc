@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <span>
 #include <string>
@@ -88,6 +89,9 @@ struct FormCase {
   std::vector<Mark> marks;
 };
 
+// Each schedule with a distinct value on every line: in modes 1, 2 and 4 every
+// value prints on its page with the proprietor's name and SSN; the title and
+// the labels print in modes 1 and 4 only; no page passes 64 lines or 80 columns.
 TEST(PrintIncomeLayoutsTest, EveryLineOfEachScheduleInEveryMode) {
   namespace a = fields::SchA;
   namespace b = fields::SchB;
@@ -139,7 +143,7 @@ TEST(PrintIncomeLayoutsTest, EveryLineOfEachScheduleInEveryMode) {
         {c::kHomeOffice, 'Y', "office in your home", "[X]  [ ]"},
         {c::kMaterialParticipation, 'Y', "materially participate", "[X]  [ ]"},
         {c::kStartedIn1990, 'X', "started or acquired", "[X]"},
-        {c::kStatutoryEmployee, 'X', "check here", "[X]"},
+        {c::kStatutoryEmployee, 'X', "statutory employee", "[X]"},
         {c::kSomeNotAtRisk, 'X', "30b", "30b [X]"}}},
       {f::kFormType,
        f::kFields,
@@ -177,7 +181,9 @@ TEST(PrintIncomeLayoutsTest, EveryLineOfEachScheduleInEveryMode) {
 
       const std::vector<std::string> pages = print_pages(t, mode);
       ASSERT_EQ(pages.size(), static_cast<size_t>(kMainPages + fc.pages));
-      auto page = [&](int n) { return pages[static_cast<size_t>(kMainPages + n - 1)]; };
+      auto page = [&](int n) -> const std::string& {
+        return pages[static_cast<size_t>(kMainPages + n - 1)];
+      };
       for (int k = 0; k < static_cast<int>(fc.fields.size()); ++k) {
         const uint8_t kind = fc.fields[static_cast<size_t>(k)].kind;
         if (kind != kKindDollar && kind != kKindA) continue;
@@ -194,13 +200,23 @@ TEST(PrintIncomeLayoutsTest, EveryLineOfEachScheduleInEveryMode) {
       if (mode == '2') {
         EXPECT_FALSE(has(page(1), fc.label));
         EXPECT_FALSE(has(page(1), "1990"));
+        // Each mark prints its X standing alone, and nothing else does.
+        size_t marks = 0;
+        for (int n = 1; n <= fc.pages; ++n) {
+          const std::string& s = page(n);
+          for (size_t i = 1; i + 1 < s.size(); ++i)
+            if (s[i] == 'X' && std::isalnum(static_cast<unsigned char>(s[i - 1])) == 0 &&
+                std::isalnum(static_cast<unsigned char>(s[i + 1])) == 0)
+              ++marks;
+        }
+        EXPECT_EQ(marks, fc.marks.size());
       } else {
         EXPECT_TRUE(has(page(1), fc.title));
         EXPECT_TRUE(has(page(1), fc.label));
       }
       if (mode == '4') continue;  // tabs go out as carriage returns and blanks
       for (const Mark& mk : fc.marks) {
-        if (mode == '2') continue;
+        if (mode == '2') break;
         bool found = false;
         for (const std::string& l : printed_lines(page(1)))
           if (has(l, mk.line)) found = found || has(l, mk.want);
