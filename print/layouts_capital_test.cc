@@ -197,14 +197,7 @@ class CapitalLayoutsTest : public ::testing::Test {
     program().options().print_flags[4] = mode;
     PrintRun r(program().session(), nullptr);
     EXPECT_EQ(r.print_return(), 1);
-    const std::string out = host_file(t_.rig, "CAPITAL.LDT");
-    std::vector<std::string> pages;
-    size_t start = 0;
-    for (size_t ff = out.find('\f'); ff != std::string::npos; ff = out.find('\f', start)) {
-      pages.push_back(out.substr(start, ff - start));
-      start = ff + 1;
-    }
-    return pages;
+    return printed_pages(host_file(t_.rig, "CAPITAL.LDT"));
   }
 
   // The page of each key: the one page that carries both its texts.

@@ -40,14 +40,7 @@ std::vector<std::string> print_pages(PrintRig& t, char mode) {
   o.print_flags[12] = 'Y';
   PrintRun r(p.session(), nullptr);
   EXPECT_EQ(r.print_return(), 1);
-  const std::string out = host_file(t.rig, "LAYOUTS.LDT");
-  std::vector<std::string> pages;
-  size_t start = 0;
-  for (size_t ff = out.find('\f'); ff != std::string::npos; ff = out.find('\f', start)) {
-    pages.push_back(out.substr(start, ff - start));
-    start = ff + 1;
-  }
-  return pages;
+  return printed_pages(host_file(t.rig, "LAYOUTS.LDT"));
 }
 
 bool has(const std::string& page, const std::string& text) {

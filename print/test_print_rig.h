@@ -54,6 +54,17 @@ inline std::string host_file(TestRig& rig, const std::string& name) {
   return read_host_file(rig.host_path(name));
 }
 
+// The pages of a printed text, each up to its form feed.
+inline std::vector<std::string> printed_pages(const std::string& text) {
+  std::vector<std::string> pages;
+  size_t start = 0;
+  for (size_t ff = text.find('\f'); ff != std::string::npos; ff = text.find('\f', start)) {
+    pages.push_back(text.substr(start, ff - start));
+    start = ff + 1;
+  }
+  return pages;
+}
+
 // The printed lines of a text, without their line ends and trailing blanks.
 inline std::vector<std::string> printed_lines(const std::string& text) {
   std::vector<std::string> lines;
