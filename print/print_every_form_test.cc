@@ -174,7 +174,14 @@ struct LargeReturn {
   // partnership entries.
   void adjust(int type, int copy) {
     FormView v = program().forms().values().view(type);
-    if (type == fields::W2::kFormType) v.set_ch(fields::W2::kOwner, copy == 1 ? '2' : '1');
+    // Copies alternate between the taxpayer and the spouse.
+    const char owner = copy % 2 == 0 ? '1' : '2';
+    if (type == fields::W2::kFormType) v.set_ch(fields::W2::kOwner, owner);
+    if (type == fields::W2P::kFormType) v.set_ch(fields::W2P::kOwner, owner);
+    if (type == fields::W2G::kFormType) v.set_ch(fields::W2G::kOwner, owner);
+    if (type == fields::SchC::kFormType) v.set_ch(fields::SchC::kOwner, owner);
+    if (type == fields::SchF::kFormType) v.set_ch(fields::SchF::kOwner, owner);
+    if (type == fields::SchSE::kFormType) v.set_ch(fields::SchSE::kOwner, owner);
     // Receipts that carry their schedules' expenses, as a real return's do.
     if (type == fields::SchC::kFormType) v.set_amount(fields::SchC::kGrossReceipts, 18500000);
     if (type == fields::SchF::kFormType) v.set_amount(fields::SchF::kRaisedSales, 16000000);
