@@ -75,6 +75,7 @@ class Activation {
 
   void prepare();
   bool paint();
+  void show_tax_summary();
   int read_key();
   void statement_total();
   void refresh_description();
@@ -192,13 +193,20 @@ bool Activation::paint() {
   video.write_text(24, 74, " of ");
   std::snprintf(number, sizeof number, "%2d", ft.pages % 100);
   video.write_text(24, 78, number);
-  s_.hooks.show_tax_summary();
-  forms_.select_form_type(t_);
+  // A standing message keeps the row; the summary comes back when the next
+  // key clears it.
+  if (!ui_.messages.shown()) show_tax_summary();
   redraw_ = Redraw::kNone;
   return true;
 }
 
+void Activation::show_tax_summary() {
+  s_.hooks.show_tax_summary();
+  forms_.select_form_type(t_);
+}
+
 int Activation::read_key() {
+  StatusRowScope summary(ui_.messages, [this] { show_tax_summary(); });
   if (stopping_line(line_)) return ui_.editor.edit(line_);
   // No line to stop on here: only commands and movement keys act.
   Video& video = ui_.video;

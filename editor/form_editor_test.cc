@@ -381,5 +381,75 @@ TEST(FormEditorTest, FormWithoutStoppingLinesDoesNotHang) {
   }
 }
 
+// The whole program from its opening screen: a new return on Form 1040.
+std::vector<int> new_return(const std::vector<int>& more = {}) {
+  std::vector<int> keys = {'x', '1', key::kEnter};
+  keys.insert(keys.end(), more.begin(), more.end());
+  return keys;
+}
+
+void play(TestRig& rig, const std::vector<int>& keys) {
+  for (int k : keys) rig.terminal.keys({k});
+  EXPECT_EQ(rig.run_script(), -1);
+}
+
+TEST(FormEditorTest, MessageStandsThenTheTaxSummaryComesBack) {
+  struct Case {
+    std::vector<int> keys;
+    const char* message;
+  };
+  using namespace key;
+  const std::vector<int> to_benefits = on_income_page({kTab, kTab});
+  std::vector<int> override_on = to_benefits, override_off = to_benefits;
+  override_on.push_back(F(9));
+  override_off.insert(override_off.end(), {F(9), F(9)});
+  const Case cases[] = {
+      {override_on, "Calculated field is being overridden"},
+      {override_off, "Returning field to calculated mode"},
+      {{F(6)}, "No supporting detail for this line"},
+  };
+  for (const Case& c : cases) {
+    for (bool next_key : {false, true}) {
+      TestRig rig;
+      std::vector<int> keys = new_return();
+      keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+      if (next_key) keys.push_back(kTab);
+      play(rig, keys);
+      const std::string row = rig.row(24);
+      if (next_key) {
+        EXPECT_EQ(row.substr(0, 5), "TAX =") << c.message << "\n" << rig.terminal.dump();
+        EXPECT_THAT(row, Not(HasSubstr(c.message)));
+      } else {
+        EXPECT_EQ(row.substr(2, std::strlen(c.message)), c.message) << rig.terminal.dump();
+      }
+      char page[16];
+      std::snprintf(page, sizeof page, "PAGE %2d of 10",
+                    c.keys.size() > 1 ? f1040::kPageIncome : 1);
+      EXPECT_EQ(row.substr(66, 13), page) << c.message;
+    }
+  }
+}
+
+TEST(FormEditorTest, KeysPressedDuringAnErrorPauseEndItAndAreHandled) {
+  using namespace key;
+  // Line 7a gets a W-2 (F6 opens it, F10 comes back): its "*" refuses typing.
+  std::vector<int> keys = new_return(on_income_page({F(6), F(10)}));
+  const std::string typed = "abcdefg";
+  for (char ch : typed) keys.push_back(ch);
+  TestRig rig;
+  const int beeps = [&] {
+    TestRig before;
+    play(before, new_return(on_income_page({F(6), F(10)})));
+    return before.terminal.beeps();
+  }();
+  play(rig, keys);
+  EXPECT_EQ(rig.row(24).substr(2, 45), "Entry not permitted. Supporting form present.");
+  // Every letter was handled: each one beeps with its own message.
+  EXPECT_EQ(rig.terminal.beeps() - beeps, static_cast<int>(typed.size()));
+  // Only the last pause, with no key behind it, ran its one to two seconds.
+  EXPECT_GE(rig.clock.monotonic_ms(), 1000);
+  EXPECT_LE(rig.clock.monotonic_ms(), 2100);
+}
+
 }  // namespace
 }  // namespace orvika

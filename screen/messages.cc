@@ -11,9 +11,11 @@ void Messages::show(int n) {
   if (*text != '0') {
     video_.beep();
     video_.refresh();
-    // Hold until the seconds count has moved on by two: one to two seconds.
+    // Hold until the seconds count has moved on by two (one to two seconds),
+    // or until a key is pressed: the key is handled then and the message
+    // stays, so typing on through errors never piles up the pauses.
     int64_t until = clock_.monotonic_ms() / 1000 + 2;
-    while (clock_.monotonic_ms() / 1000 < until) clock_.sleep_ms(50);
+    while (clock_.monotonic_ms() / 1000 < until && !video_.key_waiting(0)) clock_.sleep_ms(50);
   }
   shown_ = true;
 }
@@ -22,6 +24,7 @@ void Messages::clear() {
   video_.set_attr(colors_.background);
   video_.clear_rect(0, 24, 1, 24, 53);
   shown_ = false;
+  if (status_row_) status_row_();
 }
 
 }  // namespace orvika
