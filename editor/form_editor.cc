@@ -23,6 +23,7 @@ constexpr const char* kQuitQuestion = "OK to quit w/o saving return (Y/N)? ==>";
 constexpr int kWaitMs = 250;
 constexpr uint8_t kOverrideBit = 0x80;
 constexpr uint8_t kBright = 0x08;
+constexpr int kMainInstance = 0;
 
 // The first line of these forms says whose they are: "1" the taxpayer's,
 // "2" the spouse's.
@@ -83,6 +84,9 @@ class Activation {
   // False when the editor is to be left.
   bool dispatch(int k);
   bool leave_requested();
+  // After a nested activation: false when this one is to give way to the
+  // main form's activation below it.
+  bool back_from_nested();
   // After another screen ran: the editor's bar again (drawn when another
   // screen's bar is showing, or always with force) and the whole page.
   void resume(bool force);
@@ -290,6 +294,17 @@ bool Activation::reload() {
   return true;
 }
 
+bool Activation::back_from_nested() {
+  if (!editor_.main_form_requested()) return true;
+  if (instance_ == kMainInstance) {
+    editor_.main_form_reached();
+    return true;
+  }
+  s_.hooks.recalculate_chain(instance_);
+  refresh_description();
+  return false;
+}
+
 bool Activation::leave_requested() {
   s_.hooks.recalculate_chain(instance_);
   refresh_description();
@@ -363,6 +378,7 @@ bool Activation::dispatch(int k) {
       const int j = supporting_form_of_line(s_, instance_, line_);
       const bool nested = j >= 0;
       if (nested) editor_.edit(j);
+      if (!back_from_nested()) return false;
       if (!reload()) return false;
       resume(nested);
       return true;
@@ -378,11 +394,15 @@ bool Activation::dispatch(int k) {
       refresh_description();
       const int r = forms_list(s_);
       if (r == -1) s_.hooks.recalculate_all();
-      if (r >= 0) editor_.edit(r);
+      // The main form is open below every other form: go back to it.
+      const bool nested = r > kMainInstance;
+      if (r == kMainInstance && instance_ != kMainInstance) editor_.request_main_form();
+      if (nested) editor_.edit(r);
       const InstanceRecord& rec = s_.ret.instances.table[instance_];
       if (rec.form_type != t_ || rec.copy != copy_) return false;
+      if (!back_from_nested()) return false;
       if (!reload()) return false;
-      resume(r >= 0);
+      resume(nested || r == kMainInstance);
       return true;
     }
     case key::F(9):

@@ -451,5 +451,32 @@ TEST(FormEditorTest, KeysPressedDuringAnErrorPauseEndItAndAreHandled) {
   EXPECT_LE(rig.clock.monotonic_ms(), 2100);
 }
 
+TEST(FormEditorTest, MainFormFromTheFormsListIsTheMainFormsOwnEditor) {
+  using namespace key;
+  struct Case {
+    const char* name;
+    std::vector<int> keys;  // to the editor where F8 is pressed
+  };
+  const Case cases[] = {
+      {"from Form 1040", {}},
+      {"from a W-2 under line 7a", on_income_page({F(6)})},
+  };
+  // "Y" on the list's first entry, Form 1040, and Go.
+  const std::vector<int> pick_main = {F(8), 'Y', F(2)};
+  for (const Case& c : cases) {
+    std::vector<int> keys = new_return(c.keys);
+    keys.insert(keys.end(), pick_main.begin(), pick_main.end());
+    TestRig on_main;
+    play(on_main, keys);
+    EXPECT_EQ(on_main.row(1).substr(34, 9), "Form 1040") << c.name;
+    EXPECT_THAT(on_main.row(25), HasSubstr("Ovride")) << c.name;
+    // One quit question and the main menu: no second Form 1040 below.
+    keys.insert(keys.end(), {F(10), F(9)});
+    TestRig quit;
+    play(quit, keys);
+    EXPECT_TRUE(quit.terminal.contains("Enter your choice")) << c.name << quit.terminal.dump();
+  }
+}
+
 }  // namespace
 }  // namespace orvika
