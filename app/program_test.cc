@@ -23,6 +23,12 @@ TEST(ProgramTest, OpeningScreenThenMenuThenQuit) {
   // The exit screen is the last thing shown.
   EXPECT_THAT(rig.row(10), HasSubstr("THANK YOU for using Orvika"));
   EXPECT_EQ(rig.row(10).find("THANK YOU"), 26u);
+  // The address from column 14, a blank, and the postal code at column 60.
+  const auto lines = Program::exit_lines();
+  EXPECT_EQ(rig.row(11).substr(13, lines[1].size()), lines[1]);
+  EXPECT_EQ(rig.row(11).substr(13 + lines[1].size(), 59 - 13 - lines[1].size()),
+            std::string(59 - 13 - lines[1].size(), ' '));
+  EXPECT_EQ(rig.row(11).substr(59), lines[2] + std::string(21 - lines[2].size(), ' '));
   EXPECT_TRUE(std::filesystem::exists(rig.host_path("ZEPTA.OPT")));
 }
 
