@@ -1,5 +1,6 @@
 #include "editor/form_editor.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@ namespace orvika {
 namespace {
 
 constexpr const char* kQuitQuestion = "OK to quit w/o saving return (Y/N)? ==>";
+constexpr const char* kNotAvailable = "(not available)";
 constexpr int kWaitMs = 250;
 constexpr uint8_t kOverrideBit = 0x80;
 constexpr uint8_t kBright = 0x08;
@@ -76,6 +78,8 @@ class Activation {
 
   void prepare();
   bool paint();
+  // Lines that stand for a form without a screen in this version say so.
+  void mark_unavailable_forms();
   void show_tax_summary();
   int read_key();
   void statement_total();
@@ -183,6 +187,7 @@ bool Activation::paint() {
     video.clear_rect(0, 1, 1, 1, 65);
   }
   ui_.painter.paint_page(t_, page_, whole);
+  mark_unavailable_forms();
 
   const FormType& ft = forms_.type(t_);
   std::string title = ft.list_name.substr(0, 78);
@@ -202,6 +207,21 @@ bool Activation::paint() {
   if (!ui_.messages.shown()) show_tax_summary();
   redraw_ = Redraw::kNone;
   return true;
+}
+
+void Activation::mark_unavailable_forms() {
+  const FormType& ft = forms_.type(t_);
+  if (page_ < 0 || page_ + 1 >= kPageSlots) return;
+  const int end = std::min<int>(ft.field_page[page_ + 1], ft.last_field + 1);
+  ui_.video.set_attr(s_.options.colors.text);
+  for (int i = ft.field_page[page_]; i < end; ++i) {
+    const FieldRec& f = forms_.field(i);
+    if (!opens_its_form(f) || forms_.type(f.supp).screen_offset != 0) continue;
+    // Clear of the blank that the field's highlight paints after it.
+    const int col = f.col + f.width + 1;
+    if (col + static_cast<int>(std::strlen(kNotAvailable)) - 1 <= 80)
+      ui_.video.write_text(f.row, col, kNotAvailable);
+  }
 }
 
 void Activation::show_tax_summary() {

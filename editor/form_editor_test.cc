@@ -478,5 +478,78 @@ TEST(FormEditorTest, MainFormFromTheFormsListIsTheMainFormsOwnEditor) {
   }
 }
 
+TEST(FormEditorTest, EmptyCheckBoxesShowTheBlankMarker) {
+  EditorRig e;
+  ASSERT_TRUE(e.start());
+  e.choose_new_return();
+  e.rig.terminal.keys({key::kPgDn, key::kTab});  // off the filing status
+  e.run_menu();
+  for (int f : {f1040::kBox6b, f1040::kDep1Code, f1040::kDep1Under2, f1040::kLine6d}) {
+    const FieldRec& r = e.line(f1040::kFormType, f);
+    EXPECT_EQ(e.rig.row(r.row)[static_cast<size_t>(r.col - 1)], '_') << f;
+    EXPECT_EQ(e.view(f1040::kFormType).ch(f), ' ') << f;
+  }
+}
+
+TEST(FormEditorTest, OneCharacterLinesTakeTypingUnlessTheyStandForAForm) {
+  struct Case {
+    std::vector<int> keys;  // to the line
+    int line;
+    std::vector<int> typed;
+    char stored;
+    int beeps;
+  };
+  using namespace key;
+  const std::vector<int> to_box_6b = {kPgDn, kTab, kTab, kTab, kTab, kTab, kTab};
+  const std::vector<int> to_other_forms(static_cast<size_t>(f1040::kPageOtherForms - 1), kPgDn);
+  const Case cases[] = {
+      {to_box_6b, f1040::kBox6b, {'X'}, 'X', 0},
+      // Moving in the box that shows "_" stores a blank, never the marker.
+      {to_box_6b, f1040::kBox6b, {kLeft}, ' ', 0},
+      {{kPgDn, kEnd, kShiftTab}, f1040::kMoreDependents, {'x', kDel}, ' ', 2},
+      {to_other_forms, f1040::kForm2106, {'1'}, ' ', 1},
+  };
+  for (const Case& c : cases) {
+    EditorRig e;
+    ASSERT_TRUE(e.start());
+    e.choose_new_return();
+    for (int k : c.keys) e.rig.terminal.keys({k});
+    e.run_menu();
+    ASSERT_TRUE(e.cursor_on(f1040::kFormType, c.line)) << c.line;
+    const int beeps = e.rig.terminal.beeps();
+
+    EditorRig typed;
+    ASSERT_TRUE(typed.start());
+    typed.choose_new_return();
+    for (int k : c.keys) typed.rig.terminal.keys({k});
+    for (int k : c.typed) typed.rig.terminal.keys({k});
+    typed.rig.terminal.keys({kTab});
+    typed.run_menu();
+    EXPECT_EQ(typed.view(f1040::kFormType).ch(c.line), c.stored) << c.line;
+    EXPECT_EQ(typed.rig.terminal.beeps() - beeps, c.beeps) << c.line;
+  }
+}
+
+TEST(FormEditorTest, LinesOfFormsWithoutAScreenSayTheyAreNotAvailable) {
+  EditorRig e;
+  ASSERT_TRUE(e.start());
+  e.choose_new_return();
+  for (int p = 1; p < f1040::kPageOtherForms; ++p) e.rig.terminal.keys({key::kPgDn});
+  e.run_menu();
+  int marked = 0, open = 0;
+  for (int f = f1040::kForm2106; f <= f1040::kForm1040es; ++f) {
+    const FieldRec& r = e.line(f1040::kFormType, f);
+    const bool screen = e.forms().type(r.supp).screen_offset != 0;
+    const std::string after = e.rig.row(r.row).substr(static_cast<size_t>(r.col + 1), 15);
+    EXPECT_EQ(after, screen ? std::string(15, ' ') : "(not available)") << f;
+    (screen ? open : marked) += 1;
+  }
+  // Form 2119 has no screen, Form 4868 has one.
+  EXPECT_EQ(e.forms().type(e.line(f1040::kFormType, f1040::kForm2119).supp).screen_offset, 0);
+  EXPECT_NE(e.forms().type(e.line(f1040::kFormType, f1040::kForm4868).supp).screen_offset, 0);
+  EXPECT_GT(marked, 0);
+  EXPECT_GT(open, 0);
+}
+
 }  // namespace
 }  // namespace orvika

@@ -43,6 +43,9 @@ std::string Painter::display_form(int t, const FieldRec& f) const {
     }
     default: {  // 'B', 'Y'
       char c = v && *v ? static_cast<char>(*v) : ' ';
+      // An empty check box of a form shows the blank marker of every empty
+      // field, so that it can be seen as a field.
+      if (c == ' ' && t != fields::System::kFormType) c = '_';
       return std::string(1, c);
     }
   }
