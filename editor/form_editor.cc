@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -22,6 +23,8 @@ namespace {
 
 constexpr const char* kQuitQuestion = "OK to quit w/o saving return (Y/N)? ==>";
 constexpr const char* kNotAvailable = "(not available)";
+// The title, centred on row 1, ends before the clock at column 66.
+constexpr size_t kTitleRoom = 53;
 constexpr int kWaitMs = 250;
 constexpr uint8_t kOverrideBit = 0x80;
 constexpr uint8_t kBright = 0x08;
@@ -84,6 +87,11 @@ class Activation {
   int read_key();
   void statement_total();
   void refresh_description();
+  // The copy description that the form's values give now; none for a form
+  // of one copy or without a description.
+  std::optional<std::string> copy_description();
+  // The form's title on row 1; a form with copies adds which copy it is.
+  std::string title();
   void override_toggle();
   // False when the editor is to be left.
   bool dispatch(int k);
@@ -108,6 +116,8 @@ class Activation {
   int line_ = 0;
   Redraw redraw_ = Redraw::kPage;
   bool saved_ = false;
+  int title_col_ = 1;
+  size_t title_len_ = 0;
 };
 
 void Activation::run() {
@@ -190,9 +200,14 @@ bool Activation::paint() {
   mark_unavailable_forms();
 
   const FormType& ft = forms_.type(t_);
-  std::string title = ft.list_name.substr(0, 78);
+  const std::string now = title();
+  // A values-only redraw keeps the row: a longer title shown before goes.
+  video.set_attr(colors.background);
+  video.write_text(1, title_col_, std::string(title_len_, ' '));
+  title_col_ = (80 - static_cast<int>(now.size())) / 2;
+  title_len_ = now.size();
   video.set_attr(static_cast<uint8_t>(colors.text | kBright));
-  video.write_text(1, (80 - static_cast<int>(title.size())) / 2, title);
+  video.write_text(1, title_col_, now);
 
   char number[8];
   video.set_attr(static_cast<uint8_t>(colors.heading | kBright));
@@ -261,18 +276,42 @@ void Activation::statement_total() {
   ui_.video.write_text(f.row, f.col, format_amount(total, f.width, 2));
 }
 
-void Activation::refresh_description() {
-  if (forms_.type(t_).max_copies <= 1) return;
+std::optional<std::string> Activation::copy_description() {
+  if (forms_.type(t_).max_copies <= 1) return std::nullopt;
   forms_.select_form_type(t_);
   const FormSpec& form_spec = fields::kSchema[static_cast<size_t>(t_)];
-  if (form_spec.description_offset < 0) return;
+  if (form_spec.description_offset < 0) return std::nullopt;
   const std::span<uint8_t> own = forms_.values().own(t_);
   const size_t n = form_spec.description_length;
-  if (static_cast<size_t>(form_spec.description_offset) + n > own.size() || n > 20) return;
+  if (static_cast<size_t>(form_spec.description_offset) + n > own.size() || n > 20)
+    return std::nullopt;
+  std::string text(reinterpret_cast<const char*>(own.data()) + form_spec.description_offset, n);
+  text.resize(20, ' ');
+  return text;
+}
+
+void Activation::refresh_description() {
+  const std::optional<std::string> text = copy_description();
+  if (!text) return;
   char* out = s_.ret.instances.table[instance_].description;
-  std::memcpy(out, own.data() + form_spec.description_offset, n);
-  std::memset(out + n, ' ', 20 - n);
+  std::memcpy(out, text->data(), 20);
   out[20] = 0;
+}
+
+std::string Activation::title() {
+  const FormType& ft = forms_.type(t_);
+  std::string title = ft.list_name;
+  if (ft.max_copies > 1) {
+    // Which copy this is, and how the lists name it.
+    title += "  " + std::to_string(copy_) + " of " + std::to_string(ft.instances);
+    if (std::optional<std::string> text = copy_description()) {
+      text->resize(strnlen(text->data(), text->size()));
+      while (!text->empty() && text->back() == ' ') text->pop_back();
+      if (!text->empty()) title += "  " + *text;
+    }
+    forms_.select_form_type(t_);
+  }
+  return title.substr(0, kTitleRoom);
 }
 
 void Activation::override_toggle() {

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "app/test_rig.h"
+#include "editor/support.h"
+#include "editor/test_chain_rig.h"
 #include "form_fields.h"
 #include "screen/painter.h"
 
@@ -549,6 +551,41 @@ TEST(FormEditorTest, LinesOfFormsWithoutAScreenSayTheyAreNotAvailable) {
   EXPECT_NE(e.forms().type(e.line(f1040::kFormType, f1040::kForm4868).supp).screen_offset, 0);
   EXPECT_GT(marked, 0);
   EXPECT_GT(open, 0);
+}
+
+TEST(FormEditorTest, TitleOfAFormWithCopiesSaysWhichCopyIsShown) {
+  struct Case {
+    int copies;
+    int shown;  // the copy opened
+    std::string typed;
+    const char* title;
+  };
+  const Case cases[] = {
+      {1, 1, "", "Form W-2  1 of 1"},
+      {3, 2, "", "Form W-2  2 of 3"},
+      // The description comes from the values at the next redraw.
+      {3, 3, "ACME TOOLS", "Form W-2  3 of 3  ACME TOOLS"},
+  };
+  for (const Case& c : cases) {
+    ChainRig chain;
+    ASSERT_TRUE(chain.started);
+    std::vector<int> instances;
+    for (int k = 0; k < c.copies; ++k)
+      instances.push_back(add_supporting_instance(chain.session(), fields::W2::kFormType, 0,
+                                                  f1040::kTaxpayerWages));
+    chain.terminal().type(c.typed);
+    chain.terminal().keys({key::kTab, key::F(4)});
+    try {
+      FormEditor(chain.session()).edit(instances[static_cast<size_t>(c.shown - 1)]);
+    } catch (const KeysExhausted&) {
+    }
+    const std::string row = chain.row(1);
+    const std::string title = c.title;
+    // Centred: column (80 - length) / 2, counted from 1.
+    const size_t at = (80 - title.size()) / 2 - 1;
+    EXPECT_EQ(row.substr(at, title.size()), title) << row;
+    EXPECT_EQ(row.find_first_not_of(' '), at) << row;
+  }
 }
 
 }  // namespace
