@@ -481,15 +481,30 @@ TEST(FormEditorTest, MainFormFromTheFormsListIsTheMainFormsOwnEditor) {
 }
 
 TEST(FormEditorTest, EmptyCheckBoxesShowTheBlankMarker) {
-  EditorRig e;
-  ASSERT_TRUE(e.start());
-  e.choose_new_return();
-  e.rig.terminal.keys({key::kPgDn, key::kTab});  // off the filing status
-  e.run_menu();
-  for (int f : {f1040::kBox6b, f1040::kDep1Code, f1040::kDep1Under2, f1040::kLine6d}) {
-    const FieldRec& r = e.line(f1040::kFormType, f);
-    EXPECT_EQ(e.rig.row(r.row)[static_cast<size_t>(r.col - 1)], '_') << f;
-    EXPECT_EQ(e.view(f1040::kFormType).ch(f), ' ') << f;
+  struct Case {
+    std::vector<int> keys;  // to the page, off its first line
+    int line;
+    char shown;
+  };
+  using namespace key;
+  const std::vector<int> exemptions = {kPgDn, kTab};
+  const Case cases[] = {
+      {exemptions, f1040::kBox6b, '_'},
+      {exemptions, f1040::kDep1Code, '_'},
+      {exemptions, f1040::kDep1Under2, '_'},
+      {exemptions, f1040::kLine6d, '_'},
+      // A line the cursor never stops on is no box to fill.
+      {on_income_page({kTab}), f1040::kReserved91, ' '},
+  };
+  for (const Case& c : cases) {
+    EditorRig e;
+    ASSERT_TRUE(e.start());
+    e.choose_new_return();
+    for (int k : c.keys) e.rig.terminal.keys({k});
+    e.run_menu();
+    const FieldRec& r = e.line(f1040::kFormType, c.line);
+    EXPECT_EQ(e.rig.row(r.row)[static_cast<size_t>(r.col - 1)], c.shown) << c.line;
+    EXPECT_EQ(e.view(f1040::kFormType).ch(c.line), ' ') << c.line;
   }
 }
 
