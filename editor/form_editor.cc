@@ -219,7 +219,7 @@ bool Activation::paint() {
   video.write_text(24, 78, number);
   // A standing message keeps the row; the summary comes back when the next
   // key clears it.
-  if (!ui_.messages.shown()) show_tax_summary();
+  if (!ui_.messages.standing()) show_tax_summary();
   redraw_ = Redraw::kNone;
   return true;
 }

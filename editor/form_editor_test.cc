@@ -432,6 +432,21 @@ TEST(FormEditorTest, MessageStandsThenTheTaxSummaryComesBack) {
   }
 }
 
+TEST(FormEditorTest, ProgressNotesGiveWayToTheTaxSummary) {
+  using namespace key;
+  // Opening a form and coming back read screens ("Working.  Please wait...").
+  const std::vector<int> cases[] = {
+      on_income_page({F(6)}),
+      on_income_page({F(6), F(10)}),
+      {F(8), kEsc},
+  };
+  for (const auto& keys : cases) {
+    TestRig rig;
+    play(rig, new_return(keys));
+    EXPECT_EQ(rig.row(24).substr(0, 5), "TAX =") << rig.terminal.dump();
+  }
+}
+
 TEST(FormEditorTest, KeysPressedDuringAnErrorPauseEndItAndAreHandled) {
   using namespace key;
   // Line 7a gets a W-2 (F6 opens it, F10 comes back): its "*" refuses typing.

@@ -18,6 +18,25 @@ void Messages::show(int n) {
     while (clock_.monotonic_ms() / 1000 < until && !video_.key_waiting(0)) clock_.sleep_ms(50);
   }
   shown_ = true;
+  last_ = n;
+}
+
+bool Messages::standing() const {
+  if (!shown_) return false;
+  switch (last_) {
+    case msg::kLoading:
+    case msg::kWorking:
+    case msg::kSorting:
+    case msg::kReading:
+      return false;
+    default:
+      break;
+  }
+  const char* text = message_text(last_);
+  if (!*text) return false;
+  for (int i = 1; text[i]; ++i)
+    if (video_.read_char(24, 2 + i) != static_cast<uint8_t>(text[i])) return false;
+  return true;
 }
 
 void Messages::clear() {

@@ -20,6 +20,9 @@ class Messages {
 
   // Set whenever a message is shown; the line editor clears it.
   bool shown() const { return shown_; }
+  // A message for the user to read still stands on the status row: shown,
+  // not wiped since, and not a progress note ("Working", "Loading" ...).
+  bool standing() const;
   // Blanks the message part of the status row, forgets the message and
   // paints again what the screen keeps there (see StatusRowScope).
   void clear();
@@ -35,6 +38,7 @@ class Messages {
   Clock& clock_;
   const Colors& colors_;
   bool shown_ = false;
+  int last_ = -1;
   std::function<void()> status_row_;
 };
 
