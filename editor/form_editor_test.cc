@@ -43,6 +43,12 @@ struct EditorRig {
     } catch (const KeysExhausted&) {
     }
   }
+  // A new return, then these keys in its editor.
+  void run_new_return(const std::vector<int>& keys) {
+    choose_new_return();
+    for (int k : keys) rig.terminal.keys({k});
+    run_menu();
+  }
 
   // Edits instance i directly; false when the script ran out first.
   bool edit(int i) {
@@ -514,9 +520,7 @@ TEST(FormEditorTest, EmptyCheckBoxesShowTheBlankMarker) {
   for (const Case& c : cases) {
     EditorRig e;
     ASSERT_TRUE(e.start());
-    e.choose_new_return();
-    for (int k : c.keys) e.rig.terminal.keys({k});
-    e.run_menu();
+    e.run_new_return(c.keys);
     const FieldRec& r = e.line(f1040::kFormType, c.line);
     EXPECT_EQ(e.rig.row(r.row)[static_cast<size_t>(r.col - 1)], c.shown) << c.line;
     EXPECT_EQ(e.view(f1040::kFormType).ch(c.line), ' ') << c.line;
@@ -544,19 +548,16 @@ TEST(FormEditorTest, OneCharacterLinesTakeTypingUnlessTheyStandForAForm) {
   for (const Case& c : cases) {
     EditorRig e;
     ASSERT_TRUE(e.start());
-    e.choose_new_return();
-    for (int k : c.keys) e.rig.terminal.keys({k});
-    e.run_menu();
+    e.run_new_return(c.keys);
     ASSERT_TRUE(e.cursor_on(f1040::kFormType, c.line)) << c.line;
     const int beeps = e.rig.terminal.beeps();
 
     EditorRig typed;
     ASSERT_TRUE(typed.start());
-    typed.choose_new_return();
-    for (int k : c.keys) typed.rig.terminal.keys({k});
-    for (int k : c.typed) typed.rig.terminal.keys({k});
-    typed.rig.terminal.keys({kTab});
-    typed.run_menu();
+    std::vector<int> keys = c.keys;
+    keys.insert(keys.end(), c.typed.begin(), c.typed.end());
+    keys.push_back(kTab);
+    typed.run_new_return(keys);
     EXPECT_EQ(typed.view(f1040::kFormType).ch(c.line), c.stored) << c.line;
     EXPECT_EQ(typed.rig.terminal.beeps() - beeps, c.beeps) << c.line;
   }
@@ -565,9 +566,7 @@ TEST(FormEditorTest, OneCharacterLinesTakeTypingUnlessTheyStandForAForm) {
 TEST(FormEditorTest, LinesOfFormsWithoutAScreenSayTheyAreNotAvailable) {
   EditorRig e;
   ASSERT_TRUE(e.start());
-  e.choose_new_return();
-  for (int p = 1; p < f1040::kPageOtherForms; ++p) e.rig.terminal.keys({key::kPgDn});
-  e.run_menu();
+  e.run_new_return(std::vector<int>(static_cast<size_t>(f1040::kPageOtherForms - 1), key::kPgDn));
   int marked = 0, open = 0;
   for (int f = f1040::kForm2106; f <= f1040::kForm1040es; ++f) {
     const FieldRec& r = e.line(f1040::kFormType, f);
