@@ -91,8 +91,7 @@ Program::Program(Platform platform)
 }
 
 std::vector<std::string> Program::exit_lines() {
-  return {"THANK YOU for using Orvika",
-          "Orvika Tax Software, 120 Ledger Lane, Fairview, OH    44101"};
+  return {"THANK YOU for using Orvika", "Orvika Software, 120 Ledger Lane, Fairview OH", "44101"};
 }
 
 int Program::run(const std::vector<std::string>& args) {
@@ -331,11 +330,11 @@ void Program::shutdown() {
   ui_.video.set_attr(options_.colors.text);
   const auto lines = exit_lines();
   ui_.video.write_text(10, 27, lines[0]);
-  // The maker's postal code stands apart at column 60.
-  const std::string& maker = lines[1];
-  size_t gap = maker.rfind("    ");
-  ui_.video.write_text(11, 14, maker.substr(0, gap));
-  ui_.video.write_text(11, 60, maker.substr(maker.find_first_not_of(' ', gap)));
+  // The maker's postal code stands apart at column 60, a blank column after
+  // the address at the least.
+  constexpr int kMakerColumn = 14, kPostalColumn = 60;
+  ui_.video.write_text(11, kMakerColumn, lines[1].substr(0, kPostalColumn - kMakerColumn - 1));
+  ui_.video.write_text(11, kPostalColumn, lines[2]);
   ui_.video.refresh();
 }
 

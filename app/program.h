@@ -50,7 +50,8 @@ class Program {
 
   // The message of the fatal error that ended the run, or "".
   const std::string& fatal_message() const { return fatal_message_; }
-  // The exit screen's lines, for the terminal after the program has gone.
+  // The exit screen's texts: the thanks, the maker's name and address, and
+  // the maker's postal code.
   static std::vector<std::string> exit_lines();
 
   // Steps of the run, public for tests.

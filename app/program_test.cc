@@ -9,6 +9,7 @@ namespace orvika {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr int kAnyKey = 'x';
 
@@ -22,6 +23,12 @@ TEST(ProgramTest, OpeningScreenThenMenuThenQuit) {
   // The exit screen is the last thing shown.
   EXPECT_THAT(rig.row(10), HasSubstr("THANK YOU for using Orvika"));
   EXPECT_EQ(rig.row(10).find("THANK YOU"), 26u);
+  // The address from column 14, a blank, and the postal code at column 60.
+  const auto lines = Program::exit_lines();
+  EXPECT_EQ(rig.row(11).substr(13, lines[1].size()), lines[1]);
+  EXPECT_EQ(rig.row(11).substr(13 + lines[1].size(), 59 - 13 - lines[1].size()),
+            std::string(59 - 13 - lines[1].size(), ' '));
+  EXPECT_EQ(rig.row(11).substr(59), lines[2] + std::string(21 - lines[2].size(), ' '));
   EXPECT_TRUE(std::filesystem::exists(rig.host_path("ZEPTA.OPT")));
 }
 
@@ -127,9 +134,36 @@ TEST(ProgramTest, DirectoryThatDoesNotExistIsRefused) {
   TestRig rig;
   rig.terminal.keys({kAnyKey, '4', key::kEnter});
   rig.terminal.type("C:\\NOWHERE");
-  rig.terminal.keys({key::kCtrlEnd, key::kEsc});
+  rig.terminal.keys({key::kCtrlEnd, key::kTab});
   rig.run_script();
   EXPECT_THAT(rig.row(24), HasSubstr("Drive and/or path invalid."));
+}
+
+// Esc leaves a dialog whatever its field holds; a refused entry gives way to
+// what the field held before.
+TEST(ProgramTest, EscLeavesPickerAndOptionsWithARefusedEntry) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;  // from the main menu, ending in the refused entry
+  };
+  const Case cases[] = {
+      {"options directory", {'4', key::kEnter, 'C', ':', '\\', 'N', 'O', key::kCtrlEnd}},
+      {"load picker mark", {'2', key::kEnter, 'x'}},
+      {"delete picker mark", {'6', key::kEnter, '?'}},
+  };
+  for (const Case& c : cases) {
+    TestRig rig;
+    write_host_file(rig.host_path("SMITH.R90"),
+                    std::string("\x29\x00", 2) + "HSHARE   09:30" + std::string(27, ' '));
+    rig.program->options().prefs[3] = 'N';
+    rig.terminal.keys({kAnyKey});
+    for (int k : c.keys) rig.terminal.keys({k});
+    rig.terminal.keys({key::kEsc});
+    EXPECT_EQ(rig.run_script(), -1) << c.name;
+    EXPECT_THAT(rig.terminal.dump(), HasSubstr("Enter your choice")) << c.name;
+    EXPECT_THAT(rig.row(24), Not(HasSubstr("nvalid"))) << c.name;
+    EXPECT_STREQ(rig.program->options().returns_dir, "C:") << c.name;
+  }
 }
 
 TEST(ProgramTest, NotEnoughWorkSpace) {

@@ -1,8 +1,10 @@
 #include "editor/form_editor.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -20,9 +22,13 @@ namespace orvika {
 namespace {
 
 constexpr const char* kQuitQuestion = "OK to quit w/o saving return (Y/N)? ==>";
+constexpr const char* kNotAvailable = "(not available)";
+// The title, centred on row 1, ends before the clock at column 66.
+constexpr size_t kTitleRoom = 53;
 constexpr int kWaitMs = 250;
 constexpr uint8_t kOverrideBit = 0x80;
 constexpr uint8_t kBright = 0x08;
+constexpr int kMainInstance = 0;
 
 // The first line of these forms says whose they are: "1" the taxpayer's,
 // "2" the spouse's.
@@ -75,13 +81,24 @@ class Activation {
 
   void prepare();
   bool paint();
+  // Lines that stand for a form without a screen in this version say so.
+  void mark_unavailable_forms();
+  void show_tax_summary();
   int read_key();
   void statement_total();
   void refresh_description();
+  // The copy description that the form's values give now; none for a form
+  // of one copy or without a description.
+  std::optional<std::string> copy_description();
+  // The form's title on row 1; a form with copies adds which copy it is.
+  std::string title();
   void override_toggle();
   // False when the editor is to be left.
   bool dispatch(int k);
   bool leave_requested();
+  // After a nested activation: false when this one is to give way to the
+  // main form's activation below it.
+  bool back_from_nested();
   // After another screen ran: the editor's bar again (drawn when another
   // screen's bar is showing, or always with force) and the whole page.
   void resume(bool force);
@@ -99,6 +116,8 @@ class Activation {
   int line_ = 0;
   Redraw redraw_ = Redraw::kPage;
   bool saved_ = false;
+  int title_col_ = 1;
+  size_t title_len_ = 0;
 };
 
 void Activation::run() {
@@ -179,11 +198,17 @@ bool Activation::paint() {
     video.clear_rect(0, 1, 1, 1, 65);
   }
   ui_.painter.paint_page(t_, page_, whole);
+  mark_unavailable_forms();
 
   const FormType& ft = forms_.type(t_);
-  std::string title = ft.list_name.substr(0, 78);
+  const std::string now = title();
+  // A values-only redraw keeps the row: a longer title shown before goes.
+  video.set_attr(colors.background);
+  video.write_text(1, title_col_, std::string(title_len_, ' '));
+  title_col_ = (80 - static_cast<int>(now.size())) / 2;
+  title_len_ = now.size();
   video.set_attr(static_cast<uint8_t>(colors.text | kBright));
-  video.write_text(1, (80 - static_cast<int>(title.size())) / 2, title);
+  video.write_text(1, title_col_, now);
 
   char number[8];
   video.set_attr(static_cast<uint8_t>(colors.heading | kBright));
@@ -193,15 +218,37 @@ bool Activation::paint() {
   video.write_text(24, 74, " of ");
   std::snprintf(number, sizeof number, "%2d", ft.pages % 100);
   video.write_text(24, 78, number);
-  s_.hooks.show_tax_summary();
-  // A note of the command that ran (a save) outlasts the repaint.
+  // A standing message keeps the row, and a note of the command that ran (a
+  // save) outlasts the repaint; the summary comes back when the next key
+  // clears them.
+  if (!ui_.messages.standing()) show_tax_summary();
   ui_.messages.repeat_note();
-  forms_.select_form_type(t_);
   redraw_ = Redraw::kNone;
   return true;
 }
 
+void Activation::mark_unavailable_forms() {
+  const FormType& ft = forms_.type(t_);
+  if (page_ < 0 || page_ + 1 >= kPageSlots) return;
+  const int end = std::min<int>(ft.field_page[page_ + 1], ft.last_field + 1);
+  ui_.video.set_attr(s_.options.colors.text);
+  for (int i = ft.field_page[page_]; i < end; ++i) {
+    const FieldRec& f = forms_.field(i);
+    if (!opens_its_form(f) || forms_.type(f.supp).screen_offset != 0) continue;
+    // Clear of the blank that the field's highlight paints after it.
+    const int col = f.col + f.width + 1;
+    if (col + static_cast<int>(std::strlen(kNotAvailable)) - 1 <= 80)
+      ui_.video.write_text(f.row, col, kNotAvailable);
+  }
+}
+
+void Activation::show_tax_summary() {
+  s_.hooks.show_tax_summary();
+  forms_.select_form_type(t_);
+}
+
 int Activation::read_key() {
+  StatusRowScope summary(ui_.messages, [this] { show_tax_summary(); });
   if (stopping_line(line_)) return ui_.editor.edit(line_);
   // No line to stop on here: only commands and movement keys act.
   Video& video = ui_.video;
@@ -232,18 +279,42 @@ void Activation::statement_total() {
   ui_.video.write_text(f.row, f.col, format_amount(total, f.width, 2));
 }
 
-void Activation::refresh_description() {
-  if (forms_.type(t_).max_copies <= 1) return;
+std::optional<std::string> Activation::copy_description() {
+  if (forms_.type(t_).max_copies <= 1) return std::nullopt;
   forms_.select_form_type(t_);
   const FormSpec& form_spec = fields::kSchema[static_cast<size_t>(t_)];
-  if (form_spec.description_offset < 0) return;
+  if (form_spec.description_offset < 0) return std::nullopt;
   const std::span<uint8_t> own = forms_.values().own(t_);
   const size_t n = form_spec.description_length;
-  if (static_cast<size_t>(form_spec.description_offset) + n > own.size() || n > 20) return;
+  if (static_cast<size_t>(form_spec.description_offset) + n > own.size() || n > 20)
+    return std::nullopt;
+  std::string text(reinterpret_cast<const char*>(own.data()) + form_spec.description_offset, n);
+  text.resize(20, ' ');
+  return text;
+}
+
+void Activation::refresh_description() {
+  const std::optional<std::string> text = copy_description();
+  if (!text) return;
   char* out = s_.ret.instances.table[instance_].description;
-  std::memcpy(out, own.data() + form_spec.description_offset, n);
-  std::memset(out + n, ' ', 20 - n);
+  std::memcpy(out, text->data(), 20);
   out[20] = 0;
+}
+
+std::string Activation::title() {
+  const FormType& ft = forms_.type(t_);
+  std::string title = ft.list_name;
+  if (ft.max_copies > 1) {
+    // Which copy this is, and how the lists name it.
+    title += "  " + std::to_string(copy_) + " of " + std::to_string(ft.instances);
+    if (std::optional<std::string> text = copy_description()) {
+      text->resize(strnlen(text->data(), text->size()));
+      while (!text->empty() && text->back() == ' ') text->pop_back();
+      if (!text->empty()) title += "  " + *text;
+    }
+    forms_.select_form_type(t_);
+  }
+  return title.substr(0, kTitleRoom);
 }
 
 void Activation::override_toggle() {
@@ -283,6 +354,17 @@ bool Activation::reload() {
   if (s_.store.make_instance_current(t_, instance_) != 1) return false;
   forms_.select_form_type(t_);
   return true;
+}
+
+bool Activation::back_from_nested() {
+  if (!editor_.main_form_requested()) return true;
+  if (instance_ == kMainInstance) {
+    editor_.main_form_reached();
+    return true;
+  }
+  s_.hooks.recalculate_chain(instance_);
+  refresh_description();
+  return false;
 }
 
 bool Activation::leave_requested() {
@@ -358,6 +440,7 @@ bool Activation::dispatch(int k) {
       const int j = supporting_form_of_line(s_, instance_, line_);
       const bool nested = j >= 0;
       if (nested) editor_.edit(j);
+      if (!back_from_nested()) return false;
       if (!reload()) return false;
       resume(nested);
       return true;
@@ -373,11 +456,15 @@ bool Activation::dispatch(int k) {
       refresh_description();
       const int r = forms_list(s_);
       if (r == -1) s_.hooks.recalculate_all();
-      if (r >= 0) editor_.edit(r);
+      // The main form is open below every other form: go back to it.
+      const bool nested = r > kMainInstance;
+      if (r == kMainInstance && instance_ != kMainInstance) editor_.request_main_form();
+      if (nested) editor_.edit(r);
       const InstanceRecord& rec = s_.ret.instances.table[instance_];
       if (rec.form_type != t_ || rec.copy != copy_) return false;
+      if (!back_from_nested()) return false;
       if (!reload()) return false;
-      resume(r >= 0);
+      resume(nested || r == kMainInstance);
       return true;
     }
     case key::F(9):

@@ -14,8 +14,15 @@ class FormEditor {
   // Runs until the user leaves the form.
   void edit(int instance);
 
+  // Picking the main form from the forms list leaves the nested activations
+  // back to the main form's own, which stays open.
+  void request_main_form() { to_main_form_ = true; }
+  bool main_form_requested() const { return to_main_form_; }
+  void main_form_reached() { to_main_form_ = false; }
+
  private:
   Session& s_;
+  bool to_main_form_ = false;
 };
 
 }  // namespace orvika

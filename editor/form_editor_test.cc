@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "app/test_rig.h"
+#include "editor/support.h"
+#include "editor/test_chain_rig.h"
 #include "form_fields.h"
 #include "screen/painter.h"
 
@@ -40,6 +42,12 @@ struct EditorRig {
       rig.program->main_menu(' ');
     } catch (const KeysExhausted&) {
     }
+  }
+  // A new return, then these keys in its editor.
+  void run_new_return(const std::vector<int>& keys) {
+    choose_new_return();
+    for (int k : keys) rig.terminal.keys({k});
+    run_menu();
   }
 
   // Edits instance i directly; false when the script ran out first.
@@ -377,7 +385,8 @@ TEST(FormEditorTest, ACopyThatCannotComeInIsNotOpened) {
   e.rig.dos->set_disk_full_after(0);
   e.rig.terminal.keys({key::kEsc});
   ASSERT_TRUE(e.edit(one));
-  EXPECT_EQ(e.rig.terminal.keys_left(), 1u);  // the editor never took a key
+  // The editor never took the key (the message's pause may have looked at it).
+  EXPECT_TRUE(p.ui().video.key_waiting(0));
   EXPECT_THAT(e.rig.row(24), HasSubstr("Error with temp storage file"));
   EXPECT_EQ(e.forms().type(w2::kFormType).held, two);
   EXPECT_EQ(e.view(w2::kFormType).amount(w2::kWages), 222200);
@@ -408,6 +417,234 @@ TEST(FormEditorTest, FormWithoutStoppingLinesDoesNotHang) {
     e.rig.terminal.keys({kTab, kDown, kEnd, kHome, kPgDn, kTab, kPgUp, kShiftTab, 'x', F(10)});
     EXPECT_TRUE(e.edit(1)) << c.name;
     EXPECT_EQ(e.rig.terminal.keys_left(), 0u) << c.name;
+  }
+}
+
+// The whole program from its opening screen: a new return on Form 1040.
+std::vector<int> new_return(const std::vector<int>& more = {}) {
+  std::vector<int> keys = {'x', '1', key::kEnter};
+  keys.insert(keys.end(), more.begin(), more.end());
+  return keys;
+}
+
+void play(TestRig& rig, const std::vector<int>& keys) {
+  for (int k : keys) rig.terminal.keys({k});
+  EXPECT_EQ(rig.run_script(), -1);
+}
+
+TEST(FormEditorTest, MessageStandsThenTheTaxSummaryComesBack) {
+  struct Case {
+    std::vector<int> keys;
+    const char* message;
+  };
+  using namespace key;
+  const std::vector<int> to_benefits = on_income_page({kTab, kTab});
+  std::vector<int> override_on = to_benefits, override_off = to_benefits;
+  override_on.push_back(F(9));
+  override_off.insert(override_off.end(), {F(9), F(9)});
+  const Case cases[] = {
+      {override_on, "Calculated field is being overridden"},
+      {override_off, "Returning field to calculated mode"},
+      {{F(6)}, "No supporting detail for this line"},
+  };
+  for (const Case& c : cases) {
+    for (bool next_key : {false, true}) {
+      TestRig rig;
+      std::vector<int> keys = new_return();
+      keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+      if (next_key) keys.push_back(kTab);
+      play(rig, keys);
+      const std::string row = rig.row(24);
+      if (next_key) {
+        EXPECT_EQ(row.substr(0, 5), "TAX =") << c.message << "\n" << rig.terminal.dump();
+        EXPECT_THAT(row, Not(HasSubstr(c.message)));
+      } else {
+        EXPECT_EQ(row.substr(2, std::strlen(c.message)), c.message) << rig.terminal.dump();
+      }
+      char page[16];
+      std::snprintf(page, sizeof page, "PAGE %2d of 10",
+                    c.keys.size() > 1 ? f1040::kPageIncome : 1);
+      EXPECT_EQ(row.substr(66, 13), page) << c.message;
+    }
+  }
+}
+
+TEST(FormEditorTest, ProgressNotesGiveWayToTheTaxSummary) {
+  using namespace key;
+  // Opening a form and coming back read screens ("Working.  Please wait...").
+  const std::vector<int> cases[] = {
+      on_income_page({F(6)}),
+      on_income_page({F(6), F(10)}),
+      {F(8), kEsc},
+  };
+  for (const auto& keys : cases) {
+    TestRig rig;
+    play(rig, new_return(keys));
+    EXPECT_EQ(rig.row(24).substr(0, 5), "TAX =") << rig.terminal.dump();
+  }
+}
+
+TEST(FormEditorTest, KeysPressedDuringAnErrorPauseEndItAndAreHandled) {
+  using namespace key;
+  // Line 7a gets a W-2 (F6 opens it, F10 comes back): its "*" refuses typing.
+  std::vector<int> keys = new_return(on_income_page({F(6), F(10)}));
+  const std::string typed = "abcdefg";
+  for (char ch : typed) keys.push_back(ch);
+  TestRig rig;
+  const int beeps = [&] {
+    TestRig before;
+    play(before, new_return(on_income_page({F(6), F(10)})));
+    return before.terminal.beeps();
+  }();
+  play(rig, keys);
+  EXPECT_EQ(rig.row(24).substr(2, 45), "Entry not permitted. Supporting form present.");
+  // Every letter was handled: each one beeps with its own message.
+  EXPECT_EQ(rig.terminal.beeps() - beeps, static_cast<int>(typed.size()));
+  // Only the last pause, with no key behind it, ran its one to two seconds.
+  EXPECT_GE(rig.clock.monotonic_ms(), 1000);
+  EXPECT_LE(rig.clock.monotonic_ms(), 2100);
+}
+
+TEST(FormEditorTest, MainFormFromTheFormsListIsTheMainFormsOwnEditor) {
+  using namespace key;
+  struct Case {
+    const char* name;
+    std::vector<int> keys;  // to the editor where F8 is pressed
+  };
+  const Case cases[] = {
+      {"from Form 1040", {}},
+      {"from a W-2 under line 7a", on_income_page({F(6)})},
+  };
+  // "Y" on the list's first entry, Form 1040, and Go.
+  const std::vector<int> pick_main = {F(8), 'Y', F(2)};
+  for (const Case& c : cases) {
+    std::vector<int> keys = new_return(c.keys);
+    keys.insert(keys.end(), pick_main.begin(), pick_main.end());
+    TestRig on_main;
+    play(on_main, keys);
+    EXPECT_EQ(on_main.row(1).substr(34, 9), "Form 1040") << c.name;
+    EXPECT_THAT(on_main.row(25), HasSubstr("Ovride")) << c.name;
+    // One quit question and the main menu: no second Form 1040 below.
+    keys.insert(keys.end(), {F(10), F(9)});
+    TestRig quit;
+    play(quit, keys);
+    EXPECT_TRUE(quit.terminal.contains("Enter your choice")) << c.name << quit.terminal.dump();
+  }
+}
+
+TEST(FormEditorTest, EmptyCheckBoxesShowTheBlankMarker) {
+  struct Case {
+    std::vector<int> keys;  // to the page, off its first line
+    int line;
+    char shown;
+  };
+  using namespace key;
+  const std::vector<int> exemptions = {kPgDn, kTab};
+  const Case cases[] = {
+      {exemptions, f1040::kBox6b, '_'},
+      {exemptions, f1040::kDep1Code, '_'},
+      {exemptions, f1040::kDep1Under2, '_'},
+      {exemptions, f1040::kLine6d, '_'},
+      // A line the cursor never stops on is no box to fill.
+      {on_income_page({kTab}), f1040::kReserved91, ' '},
+  };
+  for (const Case& c : cases) {
+    EditorRig e;
+    ASSERT_TRUE(e.start());
+    e.run_new_return(c.keys);
+    const FieldRec& r = e.line(f1040::kFormType, c.line);
+    EXPECT_EQ(e.rig.row(r.row)[static_cast<size_t>(r.col - 1)], c.shown) << c.line;
+    EXPECT_EQ(e.view(f1040::kFormType).ch(c.line), ' ') << c.line;
+  }
+}
+
+TEST(FormEditorTest, OneCharacterLinesTakeTypingUnlessTheyStandForAForm) {
+  struct Case {
+    std::vector<int> keys;  // to the line
+    int line;
+    std::vector<int> typed;
+    char stored;
+    int beeps;
+  };
+  using namespace key;
+  const std::vector<int> to_box_6b = {kPgDn, kTab, kTab, kTab, kTab, kTab, kTab};
+  const std::vector<int> to_other_forms(static_cast<size_t>(f1040::kPageOtherForms - 1), kPgDn);
+  const Case cases[] = {
+      {to_box_6b, f1040::kBox6b, {'X'}, 'X', 0},
+      // Moving in the box that shows "_" stores a blank, never the marker.
+      {to_box_6b, f1040::kBox6b, {kLeft}, ' ', 0},
+      {{kPgDn, kEnd, kShiftTab}, f1040::kMoreDependents, {'x', kDel}, ' ', 2},
+      {to_other_forms, f1040::kForm2106, {'1'}, ' ', 1},
+  };
+  for (const Case& c : cases) {
+    EditorRig e;
+    ASSERT_TRUE(e.start());
+    e.run_new_return(c.keys);
+    ASSERT_TRUE(e.cursor_on(f1040::kFormType, c.line)) << c.line;
+    const int beeps = e.rig.terminal.beeps();
+
+    EditorRig typed;
+    ASSERT_TRUE(typed.start());
+    std::vector<int> keys = c.keys;
+    keys.insert(keys.end(), c.typed.begin(), c.typed.end());
+    keys.push_back(kTab);
+    typed.run_new_return(keys);
+    EXPECT_EQ(typed.view(f1040::kFormType).ch(c.line), c.stored) << c.line;
+    EXPECT_EQ(typed.rig.terminal.beeps() - beeps, c.beeps) << c.line;
+  }
+}
+
+TEST(FormEditorTest, LinesOfFormsWithoutAScreenSayTheyAreNotAvailable) {
+  EditorRig e;
+  ASSERT_TRUE(e.start());
+  e.run_new_return(std::vector<int>(static_cast<size_t>(f1040::kPageOtherForms - 1), key::kPgDn));
+  int marked = 0, open = 0;
+  for (int f = f1040::kForm2106; f <= f1040::kForm1040es; ++f) {
+    const FieldRec& r = e.line(f1040::kFormType, f);
+    const bool screen = e.forms().type(r.supp).screen_offset != 0;
+    const std::string after = e.rig.row(r.row).substr(static_cast<size_t>(r.col + 1), 15);
+    EXPECT_EQ(after, screen ? std::string(15, ' ') : "(not available)") << f;
+    (screen ? open : marked) += 1;
+  }
+  // Form 2119 has no screen, Form 4868 has one.
+  EXPECT_EQ(e.forms().type(e.line(f1040::kFormType, f1040::kForm2119).supp).screen_offset, 0);
+  EXPECT_NE(e.forms().type(e.line(f1040::kFormType, f1040::kForm4868).supp).screen_offset, 0);
+  EXPECT_GT(marked, 0);
+  EXPECT_GT(open, 0);
+}
+
+TEST(FormEditorTest, TitleOfAFormWithCopiesSaysWhichCopyIsShown) {
+  struct Case {
+    int copies;
+    int shown;  // the copy opened
+    std::string typed;
+    const char* title;
+  };
+  const Case cases[] = {
+      {1, 1, "", "Form W-2  1 of 1"},
+      {3, 2, "", "Form W-2  2 of 3"},
+      // The description comes from the values at the next redraw.
+      {3, 3, "ACME TOOLS", "Form W-2  3 of 3  ACME TOOLS"},
+  };
+  for (const Case& c : cases) {
+    ChainRig chain;
+    ASSERT_TRUE(chain.started);
+    std::vector<int> instances;
+    for (int k = 0; k < c.copies; ++k)
+      instances.push_back(add_supporting_instance(chain.session(), fields::W2::kFormType, 0,
+                                                  f1040::kTaxpayerWages));
+    chain.terminal().type(c.typed);
+    chain.terminal().keys({key::kTab, key::F(4)});
+    try {
+      FormEditor(chain.session()).edit(instances[static_cast<size_t>(c.shown - 1)]);
+    } catch (const KeysExhausted&) {
+    }
+    const std::string row = chain.row(1);
+    const std::string title = c.title;
+    // Centred: column (80 - length) / 2, counted from 1.
+    const size_t at = (80 - title.size()) / 2 - 1;
+    EXPECT_EQ(row.substr(at, title.size()), title) << row;
+    EXPECT_EQ(row.find_first_not_of(' '), at) << row;
   }
 }
 

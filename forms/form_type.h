@@ -82,6 +82,12 @@ struct FieldRec {
   uint8_t* value = nullptr;  // bound value
 };
 
+// A one-character line with a supporting form stands for that form: F6 opens
+// it, and nothing is typed there.
+constexpr bool opens_its_form(const FieldRec& f) {
+  return kind_of(f.kind) == kKindB && f.supp != 0;
+}
+
 struct TextItem {
   uint8_t row = 0;
   uint8_t col = 0;      // bit 7: shown bright

@@ -18,6 +18,8 @@ int FakeTerminal::read_key(int timeout_ms) {
     if (timeout_ms >= 0) return -1;  // a blocking wait skips idle passes
   }
   if (idle_when_empty_ && timeout_ms >= 0) return -1;
+  // A look without waiting finds no key; only a wait ends the test.
+  if (timeout_ms == 0) return -1;
   throw KeysExhausted("key script ran out; screen:\n" + dump());
 }
 
@@ -31,7 +33,8 @@ void FakeTerminal::type(const std::string& text) {
 
 std::string FakeTerminal::row(int r) const {
   std::string s(kScreenCols, ' ');
-  for (int c = 0; c < kScreenCols; ++c) s[c] = static_cast<char>(canvas_[(r - 1) * kScreenCols + c].ch);
+  for (int c = 0; c < kScreenCols; ++c)
+    s[c] = static_cast<char>(canvas_[(r - 1) * kScreenCols + c].ch);
   return s;
 }
 

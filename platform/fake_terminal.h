@@ -33,7 +33,7 @@ class FakeTerminal : public Terminal {
   void idle() { script_.push_back(kIdle); }
   // Polls (a wait with a time-out) find no key once the script is empty,
   // for code that checks for Esc between steps; a blocking read still ends
-  // the test.
+  // the test. A look of 0 ms finds no key in an empty script even without it.
   void set_idle_when_empty(bool on) { idle_when_empty_ = on; }
   size_t keys_left() const { return script_.size(); }
   void set_shift_state(uint8_t s) { shift_ = s; }

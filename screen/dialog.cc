@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "form_fields.h"
 #include "screen/navigation.h"
@@ -13,14 +14,32 @@ int Dialog::run(int t, int page) {
   forms.select_form_type(t);
   int p = page;
   int f = first_input_field(forms, t, p);
+  int tried = -1;
+  std::vector<uint8_t> before;
   for (;;) {
     if (!field_on_page(forms, t, p, f)) {
       p = page_of_field(forms, t, f);
       ui_.clear_background(3, 22);
       ui_.painter.paint_page(t, p, true);
     }
+    const FieldRec& field = forms.field(f);
+    // What the field held before its first try: a refused entry stays in the
+    // field for the next try, and Esc puts this back.
+    if (f != tried && field.value) {
+      before.assign(field.value, field.value + value_size(kind_of(field.kind), field.width));
+      tried = f;
+    }
     int k = ui_.editor.edit(f);
+    if (k == -key::kEsc) {
+      // Esc always leaves; a refused entry gives way to what was there.
+      if (tried == f && refusal(f, p) != kAccepted) {
+        std::memcpy(field.value, before.data(), before.size());
+        ui_.painter.paint_page(t, p, false);
+      }
+      return key::kEsc;
+    }
     if (k != -key::kF1 && !check_field(f, p)) continue;
+    tried = -1;
     switch (k) {
       case key::kTab:
       case key::kEnter:
@@ -54,60 +73,55 @@ int Dialog::run(int t, int page) {
 }
 
 bool Dialog::check_field(int f, int page) {
+  const int message = refusal(f, page);
+  if (message == kAccepted) return true;
+  ui_.messages.show(message);
+  return false;
+}
+
+int Dialog::refusal(int f, int page) {
   Forms& forms = ui_.forms;
   if (std::strcmp(forms.field_label(f), "DIR") == 0) return check_directory(f);
   FieldRec& field = forms.field(f);
   const int first = forms.type(fields::System::kFormType).field_page[page];
   uint8_t* v = field.value;
-  if (!v) return true;
+  if (!v) return kAccepted;
   switch (page) {
     case 11:
-      if (f - first < 7 && !(*v >= '0' && *v <= '7')) {
-        ui_.messages.show(msg::kInvalidValue);
-        return false;
-      }
-      return true;
+      return f - first < 7 && !(*v >= '0' && *v <= '7') ? msg::kInvalidValue : kAccepted;
     case 4:
-      if ((f - first == 1 && !(*v >= '1' && *v <= '4')) ||
-          (f - first == 2 && !(*v >= '1' && *v <= '3'))) {
-        ui_.messages.show(msg::kInvalidValue);
-        return false;
-      }
-      return true;
+      return (f - first == 1 && !(*v >= '1' && *v <= '4')) ||
+                     (f - first == 2 && !(*v >= '1' && *v <= '3'))
+                 ? msg::kInvalidValue
+                 : kAccepted;
     case 12:
     case 13:
     case 21:
       *v = static_cast<uint8_t>(std::toupper(*v));
-      if (allowed_.find(static_cast<char>(*v)) == std::string::npos) {
-        ui_.messages.show(msg::kInvalidValue);
-        return false;
-      }
-      return true;
+      return allowed_.find(static_cast<char>(*v)) == std::string::npos ? msg::kInvalidValue
+                                                                       : kAccepted;
     default:
-      return true;
+      return kAccepted;
   }
 }
 
-bool Dialog::check_directory(int f) {
+int Dialog::check_directory(int f) {
   FieldRec& field = ui_.forms.field(f);
-  if (!field.value) return true;
+  if (!field.value) return kAccepted;
   std::string text(reinterpret_cast<const char*>(field.value),
                    strnlen(reinterpret_cast<const char*>(field.value), field.width));
   while (!text.empty() && text.back() == ' ') text.pop_back();
-  if (text.empty()) return true;
+  if (text.empty()) return kAccepted;
   if (text.size() == 1)
     text += ":\\";
   else if (text.size() == 2)
     text += "\\";
   ui_.dos.set_critical_error(kNoCriticalError);
-  if (!ui_.dos.path_exists(text)) {
-    ui_.messages.show(msg::kBadPath);
-    return false;
-  }
+  if (!ui_.dos.path_exists(text)) return msg::kBadPath;
   size_t n = text.size() < field.width ? text.size() : field.width;
   std::memcpy(field.value, text.data(), n);
   field.value[n] = 0;
-  return true;
+  return kAccepted;
 }
 
 }  // namespace orvika

@@ -23,7 +23,10 @@ class Dialog {
   void set_allowed_letters(std::string letters) { allowed_ = std::move(letters); }
 
  private:
-  bool check_directory(int f);
+  static constexpr int kAccepted = -1;
+  // The message that refuses field f's value, or kAccepted.
+  int refusal(int f, int page);
+  int check_directory(int f);
 
   Ui& ui_;
   std::string allowed_;

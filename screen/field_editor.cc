@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/amount.h"
+#include "form_fields.h"
 #include "screen/format.h"
 #include "screen/painter.h"
 
@@ -126,9 +127,13 @@ bool FieldEditor::store(const FieldRec& f, std::string& text) {
       return true;
     }
     case 'B':
-    case 'Y':
-      if (v) *v = static_cast<uint8_t>(text.empty() ? ' ' : text[0]);
+    case 'Y': {
+      uint8_t c = static_cast<uint8_t>(text.empty() ? ' ' : text[0]);
+      // A form shows a blank check box as "_" (the painter's blank marker).
+      if (kind == 'B' && c == '_' && forms_.current_type() != fields::System::kFormType) c = ' ';
+      if (v) *v = c;
       return true;
+    }
     case 'I': {
       right_align(text);
       int16_t x = 0;
@@ -202,6 +207,10 @@ int FieldEditor::edit(int field_index) {
       continue;
     }
     if (w == 0) continue;
+    if (opens_its_form(f)) {
+      video_.beep();
+      continue;
+    }
 
     if (typed) {
       int ch = k;

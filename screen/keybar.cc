@@ -38,6 +38,25 @@ constexpr std::array<LabelEntry, 24> kLabels = {{
     {"      ", " "},
 }};
 
+constexpr std::array<EditingKey, 10> kEditingKeys = {{
+    {"Tab, Enter", "next field", false},
+    {"Shift-Tab, Up", "previous field", false},
+    {"Down", "next field further down", false},
+    {"Home, End", "page's first, last field", false},
+    {"PgUp, PgDn", "previous, next page", true},
+    {"Left, Right", "move in the field", false},
+    {"Backspace, Del", "erase a character", false},
+    {"Ins", "insert mode on / off", false},
+    {"Ctrl-End", "blank to the field's end", false},
+    {"Esc", "leave this screen", false},
+}};
+
+constexpr std::array<LineMark, 3> kLineMarks = {{
+    {'C', "calculated", label::kOverride},
+    {'*', "has a form", label::kSupp},
+    {'O', "overridden", label::kOverride},
+}};
+
 uint8_t swap_colors(uint8_t a) { return static_cast<uint8_t>(((a & 0x0f) << 4) | (a >> 4)); }
 
 }  // namespace
@@ -51,6 +70,9 @@ const char* key_help_text(int index) {
   if (index < 0 || index >= static_cast<int>(kLabels.size())) index = 0;
   return kLabels[index].help;
 }
+
+std::span<const EditingKey> editing_keys() { return kEditingKeys; }
+std::span<const LineMark> line_marks() { return kLineMarks; }
 
 void KeyBar::reset() {
   labels_.fill(0);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "base/options.h"
 #include "screen/video.h"
@@ -43,6 +44,23 @@ inline constexpr int kEditorLabels[10] = {
 
 const char* key_label(int index);      // six characters
 const char* key_help_text(int index);  // for the help screen
+
+// The keys that move between and edit inside fields, for the help screen.
+struct EditingKey {
+  const char* keys;
+  const char* help;
+  bool pages;  // only where PgUp and PgDn move between pages
+};
+std::span<const EditingKey> editing_keys();
+
+// The marks the editor shows three columns left of a form line, each with the
+// editor's function key that acts on it.
+struct LineMark {
+  char mark;
+  const char* meaning;
+  int label;  // index into the label table
+};
+std::span<const LineMark> line_marks();
 
 class KeyBar;
 // The editor's key bar: F1 Help, F2 Save, F4 Recalc, F5 +/-, F6 Supp,

@@ -12,11 +12,33 @@ void Messages::show(int n) {
   if (*text != '0') {
     video_.beep();
     video_.refresh();
-    // Hold until the seconds count has moved on by two: one to two seconds.
+    // Hold until the seconds count has moved on by two (one to two seconds),
+    // or until a key is pressed: the key is handled then and the message
+    // stays, so typing on through errors never piles up the pauses.
     int64_t until = clock_.monotonic_ms() / 1000 + 2;
-    while (clock_.monotonic_ms() / 1000 < until) clock_.sleep_ms(50);
+    while (clock_.monotonic_ms() / 1000 < until && !video_.key_waiting(0)) clock_.sleep_ms(50);
   }
   shown_ = true;
+  last_ = n;
+}
+
+bool Messages::standing() const {
+  if (!shown_) return false;
+  if (!note_.empty()) return true;
+  switch (last_) {
+    case msg::kLoading:
+    case msg::kWorking:
+    case msg::kSorting:
+    case msg::kReading:
+      return false;
+    default:
+      break;
+  }
+  const char* text = message_text(last_);
+  if (!*text) return false;
+  for (int i = 1; text[i]; ++i)
+    if (video_.read_char(24, 2 + i) != static_cast<uint8_t>(text[i])) return false;
+  return true;
 }
 
 void Messages::note(const std::string& text) {
@@ -39,6 +61,7 @@ void Messages::clear() {
   video_.clear_rect(0, 24, 1, 24, 53);
   shown_ = false;
   note_.clear();
+  if (status_row_) status_row_();
 }
 
 }  // namespace orvika

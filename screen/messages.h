@@ -1,7 +1,9 @@
 // Shows the numbered messages on the status row.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "base/messages.h"
 #include "base/options.h"
@@ -24,8 +26,18 @@ class Messages {
 
   // Set whenever a message is shown; the line editor clears it.
   bool shown() const { return shown_; }
-  // Blanks the message part of the status row and forgets the message.
+  // A message for the user to read still stands on the status row: shown,
+  // not wiped since, and not a progress note ("Working", "Loading" ...).
+  bool standing() const;
+  // Blanks the message part of the status row, forgets the message and
+  // paints again what the screen keeps there (see StatusRowScope).
   void clear();
+
+  // What the running screen shows on the status row under a message; it
+  // returns the painter it replaces.
+  std::function<void()> set_status_row(std::function<void()> paint) {
+    return std::exchange(status_row_, std::move(paint));
+  }
 
  private:
   Video& video_;
@@ -33,6 +45,23 @@ class Messages {
   const Colors& colors_;
   bool shown_ = false;
   std::string note_;  // the note on show, "" when none
+  int last_ = -1;
+  std::function<void()> status_row_;
+};
+
+// While it lives, a cleared message gives way to `paint` (the form editor's
+// tax summary) instead of a blank row; the screen before it gets its own back.
+class StatusRowScope {
+ public:
+  StatusRowScope(Messages& messages, std::function<void()> paint)
+      : messages_(messages), previous_(messages.set_status_row(std::move(paint))) {}
+  ~StatusRowScope() { messages_.set_status_row(std::move(previous_)); }
+  StatusRowScope(const StatusRowScope&) = delete;
+  StatusRowScope& operator=(const StatusRowScope&) = delete;
+
+ private:
+  Messages& messages_;
+  std::function<void()> previous_;
 };
 
 }  // namespace orvika

@@ -43,6 +43,10 @@ std::string Painter::display_form(int t, const FieldRec& f) const {
     }
     default: {  // 'B', 'Y'
       char c = v && *v ? static_cast<char>(*v) : ' ';
+      // An empty check box of a form shows the blank marker of every empty
+      // field, so that it can be seen as a field; a line the cursor does not
+      // stop on stays blank.
+      if (c == ' ' && t != fields::System::kFormType && !(f.kind & kKindProtected)) c = '_';
       return std::string(1, c);
     }
   }

@@ -18,9 +18,10 @@ using ::testing::HasSubstr;
 
 // A Ui over the built system screen, without the rest of the program.
 struct ScreenRig {
-  ScreenRig() : host(dir.path().string(), {}), dos(host), forms(dos, [this](int n) {
-    ui->messages.show(n);
-  }) {
+  ScreenRig()
+      : host(dir.path().string(), {}),
+        dos(host),
+        forms(dos, [this](int n) { ui->messages.show(n); }) {
     for (const char* f : {"FORMS.S90", "SCREENS.S90", "ZEPTA.S90"})
       std::filesystem::copy_file(std::filesystem::path(ORVIKA_BUILD_DIR) / f, dir.path() / f);
     set_default_options(options, "C:\\");
@@ -69,14 +70,10 @@ TEST(PainterTest, DisplayForms) {
     const char* shown;
   };
   const Case cases[] = {
-      {2, '$', 12, 0, "            "},
-      {7, '$', 12, 0, "____________"},
-      {8, '%', 6, 0, "______"},
-      {2, 'Z', 10, 0, "      0.00"},
-      {2, '@', 6, 0, "  0.00"},
-      {2, '$', 6, -12345, "-123.45"},
-      {2, 'N', 6, 42, "    42"},
-      {2, 'X', 8, 12345, "    123."},
+      {2, '$', 12, 0, "            "}, {7, '$', 12, 0, "____________"},
+      {8, '%', 6, 0, "______"},        {2, 'Z', 10, 0, "      0.00"},
+      {2, '@', 6, 0, "  0.00"},        {2, '$', 6, -12345, "-123.45"},
+      {2, 'N', 6, 42, "    42"},       {2, 'X', 8, 12345, "    123."},
       {2, 'X', 8, 0, "        "},
   };
   for (const Case& c : cases) {
@@ -108,8 +105,8 @@ TEST(PainterTest, MarkersAndTextCodes) {
   uint8_t values[3][4] = {};
   int first = sys.field_page[21];
   for (int i = 0; i < 3; ++i) {
-    t.fields[first + i] = FieldRec{static_cast<uint8_t>(8 + i), 40, kKindDollar, 8, 0, -1,
-                                   values[i]};
+    t.fields[first + i] =
+        FieldRec{static_cast<uint8_t>(8 + i), 40, kKindDollar, 8, 0, -1, values[i]};
   }
   sys.field_page[22] = static_cast<uint8_t>(first + 3);
   int saved_last = sys.last_field;
@@ -174,6 +171,45 @@ TEST(KeyBarTest, HelpScreenShowsTheLabelledKeys) {
   EXPECT_EQ(rig.row(4).substr(16, 10), std::string(10, ' '));
 }
 
+TEST(KeyBarTest, HelpScreenShowsTheEditingKeysAndOnAFormTheLineMarks) {
+  struct Case {
+    const char* name;
+    bool editor;  // the form editor's bar, with the page keys
+    char auto_advance;
+  };
+  const Case cases[] = {
+      {"form editor", true, 'Y'},
+      {"main menu", false, 'N'},
+  };
+  for (const Case& c : cases) {
+    ScreenRig rig;
+    rig.options.prefs[3] = c.auto_advance;
+    if (c.editor) {
+      set_editor_key_bar(rig.ui->keybar);
+    } else {
+      rig.ui->keybar.reset();
+      rig.ui->keybar.set_label(1, label::kHelp);
+      rig.ui->keybar.set_label(10, label::kReturn);
+      rig.ui->keybar.add_exit(key::kEnter);
+    }
+    rig.terminal.keys({'x'});
+    help_screen(*rig.ui);
+    std::string rows;
+    for (int r = 14; r <= 20; ++r) rows += rig.row(r) + "\n";
+    EXPECT_EQ(rig.row(14).substr(1, 25), "Tab, Enter     next field") << c.name;
+    EXPECT_EQ(rig.row(14).substr(41, 29), "Shift-Tab, Up  previous field") << c.name;
+    for (const EditingKey& k : editing_keys()) {
+      const bool shown = rows.find(k.keys) != std::string::npos;
+      EXPECT_EQ(shown, !k.pages || c.editor) << c.name << " " << k.keys;
+    }
+    EXPECT_THAT(rig.row(19), HasSubstr(c.auto_advance == 'Y' ? "moves on" : "stays"));
+    // The marks name the editor's keys from its bar.
+    EXPECT_EQ(rig.row(20).find("C calculated, F9 Ovride") != std::string::npos, c.editor);
+    EXPECT_EQ(rig.row(20).find("* has a form, F6 Supp") != std::string::npos, c.editor);
+    EXPECT_THAT(rig.row(22), HasSubstr("Press any key to continue")) << c.name;
+  }
+}
+
 TEST(MessagesTest, ErrorsBeepAndHoldNotesDoNot) {
   ScreenRig rig;
   rig.ui->video.write_text(24, 60, "PAGE");
@@ -197,8 +233,12 @@ TEST(YesNoPromptTest, Answers) {
     bool yes;
   };
   const Case cases[] = {
-      {{'n', key::kEnter}, false}, {{'y', key::kTab}, true},   {{key::kEnter}, false},
-      {{'n', key::F(9)}, true},    {{key::kEsc}, false},       {{'y', key::F(10)}, false},
+      {{'n', key::kEnter}, false},
+      {{'y', key::kTab}, true},
+      {{key::kEnter}, false},
+      {{'n', key::F(9)}, true},
+      {{key::kEsc}, false},
+      {{'y', key::F(10)}, false},
       {{key::kUp, 'y', key::kDown, key::kEnter}, true},
   };
   for (const Case& c : cases) {
@@ -231,9 +271,9 @@ TEST(DialogCheckTest, PageChecks) {
     char stored;
   };
   const Case cases[] = {
-      {11, 0, '7', true, '7'}, {11, 6, '0', true, '0'}, {11, 0, '8', false, '8'},
+      {11, 0, '7', true, '7'},  {11, 6, '0', true, '0'}, {11, 0, '8', false, '8'},
       {11, 3, '9', false, '9'}, {4, 1, '4', true, '4'},  {4, 1, '5', false, '5'},
-      {4, 2, '3', true, '3'},  {4, 2, '4', false, '4'}, {13, 0, 'd', true, 'D'},
+      {4, 2, '3', true, '3'},   {4, 2, '4', false, '4'}, {13, 0, 'd', true, 'D'},
       {13, 0, 'x', false, 'X'}, {13, 0, ' ', true, ' '},
   };
   for (const Case& c : cases) {
@@ -258,10 +298,8 @@ TEST(DialogCheckTest, DirectoryFields) {
     const char* stored;
   };
   const Case cases[] = {
-      {"C:", true, "C:\\"},
-      {"c", true, "c:\\"},
-      {"", true, ""},
-      {"C:\\NOWHERE", false, "C:\\NOWHERE"},
+      {"C:", true, "C:\\"}, {"c", true, "c:\\"},
+      {"", true, ""},       {"C:\\NOWHERE", false, "C:\\NOWHERE"},
       {"a", false, "a"},  // drive A is not mapped: not ready
   };
   for (const Case& c : cases) {

@@ -24,6 +24,45 @@ void Ui::clear_screen(uint8_t attr) {
   video.clear_rect(0, 1, 1, 25, 80);
 }
 
+namespace {
+
+// Rows 14 to 20 of the help screen: the editing keys in two columns, what
+// typing a field's last place does, and on a form the marks beside its lines.
+void write_editing_help(Ui& ui) {
+  constexpr int kFirstRow = 14, kKeyWidth = 15, kColumns[] = {2, 42};
+  const bool pages = ui.keybar.page_keys() || ui.keybar.is_exit(key::kPgUp);
+  int slot = 0;
+  for (const EditingKey& k : editing_keys()) {
+    if (k.pages && !pages) continue;
+    const int row = kFirstRow + slot / 2, col = kColumns[slot % 2];
+    ui.video.write_text(row, col, k.keys);
+    ui.video.write_text(row, col + kKeyWidth, k.help);
+    ++slot;
+  }
+  ui.video.write_text(
+      kFirstRow + 5, kColumns[0],
+      ui.options.auto_advance()
+          ? "Typing a field's last place moves on to the next field (auto-advance)."
+          : "Typing a field's last place stays in the field (auto-advance is off).");
+  // Only the form editor moves between pages, and only forms mark lines.
+  if (!ui.keybar.page_keys()) return;
+  int col = kColumns[0];
+  for (const LineMark& m : line_marks()) {
+    std::string text = std::string(1, m.mark) + " " + m.meaning;
+    for (int f = 1; f <= 10; ++f) {
+      if (ui.keybar.label_of(f) != m.label) continue;
+      std::string name = key_label(m.label);
+      name.erase(0, name.find_first_not_of(' '));
+      name.erase(name.find_last_not_of(' ') + 1);
+      text += ", F" + std::to_string(f) + " " + name;
+    }
+    ui.video.write_text(kFirstRow + 6, col, text);
+    col += static_cast<int>(text.size()) + 4;
+  }
+}
+
+}  // namespace
+
 void help_screen(Ui& ui) {
   ui.forms.select_form_type(kSystem);
   ui.clear_background(3, 22);
@@ -32,6 +71,7 @@ void help_screen(Ui& ui) {
   ui.video.set_attr(ui.options.colors.text);
   for (int i = 1; i <= 10; ++i)
     ui.video.write_text(i + 2, 17, key_help_text(ui.keybar.label_of(i)));
+  write_editing_help(ui);
   ui.video.read_key();
   ui.video.show_cursor();
 }

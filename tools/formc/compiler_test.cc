@@ -117,8 +117,44 @@ TEST(FormcCompile, RefusesFormSourcesThatBreakAFixedFact) {
       {"forms/26-t.txt",
        "form 26 Test\ndata 8\ndescribe 0 4\npage 1\nfield - N 8 at 3 1\nfield - N 8 at 4 1\n",
        "forms/26-t.txt:3: form type 26 keeps one copy; it has no copy description"},
+      // The highlight of a field blanks the column on each side of it.
+      {"forms/04-t.txt", "form 4 Test\npage 1\ntext 3 5 \"19\"\nfield - A 2 at 3 7\n",
+       "forms/04-t.txt:4: the text of line 3 stands in column 6 beside this field, which its "
+       "highlight blanks"},
+      {"forms/04-t.txt", "form 4 Test\npage 1\ntext 3 11 \"<3*->\"\nfield - $ 9 at 3 2\n",
+       "forms/04-t.txt:4: the text of line 3 stands in column 11 beside this field, which its "
+       "highlight blanks"},
+      {"forms/04-t.txt", "form 4 Test\npage 1\nfield - B 1 at 3 2\nfield - B 1 at 3 3 protected\n",
+       "forms/04-t.txt:3: the field of line 4 stands in column 3 beside this field, which its "
+       "highlight blanks"},
+      {"forms/04-t.txt",
+       "form 4 Test\npage 1\ndraw 3\n|2b Sheets C{sheets}\nend\nfield sheets B 1\n",
+       "forms/04-t.txt:6: the text of line 4 stands in column 11 beside this field, which its "
+       "highlight blanks"},
+      // A lone "C" before a field marks it, three columns left of it.
+      {"forms/04-t.txt", "form 4 Test\npage 1\ntext 3 10 \"C\"\nfield - $ 8 at 3 12\n",
+       "forms/04-t.txt:3: the \"C\" at row 3, column 10 marks the field of line 4 at column 12; it "
+       "belongs three columns left of it, at column 9"},
+      {"forms/04-t.txt",
+       "form 4 Test\npage 1\ndraw 3\n|Total ..   C    {total}\nend\nfield total $ 8 protected\n",
+       "forms/04-t.txt:4: the \"C\" at row 3, column 12 marks the field of line 6 at column 17; it "
+       "belongs three columns left of it, at column 14"},
   };
   for (const auto& c : cases) EXPECT_EQ(with_form(c.file, c.text), c.error) << c.text.substr(0, 60);
+}
+
+TEST(FormcCompile, AcceptsTextsClearOfTheHighlightAndMarkersInPlace) {
+  const std::string sources[] = {
+      // A protected field is never highlighted; blanks of a text may touch.
+      "form 4 Test\npage 1\ntext 3 1 \"Total:\"\nfield - $ 8 at 3 7 protected\n",
+      "form 4 Test\npage 1\ntext 3 1 \"Wages   \"\nfield - $ 8 at 3 9\n",
+      // A "C" three columns left of its field, and one that marks nothing.
+      "form 4 Test\npage 1\ntext 3 1 \"Line 1 .. C\"\nfield - $ 8 at 3 14\n",
+      "form 4 Test\npage 1\ntext 3 1 \"From Schedule C\"\ntext 4 1 \"C  C\"\n",
+      "form 4 Test\npage 1\ntext 3 1 \"A C D\"\nfield - $ 8 at 3 8\n",
+  };
+  for (const auto& text : sources)
+    EXPECT_EQ(with_form("forms/04-t.txt", text), "(compiled)") << text;
 }
 
 TEST(FormcCompile, LineLabelsOfAllScreensShareOnePool) {

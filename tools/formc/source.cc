@@ -165,6 +165,23 @@ bool encode_drawn(const std::u32string& s, std::string* bytes, std::string* err)
   return true;
 }
 
+// The cells a text item paints: the painter's "<" COUNT CHAR repeats and the
+// "^" arrow spelled out.
+std::string painted_cells(const std::string& bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '<' && i + 2 < bytes.size()) {
+      out.append(static_cast<unsigned char>(bytes[i + 1]), bytes[i + 2]);
+      i += 2;
+    } else if (bytes[i] == '^') {
+      out += "==>";
+    } else {
+      out += bytes[i];
+    }
+  }
+  return out;
+}
+
 struct Slot {
   int line = 0;
   int row = 0;
@@ -629,6 +646,76 @@ class Parser {
     current_->fields.push_back(std::move(f));
   }
 
+  // What a cell of the page shows from its texts and fields: the text's
+  // character, kFieldCell under a field, nullopt where nothing stands.
+  static constexpr int kFieldCell = -1;
+  struct Cell {
+    int ch;    // CP437 byte, or kFieldCell
+    int line;  // source line of the text or field
+  };
+  std::optional<Cell> cell(int row, int col) const {
+    for (const auto& t : current_->texts) {
+      if (t.row != row || col < t.col || col > t.col + t.painted - 1) continue;
+      const std::string cells = painted_cells(t.bytes);
+      const auto at = static_cast<size_t>(col - t.col);
+      if (at < cells.size()) return Cell{static_cast<unsigned char>(cells[at]), t.line};
+    }
+    for (const auto& f : current_->fields) {
+      if (f.row == row && col >= f.col && col < f.col + f.width) return Cell{kFieldCell, f.line};
+    }
+    return std::nullopt;
+  }
+
+  // The cursor stops only on fields that are not protected; only they are
+  // highlighted.
+  static bool highlighted(const FieldSrc& f) { return !f.protect; }
+
+  // The highlight of the field being typed paints a blank on each side of it:
+  // anything standing there would be wiped.
+  void check_neighbours() {
+    for (const FieldSrc& f : current_->fields) {
+      if (!highlighted(f)) continue;
+      for (int col : {f.col - 1, f.col + f.width}) {
+        const auto c = cell(f.row, col);
+        if (!c || c->ch == ' ') continue;
+        error(std::string(c->ch == kFieldCell ? "the field" : "the text") + " of line " +
+                  std::to_string(c->line) + " stands in column " + std::to_string(col) +
+                  " beside this field, which its highlight blanks",
+              f.line);
+      }
+    }
+  }
+
+  // A lone "C" whose next neighbour on its row is a field marks that field as
+  // calculated; the editor reads it, and draws "*" and "O", three columns left
+  // of the field.
+  void check_markers() {
+    for (const auto& t : current_->texts) {
+      const std::string cells = painted_cells(t.bytes);
+      for (size_t i = 0; i < cells.size(); ++i) {
+        const int col = t.col + static_cast<int>(i);
+        if (cells[i] != 'C') continue;
+        const auto left = cell(t.row, col - 1), right = cell(t.row, col + 1);
+        auto letter = [](const std::optional<Cell>& c) {
+          return c && c->ch != ' ' && c->ch != kFieldCell;
+        };
+        if (letter(left) || letter(right)) continue;
+        int next = col + 1;
+        std::optional<Cell> c;
+        for (; next <= 80; ++next) {
+          c = cell(t.row, next);
+          if (c && c->ch != ' ') break;
+        }
+        if (!c || c->ch != kFieldCell || next == col + 3) continue;
+        error("the \"C\" at row " + std::to_string(t.row) + ", column " + std::to_string(col) +
+                  " marks the field of line " + std::to_string(c->line) + " at column " +
+                  std::to_string(next) + "; it belongs three columns left of it, at column " +
+                  std::to_string(next - 3),
+              t.line);
+      }
+    }
+  }
+
   void finish_page() {
     if (!current_) return;
     for (auto& f : current_->fields) {
@@ -665,6 +752,8 @@ class Parser {
         }
       }
     }
+    check_neighbours();
+    check_markers();
     for (const auto& [name, slot] : slots_) {
       if (!slot.used) error("slot {" + name + "} has no field on this page", slot.line);
     }
