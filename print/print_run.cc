@@ -8,6 +8,8 @@
 #include "compute/summary_layout.h"
 #include "form_fields.h"
 #include "platform/terminal.h"
+#include "print/pdf_pages.h"
+#include "print/printed_pages.h"
 #include "print/wage_summaries.h"
 #include "returns/return_file.h"
 #include "screen/binder.h"
@@ -263,6 +265,12 @@ bool PrintRun::open_output() {
   Options& o = s_.options;
   failed_ = false;
   cancelled_ = false;
+  collected_.clear();
+  if (capture != nullptr) {
+    capture->bytes.clear();
+    output_ = Output::kMemory;
+    return true;
+  }
   if (yes(o.print_flags[kFlagToFile])) {
     const std::string path = build_path(o.returns_dir, std::string(s_.ret.name, 8), ".LDT");
     Dos& dos = s_.ui.dos;
@@ -278,6 +286,10 @@ bool PrintRun::open_output() {
     return true;
   }
   const char port = o.printer[1];
+  if (port == '4') {
+    output_ = Output::kPdf;
+    return true;
+  }
   if (port != '1' && port != '2' && port != '3') {
     output_ = Output::kNothing;
     return true;
@@ -301,6 +313,12 @@ void PrintRun::send(uint8_t b) {
     case Output::kPort:
       if (!ports_->send(port_, b, [this] { return cancelled(); })) failed_ = true;
       break;
+    case Output::kPdf:
+      collected_.push_back(static_cast<char>(b));
+      break;
+    case Output::kMemory:
+      capture->bytes.push_back(static_cast<char>(b));
+      break;
     case Output::kNothing:
       break;
   }
@@ -308,6 +326,7 @@ void PrintRun::send(uint8_t b) {
 
 bool PrintRun::finish_output() {
   bool ok = !failed_;
+  if (output_ == Output::kPdf && ok && !cancelled_) return write_pdf();
   if (output_ == Output::kFile) {
     ok = s_.ui.dos.close(file_) && ok;
     file_ = -1;
@@ -329,6 +348,34 @@ bool PrintRun::finish_output() {
   return ok;
 }
 
+bool PrintRun::write_pdf() {
+  output_ = Output::kNothing;
+  const std::string path = build_path(s_.options.returns_dir, std::string(s_.ret.name, 8), ".PDF");
+  const std::optional<std::string> pdf = render_pdf(printed_pages(collected_));
+  collected_.clear();
+  Dos& dos = s_.ui.dos;
+  dos.set_critical_error(kNoCriticalError);
+  const int h = pdf ? dos.open(path, DosOpen::kCreate) : -1;
+  if (h < 0) {
+    s_.ui.video.write_text(13, 26, "Cannot create " + path);
+    s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? msg::kDiskError
+                                                                 : msg::kInvalidFilename);
+    return false;
+  }
+  const auto n = static_cast<int32_t>(pdf->size());
+  bool ok = dos.write(h, pdf->data(), n) == n;
+  ok = dos.close(h) && ok;
+  if (!ok) {
+    s_.ui.video.write_text(13, 26, "The PDF file could not be written.");
+    s_.ui.messages.show(msg::kDisketteError);
+  }
+  return ok;
+}
+
+bool PrintRun::as_pages() const {
+  return output_ == Output::kPdf || (output_ == Output::kMemory && capture->as_pages);
+}
+
 PrintSettings PrintRun::settings_for() {
   const Options& o = s_.options;
   PrintSettings p;
@@ -345,6 +392,11 @@ PrintSettings PrintRun::settings_for() {
   p.vadj = o.vadj_n;
   p.whole_dollars = o.whole_dollars();
   p.setup = setup_;
+  if (as_pages()) {
+    // Pages on no printer: no overlays nor dot graphics, no printer set-up.
+    if (p.mode > 2) p.mode = 1;
+    p.setup.clear();
+  }
   return p;
 }
 
@@ -366,7 +418,9 @@ void PrintRun::page_start(int t, uint8_t p) {
   ui.video.write_text(9, 26, "Working on file:");
   ui.video.write_text(9, 44, std::string(s_.ret.name, strnlen(s_.ret.name, 8)));
   ui.video.write_text(11, 26,
-                      yes(o.print_flags[kFlagToFile]) ? "Building page " : "Printing page ");
+                      yes(o.print_flags[kFlagToFile]) || output_ == Output::kPdf
+                          ? "Building page "
+                          : "Printing page ");
   ui.video.write_text(11, 40, std::string(1, static_cast<char>(p)));
   ui.video.write_text(11, 42, "of ");
   ui.video.write_text(11, 45, list);

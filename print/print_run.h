@@ -5,7 +5,8 @@
 // Every printed byte goes through one output. The laser data file (".LDT"
 // in the returns directory, named after the return) is built here; a
 // printer port goes to the platform's printer ports, which map it to a host
-// destination; without them every port is "not ready".
+// destination; without them every port is "not ready". Port "4" is a PDF
+// file (".PDF", named and placed like the laser data file) of the pages.
 #pragma once
 
 #include <array>
@@ -60,6 +61,15 @@ class PrintRun {
   // it was left without Go. Unset: every instance prints.
   std::function<bool(std::array<char, 100>& marks)> choose_forms;
 
+  // The command line's run: every byte goes into bytes instead of the
+  // output the options choose. as_pages: the bytes become pages of a PDF or
+  // text file, so they print as for port "4".
+  struct Capture {
+    std::string bytes;
+    bool as_pages = false;
+  };
+  Capture* capture = nullptr;
+
   // For tests: the bytes of the last run's layout of one instance.
   int print_form_instance(int instance);
 
@@ -70,6 +80,10 @@ class PrintRun {
   bool open_output();
   void send(uint8_t b);
   bool finish_output();
+  // The collected bytes of port "4" as the PDF file; false after a message.
+  bool write_pdf();
+  // The output takes pages rather than printer bytes.
+  bool as_pages() const;
   void page_start(int t, uint8_t p);
   PrintSettings settings_for();
   // A line of another form, formatted for print from the value store.
@@ -97,8 +111,10 @@ class PrintRun {
   std::string setup_;
 
   // The output of the run.
-  enum class Output { kNothing, kFile, kPort };
+  // kPdf and kMemory collect the bytes; kPdf writes them as a PDF at the end.
+  enum class Output { kNothing, kFile, kPort, kPdf, kMemory };
   Output output_ = Output::kNothing;
+  std::string collected_;
   int file_ = -1;
   PrinterPort port_ = PrinterPort::kLpt1;
   bool failed_ = false;     // a byte was not accepted; the run stops
