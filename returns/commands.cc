@@ -187,8 +187,6 @@ int ReturnCommands::save_procedure() {
   const std::string dir = trim_right(save_dir_.data());
   const std::string name = name_text();
   const std::string r90 = build_path(dir, name, ".R90");
-  const std::string tmp = build_path(dir, name, ".$$$");
-  const std::string bak = build_path(dir, name, ".BAK");
 
   const int loaded = forms.loaded_form();
   const int held = loaded != 0 ? forms.type(loaded).held : 0;
@@ -207,27 +205,41 @@ int ReturnCommands::save_procedure() {
 
   int result = 0;
   if (answer == '1' || answer == '2' || answer == 'N') {
-    if (file_.write(tmp) == 1) {
-      // The new version is complete on the disk. The backup is a copy of the
-      // previous one, which keeps the return's own name until the new one
-      // takes it in one step: whatever fails, that name holds a whole return.
-      dos.set_critical_error(kNoCriticalError);
-      if (backup && !dos_copy_file(dos, r90, bak)) {
-        s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? msg::kDiskError
-                                                                     : msg::kDisketteError);
-      } else if (!dos.replace(tmp, r90)) {
-        s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? msg::kDiskError
-                                                                     : msg::kCantWriteReturn);
-      } else {
-        result = 1;
-      }
+    result = write_return(dir, backup);
+  } else {
+    // Nor does one left by an interrupted save stay behind.
+    dos.remove(build_path(dir, name, ".$$$"));
+  }
+
+  if (loaded != 0 && forms.load_screen(loaded)) s_.store.make_instance_current(loaded, held);
+  if (result == 1) s_.ui.messages.note("Saved as " + compact(name));
+  return result;
+}
+
+int ReturnCommands::write_return(const std::string& dir, bool backup) {
+  Dos& dos = s_.ui.dos;
+  const std::string name = name_text();
+  const std::string r90 = build_path(dir, name, ".R90");
+  const std::string tmp = build_path(dir, name, ".$$$");
+  const std::string bak = build_path(dir, name, ".BAK");
+  int result = 0;
+  if (file_.write(tmp) == 1) {
+    // The new version is complete on the disk. The backup is a copy of the
+    // previous one, which keeps the return's own name until the new one
+    // takes it in one step: whatever fails, that name holds a whole return.
+    dos.set_critical_error(kNoCriticalError);
+    if (backup && !dos_copy_file(dos, r90, bak)) {
+      s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? msg::kDiskError
+                                                                   : msg::kDisketteError);
+    } else if (!dos.replace(tmp, r90)) {
+      s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? msg::kDiskError
+                                                                   : msg::kCantWriteReturn);
+    } else {
+      result = 1;
     }
   }
   // No temporary file stays behind, nor one left by an interrupted save.
   dos.remove(tmp);
-
-  if (loaded != 0 && forms.load_screen(loaded)) s_.store.make_instance_current(loaded, held);
-  if (result == 1) s_.ui.messages.note("Saved as " + compact(name));
   return result;
 }
 

@@ -40,6 +40,10 @@ class ReturnCommands {
   // Saves into the save screen's directory under the return name; 1 when
   // saved, 0 otherwise (messages shown).
   int save_procedure();
+  // Saves the return in memory as name.R90 in dir through name.$$$; with
+  // backup a copy of the version on the disk becomes name.BAK first (answer 1 to the
+  // existing-file question). 1 when saved, 0 after a message.
+  int write_return(const std::string& dir, bool backup);
   // 1 when a return was loaded; 27 or 0 (nothing loaded) otherwise.
   int load_command();
   // The picker's result, for the caller's redraw.
