@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/program.h"
 #include "platform/curses_terminal.h"
 #include "platform/host_dos.h"
@@ -19,14 +21,26 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: orvika [CHOICE]\n"
+    "       orvika COMMAND FILE.R90 [OPTIONS]\n"
     "Prepares a 1990 individual income tax return on an 80x24 or larger terminal.\n"
     "\n"
     "  CHOICE      a main menu choice typed at start (1 = new return, 2 = load, ...)\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"
+    "Commands on a saved return, without the screen (FILE is a host path; errors\n"
+    "go to standard error, the exit code is 0 on success):\n";
+
+constexpr const char* kUsageEnd =
+    "\n"
     "Drive C: is the program's own directory. Further drives are host directories\n"
     "named by environment variables ORVIKA_DRIVE_A ... ORVIKA_DRIVE_Z.\n";
+
+void usage(FILE* to) {
+  std::fputs(kUsage, to);
+  std::fputs(orvika::kCommandUsage, to);
+  std::fputs(kUsageEnd, to);
+}
 
 std::string program_directory() {
   std::error_code ec;
@@ -41,15 +55,22 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   if (args.size() > 1 && !args[1].empty() && args[1][0] == '-') {
     if (args[1] == "--help" || args[1] == "-h") {
-      std::fputs(kUsage, stdout);
+      usage(stdout);
       return 0;
     }
     if (args[1] == "--version") {
       std::printf("orvika %s (tax year 1990)\n", ORVIKA_VERSION);
       return 0;
     }
-    std::fprintf(stderr, "orvika: unknown option '%s'\n%s", args[1].c_str(), kUsage);
+    std::fprintf(stderr, "orvika: unknown option '%s'\n", args[1].c_str());
+    usage(stderr);
     return 2;
+  }
+  const auto getenv = [](const char* name) { return std::getenv(name); };
+  if (orvika::is_command(args)) {
+    return orvika::run_command(
+        args, {program_directory(), orvika::HostDos::drives_from_environment(getenv)}, std::cout,
+        std::cerr);
   }
 
   std::setlocale(LC_ALL, "");

@@ -166,55 +166,6 @@ TEST(ReturnFileTest, GoldenSmallReturn) {
   EXPECT_EQ(recs[w2_record].data.substr(36, 4), "\xff\xff\xff\xff");
 }
 
-// Fills every line of instance i with a value of its kind (some left blank)
-// and overrides some of the lines that show no supporting form.
-void fill(ReturnRig& r, int i) {
-  FormView v = r.at(i);
-  for (int line = 0; line < v.field_count(); ++line) {
-    if (!v.bound(line) || (line + i) % 4 == 0) continue;
-    const int32_t x = ((line + i) % 3 == 0 ? -1 : 1) * ((i + 1) * 100003 + line * 7);
-    switch (v.kind(line)) {
-      case kKindA: {
-        std::string s = "I" + std::to_string(i) + "L" + std::to_string(line);
-        s.resize(static_cast<size_t>(v.width(line)), 'x');
-        v.set_text(line, s);
-        break;
-      }
-      case kKindB:
-        v.set_ch(line, static_cast<char>('A' + line % 26));
-        break;
-      case kKindY:
-        v.set_ch(line, line % 2 ? 'Y' : 'N');
-        break;
-      case kKindI:
-        v.set_count(line, static_cast<int16_t>(x % 30000));
-        break;
-      default:
-        v.set_amount(line, x);
-    }
-    if ((line + i) % 9 == 2 && v.flag(line) == 0) v.set_flag(line, 0x80);
-  }
-}
-
-// Copies of Schedule A, three W-2s, two Schedules C and three statements,
-// one of them under the first (not the held) Schedule C with a statement of
-// its own under it: a chain three levels deep.
-struct BigReturn {
-  void build(ReturnRig& r) {
-    r.new_return();
-    sch_a = r.add(kSchA, 0, f1040::kItemizedDeductions);
-    r.add(kW2, 0, f1040::kTaxpayerWages);
-    r.add(kW2, 0, f1040::kTaxpayerWages);
-    c1 = r.add(kSchC, 0, f1040::kBusinessIncome);
-    r.add(kW2, 0, f1040::kTaxpayerWages);
-    r.add(kSchC, 0, f1040::kBusinessIncome);
-    r.add(kStmt, sch_a, scha::kOtherTaxes);
-    st2 = r.add(kStmt, c1, schc::kOtherExpense1);
-    r.add(kStmt, st2, stmt::kAmount1);
-  }
-  int sch_a = -1, c1 = -1, st2 = -1;
-};
-
 TEST(ReturnFileTest, LargeReturnRoundTrip) {
   ReturnRig r;
   ASSERT_TRUE(r.started);

@@ -69,4 +69,54 @@ struct ReturnRig {
   bool started = false;
 };
 
+// Fills every line of instance i with a value of its kind (some left blank)
+// and overrides some of the lines that show no supporting form.
+inline void fill(ReturnRig& r, int i) {
+  FormView v = r.at(i);
+  for (int line = 0; line < v.field_count(); ++line) {
+    if (!v.bound(line) || (line + i) % 4 == 0) continue;
+    const int32_t x = ((line + i) % 3 == 0 ? -1 : 1) * ((i + 1) * 100003 + line * 7);
+    switch (v.kind(line)) {
+      case kKindA: {
+        std::string s = "I" + std::to_string(i) + "L" + std::to_string(line);
+        s.resize(static_cast<size_t>(v.width(line)), 'x');
+        v.set_text(line, s);
+        break;
+      }
+      case kKindB:
+        v.set_ch(line, static_cast<char>('A' + line % 26));
+        break;
+      case kKindY:
+        v.set_ch(line, line % 2 ? 'Y' : 'N');
+        break;
+      case kKindI:
+        v.set_count(line, static_cast<int16_t>(x % 30000));
+        break;
+      default:
+        v.set_amount(line, x);
+    }
+    if ((line + i) % 9 == 2 && v.flag(line) == 0) v.set_flag(line, 0x80);
+  }
+}
+
+// Copies of Schedule A, three W-2s, two Schedules C and three statements,
+// one of them under the first (not the held) Schedule C with a statement of
+// its own under it: a chain three levels deep.
+struct BigReturn {
+  void build(ReturnRig& r) {
+    namespace f1040 = fields::F1040;
+    r.new_return();
+    sch_a = r.add(fields::SchA::kFormType, 0, f1040::kItemizedDeductions);
+    r.add(fields::W2::kFormType, 0, f1040::kTaxpayerWages);
+    r.add(fields::W2::kFormType, 0, f1040::kTaxpayerWages);
+    c1 = r.add(fields::SchC::kFormType, 0, f1040::kBusinessIncome);
+    r.add(fields::W2::kFormType, 0, f1040::kTaxpayerWages);
+    r.add(fields::SchC::kFormType, 0, f1040::kBusinessIncome);
+    r.add(fields::Statement::kFormType, sch_a, fields::SchA::kOtherTaxes);
+    st2 = r.add(fields::Statement::kFormType, c1, fields::SchC::kOtherExpense1);
+    r.add(fields::Statement::kFormType, st2, fields::Statement::kAmount1);
+  }
+  int sch_a = -1, c1 = -1, st2 = -1;
+};
+
 }  // namespace orvika

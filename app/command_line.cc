@@ -1,0 +1,391 @@
+#include "app/command_line.h"
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "app/program.h"
+#include "base/bytes.h"
+#include "platform/host_dos.h"
+#include "platform/system_clock.h"
+#include "print/pdf_pages.h"
+#include "print/print_run.h"
+#include "print/printed_pages.h"
+#include "returns/commands.h"
+#include "returns/return_file.h"
+#include "screen/format.h"
+
+namespace orvika {
+
+const char* const kCommandUsage =
+    "  show FILE.R90 [--json]   list the forms and lines of a saved return\n"
+    "  recalc FILE.R90          recalculate a saved return and save it back\n"
+    "                           (the previous version becomes FILE.BAK)\n"
+    "  print FILE.R90 --pdf OUT.pdf | --text OUT.txt | --ldt OUT.LDT [--mode 1|2]\n"
+    "                           print a saved return into a file\n";
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+// A screen nobody sees: a question finds Esc, every wait ends at once.
+class HiddenTerminal : public Terminal {
+ public:
+  void present(const Canvas&, int, int, bool) override {}
+  void beep() override {}
+  int read_key(int timeout_ms) override { return timeout_ms < 0 ? key::kEsc : -1; }
+  uint8_t shift_state() override { return 0; }
+};
+
+// The host's date and time, and a pause that takes no time: a message's
+// hold of two seconds has nobody to show to.
+class NoWaitClock : public Clock {
+ public:
+  DateTime now() override { return host_.now(); }
+  int64_t monotonic_ms() override { return host_.monotonic_ms() + slept_; }
+  void sleep_ms(int ms) override { slept_ += ms; }
+
+ private:
+  SystemClock host_;
+  int64_t slept_ = 0;
+};
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string trim(const std::string& s) {
+  const size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+// What the program showed on the status row, and the detail it wrote in the
+// work area, as one reason.
+std::string shown_message(const Video& video) {
+  auto text = [&](int row, int from, int to) {
+    std::string s;
+    for (int c = from; c <= to; ++c) s += static_cast<char>(video.read_char(row, c));
+    return trim(s);
+  };
+  std::string message = text(24, 3, 53);
+  const std::string detail = text(13, 1, 80);
+  if (!detail.empty()) message += " (" + detail + ")";
+  return message.empty() ? "failed" : message;
+}
+
+// A line's value for the JSON document: amounts and rates as numbers with
+// their decimals, numbers as numbers, texts as the screen shows them.
+nlohmann::ordered_json json_value(int kind, const uint8_t* v, const std::string& shown) {
+  switch (kind) {
+    case kKindDollar:
+    case kKindPercent:
+    case kKindZ:
+    case kKindRate:
+    case kKindX:
+      return static_cast<double>(load_i32(v)) / 100;
+    case kKindN:
+      return load_i32(v);
+    case kKindI:
+      return load_i16(v);
+    default:
+      return shown;
+  }
+}
+
+class Command {
+ public:
+  Command(const CommandHost& host, std::ostream& out, std::ostream& err)
+      : host_(host), out_(out), err_(err) {}
+
+  int run(const std::vector<std::string>& args);
+
+ private:
+  int fail(const std::string& reason, int code = kFailed) {
+    err_ << "orvika: " << reason << "\n";
+    return code;
+  }
+  // Starts the program with the file's directory as a drive; false after a
+  // message.
+  bool start(const std::string& file);
+  bool load();
+  void stop();
+  int show(bool json);
+  int recalc();
+  int print(const std::string& kind, const std::string& out_path, char mode);
+
+  const CommandHost& host_;
+  std::ostream& out_;
+  std::ostream& err_;
+  HiddenTerminal terminal_;
+  NoWaitClock clock_;
+  std::optional<HostDos> dos_;
+  std::optional<Program> program_;
+  std::string file_;      // as given
+  std::string dos_path_;  // "Z:\NAME.R90"
+  std::string dos_dir_;   // "Z:\"
+  std::string name_;      // "NAME"
+};
+
+bool Command::start(const std::string& file) {
+  file_ = file;
+  std::error_code ec;
+  const std::filesystem::path host = std::filesystem::absolute(file, ec);
+  if (ec || !std::filesystem::is_regular_file(host, ec)) {
+    fail(file + ": no such file");
+    return false;
+  }
+  const std::string leaf = host.filename().string();
+  const std::string stem = host.stem().string();
+  if (!is_dos_name(leaf) || upper(host.extension().string()) != ".R90" ||
+      !valid_return_name(stem)) {
+    fail(file + ": not a return file name (NAME.R90, NAME up to 8 letters or digits)");
+    return false;
+  }
+  // The file's directory on a drive letter the user has not mapped.
+  std::map<char, std::string> drives = host_.drives;
+  char letter = 'Z';
+  while (letter > 'D' && drives.count(letter) != 0) --letter;
+  drives[letter] = host.parent_path().string();
+  dos_dir_ = std::string(1, letter) + ":\\";
+  dos_path_ = dos_dir_ + upper(leaf);
+  name_ = upper(stem);
+
+  dos_.emplace(host_.program_dir, drives);
+  program_.emplace(Platform{terminal_, *dos_, clock_});
+  if (!program_->start_up()) {
+    fail(program_->fatal_message());
+    return false;
+  }
+  if (program_->work_file_check('2') != 1) {
+    fail(shown_message(program_->ui().video));
+    return false;
+  }
+  return true;
+}
+
+bool Command::load() {
+  Program& p = *program_;
+  p.clear_return_storage();
+  ReturnState& ret = p.return_state();
+  std::memset(ret.name, ' ', 8);
+  std::memcpy(ret.name, name_.data(), name_.size());
+  ret.name[8] = 0;
+  std::vector<uint8_t> bytes;
+  const ReadStatus read = read_whole_file(*dos_, dos_path_, bytes);
+  if (read != ReadStatus::kOk) {
+    fail("Error loading tax return (" + file_ + ": cannot be read)");
+    return false;
+  }
+  const DecodeResult decoded = decode_return(bytes, p.forms());
+  if (!decoded.ok) {
+    fail("Error loading tax return (" + file_ + ": " + decoded.error + " at byte " +
+         std::to_string(decoded.offset) + ")");
+    return false;
+  }
+  if (!ReturnFile(p.session()).apply(decoded.image)) {
+    fail(shown_message(p.ui().video));
+    return false;
+  }
+  return true;
+}
+
+void Command::stop() {
+  if (!program_) return;
+  // The work file goes when it is ours; the options file stays as it was.
+  if (program_->work_file_handle() <= 0) return;
+  dos_->close(program_->work_file_handle());
+  dos_->remove(program_->work_file_path());
+}
+
+int Command::show(bool json) {
+  Program& p = *program_;
+  Forms& forms = p.forms();
+  const Instances& in = p.instances();
+  const ReturnState& ret = p.return_state();
+  nlohmann::ordered_json doc;
+  doc["name"] = name_;
+  doc["description"] = trim(std::string(ret.description, strnlen(ret.description, 25)));
+  doc["forms"] = nlohmann::ordered_json::array();
+  for (int i = 0; i <= in.highest; ++i) {
+    const InstanceRecord r = in.table[static_cast<size_t>(i)];
+    const int t = r.form_type;
+    forms.load_screen(t);
+    p.store().make_instance_current(t, i);
+    forms.select_form_type(t);
+    const FormType& ft = forms.type(t);
+    nlohmann::ordered_json form;
+    form["instance"] = i;
+    form["type"] = t;
+    form["form"] = ft.list_name;
+    form["copy"] = r.copy;
+    form["description"] = trim(std::string(r.description, strnlen(r.description, 20)));
+    if (i > 0) {
+      int parent = -1;
+      for (int k = 0; k <= in.highest && parent < 0; ++k)
+        if (in.table[static_cast<size_t>(k)].form_type == r.parent_type &&
+            (is_main_type(r.parent_type) || in.table[static_cast<size_t>(k)].copy == r.parent_copy))
+          parent = k;
+      form["parent"] = {{"instance", parent},
+                        {"line", trim(std::string(r.parent_label, strnlen(r.parent_label, 4)))},
+                        {"field", r.parent_line}};
+    }
+    form["lines"] = nlohmann::ordered_json::array();
+    const uint8_t* flags = forms.line_flags();
+    if (!json) {
+      out_ << "[" << i << "] " << ft.list_name << " copy " << int{r.copy};
+      if (i > 0)
+        out_ << ", supports instance " << form["parent"]["instance"] << " line "
+             << form["parent"]["line"].get<std::string>();
+      if (!form["description"].get<std::string>().empty())
+        out_ << ": " << form["description"].get<std::string>();
+      out_ << "\n";
+    }
+    for (int f = 0; f <= ft.last_field; ++f) {
+      const FieldRec& rec = forms.field(f);
+      const int kind = kind_of(rec.kind);
+      const uint8_t flag = flags != nullptr ? flags[f] : 0;
+      const bool empty = rec.value == nullptr || value_empty(rec.value, kind, rec.width);
+      if (empty && flag == 0) continue;
+      std::string shown = rec.value == nullptr ? "" : p.ui().painter.display_form(t, rec);
+      if (kind == kKindA) {
+        while (!shown.empty() && shown.back() == '_') shown.pop_back();
+      }
+      shown = trim(shown);
+      nlohmann::ordered_json line;
+      line["field"] = f;
+      line["label"] = trim(forms.field_label(f));
+      line["kind"] = std::string(1, field_kind_letter(rec.kind));
+      line["value"] = rec.value == nullptr ? nlohmann::ordered_json(nullptr)
+                                           : json_value(kind, rec.value, shown);
+      if ((flag & 0x7f) != 0) line["supported_by"] = flag & 0x7f;
+      if ((flag & 0x80) != 0) line["overridden"] = true;
+      if (!json) {
+        char head[40];
+        std::snprintf(head, sizeof head, "  %3d %-5s %s  ", f,
+                      line["label"].get<std::string>().c_str(),
+                      line["kind"].get<std::string>().c_str());
+        out_ << head << shown;
+        if ((flag & 0x7f) != 0) out_ << "  [supported by instance " << (flag & 0x7f) << "]";
+        if ((flag & 0x80) != 0) out_ << "  [overridden]";
+        out_ << "\n";
+      }
+      form["lines"].push_back(std::move(line));
+    }
+    doc["forms"].push_back(std::move(form));
+  }
+  if (json) out_ << doc.dump(2) << "\n";
+  return 0;
+}
+
+int Command::recalc() {
+  Program& p = *program_;
+  p.driver().recalculate_all();
+  ReturnCommands commands(p.session());
+  if (commands.write_return(dos_dir_, true) != 1) return fail(shown_message(p.ui().video));
+  p.driver().show_tax_summary();
+  std::string summary;
+  for (int c = 1; c <= 80; ++c) summary += static_cast<char>(p.ui().video.read_char(24, c));
+  out_ << trim(summary) << "\n";
+  return 0;
+}
+
+int Command::print(const std::string& kind, const std::string& out_path, char mode) {
+  Program& p = *program_;
+  Options& o = p.options();
+  char* flags = o.print_flags;
+  flags[0] = 'Y';  // every form
+  flags[2] = 'N';  // no pause: nobody to strike a key
+  flags[10] = kind == "--ldt" ? 'Y' : 'N';
+  if (mode != 0) flags[1] = flags[4] = mode;
+  PrintRun::Capture capture;
+  capture.as_pages = kind != "--ldt";
+  PrintRun run(p.session(), nullptr);
+  run.capture = &capture;
+  if (run.print_return() != 1) return fail("print failed: " + shown_message(p.ui().video));
+
+  std::string bytes;
+  if (kind == "--pdf") {
+    const std::optional<std::string> pdf = render_pdf(printed_pages(capture.bytes));
+    if (!pdf) return fail("the PDF could not be made");
+    bytes = *pdf;
+  } else if (kind == "--text") {
+    bytes = pages_as_text(printed_pages(capture.bytes));
+  } else {
+    bytes = capture.bytes;
+  }
+  std::ofstream file(out_path, std::ios::binary | std::ios::trunc);
+  if (file) file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (file) file.close();
+  if (!file) {
+    std::error_code ec;
+    std::filesystem::remove(out_path, ec);
+    return fail(out_path + ": cannot be written");
+  }
+  return 0;
+}
+
+int Command::run(const std::vector<std::string>& args) {
+  const std::string& command = args[1];
+  std::vector<std::string> rest(args.begin() + 2, args.end());
+  std::string file;
+  bool json = false;
+  std::string out_kind, out_path;
+  char mode = 0;
+  for (size_t k = 0; k < rest.size(); ++k) {
+    const std::string& a = rest[k];
+    if (command == "show" && a == "--json") {
+      json = true;
+    } else if (command == "print" && (a == "--pdf" || a == "--text" || a == "--ldt")) {
+      if (!out_kind.empty()) return fail("print takes one of --pdf, --text and --ldt", kUsage);
+      if (k + 1 >= rest.size()) return fail(a + " needs a file name", kUsage);
+      out_kind = a;
+      out_path = rest[++k];
+    } else if (command == "print" && a == "--mode") {
+      if (k + 1 >= rest.size() || (rest[k + 1] != "1" && rest[k + 1] != "2"))
+        return fail("--mode takes 1 or 2", kUsage);
+      mode = rest[++k][0];
+    } else if (!a.empty() && a[0] == '-') {
+      return fail(command + ": unknown option '" + a + "'", kUsage);
+    } else if (file.empty()) {
+      file = a;
+    } else {
+      return fail(command + ": one return file only ('" + a + "')", kUsage);
+    }
+  }
+  if (file.empty()) return fail(command + " needs a return file (FILE.R90)", kUsage);
+  if (command == "print" && out_kind.empty())
+    return fail("print needs --pdf, --text or --ldt and a file name", kUsage);
+
+  int code = kFailed;
+  if (start(file) && load()) {
+    if (command == "show") code = show(json);
+    if (command == "recalc") code = recalc();
+    if (command == "print") code = print(out_kind, out_path, mode);
+  }
+  stop();
+  return code;
+}
+
+}  // namespace
+
+bool is_command(const std::vector<std::string>& args) {
+  return args.size() > 1 && (args[1] == "show" || args[1] == "recalc" || args[1] == "print");
+}
+
+int run_command(const std::vector<std::string>& args, const CommandHost& host, std::ostream& out,
+                std::ostream& err) {
+  if (!is_command(args)) {
+    err << "orvika: not a command\n";
+    return kUsage;
+  }
+  Command command(host, out, err);
+  return command.run(args);
+}
+
+}  // namespace orvika

@@ -1,0 +1,291 @@
+#include "app/command_line.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "print/print_run.h"
+#include "print/printed_pages.h"
+#include "returns/commands.h"
+#include "returns/return_file.h"
+#include "returns/test_return_rig.h"
+
+namespace orvika {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+namespace m = fields::F1040;
+namespace w2 = fields::W2;
+
+struct Ran {
+  int code;
+  std::string out, err;
+};
+
+// The command on a program directory of its own that holds the data files.
+Ran command(const std::vector<std::string>& words) {
+  TestRig home;
+  std::vector<std::string> args = {"orvika"};
+  args.insert(args.end(), words.begin(), words.end());
+  std::ostringstream out, err;
+  const int code = run_command(args, {home.dir.path().string(), {}}, out, err);
+  return {code, out.str(), err.str()};
+}
+
+void set_name(ReturnState& ret, const std::string& n) {
+  std::memset(ret.name, ' ', 8);
+  std::memcpy(ret.name, n.data(), n.size());
+  ret.name[8] = 0;
+}
+
+// Saves the return in memory as NAME.R90 in the rig's program directory.
+std::filesystem::path save(ReturnRig& r, const std::string& name) {
+  set_name(r.ret(), name);
+  ReturnCommands cmds(r.program().session());
+  cmds.set_save_directory("C:\\");
+  EXPECT_EQ(cmds.save_procedure(), 1);
+  return r.rig.host_path(name + ".R90");
+}
+
+std::string trim_right(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+TEST(CommandLineTest, ShowJsonGivesBackEveryValueOfTheLargeReturn) {
+  ReturnRig r;
+  ASSERT_TRUE(r.started);
+  BigReturn big;
+  big.build(r);
+  for (int i = 0; i <= r.ret().instances.highest; ++i) fill(r, i);
+  const std::filesystem::path file = save(r, "BIG");
+
+  const Ran ran = command({"show", file.string(), "--json"});
+  ASSERT_EQ(ran.code, 0) << ran.err;
+  EXPECT_EQ(ran.err, "");
+  const nlohmann::json doc = nlohmann::json::parse(ran.out);
+  EXPECT_EQ(doc["name"], "BIG");
+  const Instances& in = r.ret().instances;
+  ASSERT_EQ(doc["forms"].size(), static_cast<size_t>(in.highest + 1));
+  for (int i = 0; i <= in.highest; ++i) {
+    SCOPED_TRACE("instance " + std::to_string(i));
+    const nlohmann::json& form = doc["forms"][static_cast<size_t>(i)];
+    const InstanceRecord& rec = in.table[static_cast<size_t>(i)];
+    EXPECT_EQ(form["type"], rec.form_type);
+    EXPECT_EQ(form["copy"], rec.copy);
+    EXPECT_EQ(form["form"], r.forms().type(rec.form_type).list_name);
+    if (i > 0) {
+      const nlohmann::json& parent = form["parent"];
+      const InstanceRecord& p = in.table[parent["instance"].get<size_t>()];
+      EXPECT_EQ(p.form_type, rec.parent_type);
+      EXPECT_EQ(parent["field"], rec.parent_line);
+    }
+    // Every line that holds something, in line order, with its value.
+    FormView v = r.at(i);
+    size_t at = 0;
+    const nlohmann::json& lines = form["lines"];
+    for (int f = 0; f < v.field_count(); ++f) {
+      const std::span<uint8_t> bytes = v.bytes(f);
+      const bool empty = !v.bound(f) || value_empty(bytes.data(), v.kind(f), v.width(f));
+      if (empty && v.flag(f) == 0) continue;
+      SCOPED_TRACE("line " + std::to_string(f));
+      ASSERT_LT(at, lines.size());
+      const nlohmann::json& line = lines[at++];
+      ASSERT_EQ(line["field"], f);
+      const nlohmann::json& value = line["value"];
+      switch (v.kind(f)) {
+        case kKindA:
+          EXPECT_EQ(value, trim_right(v.text(f)));
+          break;
+        case kKindB:
+        case kKindY:
+          EXPECT_EQ(value, trim_right(std::string(1, v.ch(f))));
+          break;
+        case kKindI:
+          EXPECT_EQ(value, v.count(f));
+          break;
+        case kKindN:
+          EXPECT_EQ(value, v.amount(f));
+          break;
+        default:  // in dollars and cents
+          EXPECT_EQ(std::lround(value.get<double>() * 100), v.amount(f)) << value;
+      }
+      EXPECT_EQ(line.value("supported_by", 0), v.flag(f) & 0x7f);
+      EXPECT_EQ(line.value("overridden", false), (v.flag(f) & 0x80) != 0);
+    }
+    EXPECT_EQ(at, lines.size());
+  }
+
+  // Without --json: a heading a form, a row a line.
+  const Ran text = command({"show", file.string()});
+  ASSERT_EQ(text.code, 0) << text.err;
+  EXPECT_THAT(text.out, StartsWith("[0] Form 1040 copy 1\n"));
+  EXPECT_THAT(text.out, HasSubstr("[1] Schedule A copy 1, supports instance 0 line "));
+  size_t rows = 0, headings = 0;
+  for (const nlohmann::json& form : doc["forms"]) rows += form["lines"].size(), ++headings;
+  EXPECT_EQ(static_cast<size_t>(std::count(text.out.begin(), text.out.end(), '\n')),
+            rows + headings);
+}
+
+// A return whose stored totals are stale: a W-2 entered, Form 1040 never
+// recalculated.
+std::filesystem::path stale_return(ReturnRig& r) {
+  r.new_return();
+  r.at(0).set_text(m::kFirstName, "ANN");
+  const int w = r.add(w2::kFormType, 0, m::kTaxpayerWages);
+  r.at(w).set_amount(w2::kWages, 41'250'00);
+  r.at(w).set_amount(w2::kFederalWithheld, 6'000'00);
+  return save(r, "STALE");
+}
+
+// The file with its save time ("HH:MM" after the header's tag) blanked.
+std::string without_time(std::string bytes) {
+  EXPECT_GT(bytes.size(), 16u);
+  EXPECT_EQ(bytes[13], ':') << bytes.substr(0, 20);
+  bytes.replace(11, 5, "     ");
+  return bytes;
+}
+
+TEST(CommandLineTest, RecalcSavesWhatTheScreenSavesAfterRecalculating) {
+  ReturnRig r;
+  ASSERT_TRUE(r.started);
+  const std::filesystem::path file = stale_return(r);
+  const std::string stale = read_host_file(file);
+  ASSERT_EQ(r.at(0).amount(m::kTotalTax), 0);
+
+  // On screen: load, recalculate the whole return, save with answer 1.
+  r.program().clear_return_storage();
+  ASSERT_EQ(ReturnFile(r.program().session()).read("C:\\STALE.R90"), 1);
+  r.program().driver().recalculate_all();
+  ASSERT_NE(r.at(0).amount(m::kTotalTax), 0);
+  r.rig.terminal.type("1");
+  r.rig.terminal.keys({key::kEnter});
+  save(r, "STALE");
+  const std::string on_screen = read_host_file(file);
+  ASSERT_NE(without_time(on_screen), without_time(stale));
+
+  // The command line on the stale file in a directory of its own, named in
+  // lower case: the saved return gets the upper-case name the program gives
+  // the files it makes.
+  TempDir dir;
+  const std::filesystem::path copy = dir.path() / "stale.r90";
+  write_host_file(copy, stale);
+  const Ran ran = command({"recalc", copy.string()});
+  ASSERT_EQ(ran.code, 0) << ran.err;
+  EXPECT_THAT(ran.out, StartsWith("TAX = "));
+  EXPECT_THAT(ran.out, HasSubstr(" BRACKET = "));
+  EXPECT_EQ(without_time(read_host_file(dir.path() / "STALE.R90")), without_time(on_screen));
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  EXPECT_EQ(read_host_file(dir.path() / "STALE.BAK"), stale);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "STALE.$$$"));
+}
+
+TEST(CommandLineTest, PrintWritesTheRunOfTheSavedReturn) {
+  ReturnRig r;
+  ASSERT_TRUE(r.started);
+  const std::filesystem::path file = stale_return(r);
+  r.program().clear_return_storage();
+  ASSERT_EQ(ReturnFile(r.program().session()).read("C:\\STALE.R90"), 1);
+  set_name(r.ret(), "STALE");
+  r.rig.terminal.set_idle_when_empty(true);
+  // What the screen's run gives: the plain paper pages, and the laser data.
+  auto screen_run = [&](char laser_data) {
+    Options& o = r.program().options();
+    o.print_flags[9] = 'Y';
+    o.print_flags[10] = laser_data;
+    PrintRun run(r.program().session(), nullptr);
+    EXPECT_EQ(run.print_return(), 1);
+    return read_host_file(r.rig.host_path("STALE.LDT"));
+  };
+  const std::string plain = pages_as_text(printed_pages(screen_run('N')));
+  const std::string ldt = screen_run('Y');
+  ASSERT_THAT(plain, HasSubstr("ANN"));
+
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> options;
+    std::string want;
+  } const cases[] = {
+      {{"--text", (dir.path() / "out.txt").string()}, plain},
+      {{"--text", (dir.path() / "out.txt").string(), "--mode", "1"}, plain},
+      {{"--ldt", (dir.path() / "out.ldt").string()}, ldt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options[0]);
+    std::vector<std::string> words = {"print", file.string()};
+    words.insert(words.end(), c.options.begin(), c.options.end());
+    const Ran ran = command(words);
+    ASSERT_EQ(ran.code, 0) << ran.err;
+    EXPECT_EQ(read_host_file(c.options[1]), c.want);
+  }
+
+  const std::filesystem::path pdf = dir.path() / "out.pdf";
+  const Ran ran = command({"print", file.string(), "--pdf", pdf.string()});
+  ASSERT_EQ(ran.code, 0) << ran.err;
+  const std::string bytes = read_host_file(pdf);
+  EXPECT_THAT(bytes, StartsWith("%PDF-"));
+  const std::filesystem::path back = dir.path() / "back.txt";
+  ASSERT_EQ(
+      std::system(("pdftotext -layout '" + pdf.string() + "' '" + back.string() + "'").c_str()), 0);
+  const std::string text = read_host_file(back);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\f'),
+            std::count(plain.begin(), plain.end(), '\f') + 1);
+  EXPECT_THAT(text, HasSubstr("ANN"));
+}
+
+TEST(CommandLineTest, EveryErrorHasItsLineAndExitCode) {
+  ReturnRig r;
+  ASSERT_TRUE(r.started);
+  const std::filesystem::path good = stale_return(r);
+  TempDir dir;
+  const std::filesystem::path damaged = dir.path() / "BAD.R90";
+  std::string bytes = read_host_file(good);
+  bytes.resize(bytes.size() - 100);  // the summary block cut short
+  write_host_file(damaged, bytes);
+  const std::string missing = (dir.path() / "NONE.R90").string();
+  const std::string out = (dir.path() / "out.txt").string();
+  const std::string unwritable = (dir.path() / "no" / "such" / "dir.txt").string();
+
+  struct Case {
+    std::vector<std::string> words;
+    int code;
+    std::string err;
+  } const cases[] = {
+      {{"show", missing}, 1, "orvika: " + missing + ": no such file\n"},
+      {{"recalc", missing}, 1, "orvika: " + missing + ": no such file\n"},
+      {{"show", damaged.string()}, 1, "orvika: Error loading tax return ("},
+      {{"recalc", damaged.string()}, 1, "orvika: Error loading tax return ("},
+      {{"print", damaged.string(), "--text", out}, 1, "orvika: Error loading tax return ("},
+      {{"show", good.string(), "--xml"}, 2, "orvika: show: unknown option '--xml'\n"},
+      {{"print", good.string(), "--text", out, "--mode", "3"}, 2, "orvika: --mode takes 1 or 2\n"},
+      {{"print", good.string()}, 2, "orvika: print needs --pdf, --text or --ldt and a file name\n"},
+      {{"recalc"}, 2, "orvika: recalc needs a return file (FILE.R90)\n"},
+      {{"print", good.string(), "--pdf", unwritable},
+       1,
+       "orvika: " + unwritable + ": cannot be written\n"},
+      {{"show", (dir.path() / "LONG-NAME.R90").string()}, 1, "orvika: "},
+  };
+  write_host_file(dir.path() / "LONG-NAME.R90", read_host_file(good));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + (c.words.size() > 1 ? c.words.back() : ""));
+    const Ran ran = command(c.words);
+    EXPECT_EQ(ran.code, c.code);
+    EXPECT_THAT(ran.err, StartsWith(c.err));
+    EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
+    EXPECT_EQ(ran.out, "");
+  }
+  // Nothing was written: no output, the damaged file as it was, no backup.
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_EQ(read_host_file(damaged), bytes);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "BAD.BAK"));
+}
+
+}  // namespace
+}  // namespace orvika
