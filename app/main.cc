@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/curses_terminal.h"
 #include "platform/host_dos.h"
 #include "platform/host_printer.h"
+#include "platform/program_home.h"
 #include "platform/system_clock.h"
 
 namespace {
@@ -33,8 +35,10 @@ constexpr const char* kUsage =
 
 constexpr const char* kUsageEnd =
     "\n"
-    "Drive C: is the program's own directory. Further drives are host directories\n"
-    "named by environment variables ORVIKA_DRIVE_A ... ORVIKA_DRIVE_Z.\n";
+    "Drive C: is the program's own directory: the build directory, or for an\n"
+    "installed program ORVIKA_HOME, else $XDG_DATA_HOME/orvika, else\n"
+    "~/.local/share/orvika. Further drives are host directories named by\n"
+    "environment variables ORVIKA_DRIVE_A ... ORVIKA_DRIVE_Z.\n";
 
 void usage(FILE* to) {
   std::fputs(kUsage, to);
@@ -67,21 +71,23 @@ int main(int argc, char** argv) {
     return 2;
   }
   const auto getenv = [](const char* name) { return std::getenv(name); };
-  if (orvika::is_command(args)) {
-    return orvika::run_command(
-        args, {program_directory(), orvika::HostDos::drives_from_environment(getenv)}, std::cout,
-        std::cerr);
+  std::string error;
+  const std::optional<orvika::ProgramHome> home =
+      orvika::find_program_home(program_directory(), ORVIKA_DATA_FROM_BIN, getenv, &error);
+  if (!home) {
+    std::fprintf(stderr, "orvika: %s\n", error.c_str());
+    return 8;
   }
+  const auto drives = orvika::HostDos::drives_from_environment(getenv);
+  if (orvika::is_command(args))
+    return orvika::run_command(args, {home->dir, drives}, std::cout, std::cerr);
 
   std::setlocale(LC_ALL, "");
-  orvika::HostDos dos(program_directory(), orvika::HostDos::drives_from_environment(
-                                               [](const char* name) { return std::getenv(name); }));
+  orvika::HostDos dos(home->dir, drives);
   orvika::SystemClock clock;
-  orvika::HostPrinterPorts printers(orvika::HostPrinterPorts::settings_from_environment(
-                                        [](const char* name) { return std::getenv(name); }),
+  orvika::HostPrinterPorts printers(orvika::HostPrinterPorts::settings_from_environment(getenv),
                                     clock);
   orvika::CursesTerminal terminal;
-  std::string error;
   if (!terminal.start(&error)) {
     std::fprintf(stderr, "orvika: %s\n", error.c_str());
     return 8;

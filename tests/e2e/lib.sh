@@ -53,6 +53,8 @@ e2e_init() {
 }
 
 # e2e_start COLS ROWS [ARGS...]: runs the program; its exit code goes to exit.txt.
+# E2E_PROGRAM runs another program than the copy (an installed one), and
+# E2E_ENV holds further arguments of env for it (-u NAME first, then NAME=VALUE).
 # The pane stays after the program ends, showing what it left on the terminal.
 e2e_start() {
   local cols=$1 rows=$2
@@ -65,7 +67,7 @@ e2e_start() {
   e2e_tmux start-server \; \
     set -g status off \; set -g remain-on-exit on \; set -g history-limit 0 \; \
     new-session -d -s e2e -x "$cols" -y "$rows" -c "$E2E_DIR" \
-    "env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 ESCDELAY=${E2E_ESCDELAY:-1000} sh -c './orvika$args; echo EXIT=\$? > exit.txt'" \
+    "env ${E2E_ENV:-} TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 ESCDELAY=${E2E_ESCDELAY:-1000} sh -c '${E2E_PROGRAM:-./orvika}$args; echo EXIT=\$? > exit.txt'" \
     || e2e_fail "tmux did not start"
   local size
   size=$(e2e_tmux display -p -t "$E2E_TARGET" '#{pane_width}x#{pane_height}')
