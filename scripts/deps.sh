@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs on Debian what is missing for one of the two commands:
-#   scripts/deps.sh run    compiler, cmake, ncursesw: the program and its data files
+#   scripts/deps.sh run    compiler, cmake, ncursesw, libharu (PDF), nlohmann-json:
+#                          the program and its data files
 #   scripts/deps.sh test   those and GoogleTest, GoogleMock, Google Benchmark, tmux,
-#                          clang and the clang runtime (sanitizers, libFuzzer)
+#                          poppler-utils (the PDF tests read the PDF back), clang
+#                          and the clang runtime (sanitizers, libFuzzer)
 # Through sudo when not root.
 set -euo pipefail
 
-run_pkgs=(g++ cmake make pkg-config libncurses-dev)
-test_pkgs=(libgtest-dev libgmock-dev googletest libbenchmark-dev tmux clang)
+run_pkgs=(g++ cmake make pkg-config libncurses-dev libhpdf-dev nlohmann-json3-dev)
+test_pkgs=(libgtest-dev libgmock-dev googletest libbenchmark-dev tmux poppler-utils clang)
 
 case "${1:-}" in
   run) pkgs=("${run_pkgs[@]}") ;;
