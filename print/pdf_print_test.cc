@@ -12,6 +12,7 @@
 
 #include "editor/support.h"
 #include "form_fields.h"
+#include "platform/fake_printer.h"
 #include "print/pdf_pages.h"
 #include "print/print_run.h"
 #include "print/printed_pages.h"
@@ -162,6 +163,31 @@ TEST(PdfPrintTest, ThePdfHoldsThePlainPaperPagesPageByPage) {
   ASSERT_TRUE(run("pdftoppm -png -r 100 -f 1 -l 1 -singlefile '" + pdf.string() + "' '" +
                   (out / "large_return_page1").string() + "'"));
   EXPECT_GT(std::filesystem::file_size(out / "large_return_page1.png"), 10'000u);
+}
+
+// From the editor's print key: port 4 typed on the print options screen, F2.
+// The PDF is named after the return in the returns directory; no printer
+// port is opened and nothing else is written there.
+TEST(PdfPrintTest, Port4OnThePrintOptionsScreenWritesThePdf) {
+  LargeReturn r;
+  ASSERT_TRUE(r.ok);
+  Options& o = r.t.rig.program->options();
+  o.print_flags[9] = 'N';
+  FakePrinterPorts ports(r.t.rig.clock);
+  PrintRun run(r.t.rig.program->session(), &ports);
+  // The port is the tenth field of the page.
+  for (int k = 0; k < 9; ++k) r.t.rig.terminal.keys({key::kTab});
+  r.t.rig.terminal.type("4");
+  r.t.rig.terminal.keys({key::F(2)});
+  run.print_from_editor();
+  EXPECT_EQ(o.printer[1], '4');
+  for (PrinterPort port : {PrinterPort::kLpt1, PrinterPort::kLpt2, PrinterPort::kCom1})
+    EXPECT_EQ(ports.port(port).opens, 0);
+  const std::filesystem::path pdf = r.t.rig.host_path("LARGE.PDF");
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_EQ(read_host_file(pdf).substr(0, 5), "%PDF-");
+  EXPECT_FALSE(std::filesystem::exists(r.t.rig.host_path("LARGE.LDT")));
+  EXPECT_NE(pdf_text(pdf).find("JOHN Q & MARY A SMITH"), std::string::npos);
 }
 
 TEST(PdfPrintTest, PagesAreLetterSizeWithEightyColumnsAndSixtySixLines) {
