@@ -190,6 +190,16 @@ TEST(PdfPrintTest, Port4OnThePrintOptionsScreenWritesThePdf) {
   EXPECT_NE(pdf_text(pdf).find("JOHN Q & MARY A SMITH"), std::string::npos);
 }
 
+// A run that stops at a form without its layout leaves no PDF behind.
+TEST(PdfPrintTest, ARunThatStopsWritesNoPdf) {
+  LargeReturn r;
+  ASSERT_TRUE(r.ok);
+  std::filesystem::remove(r.t.rig.host_path("1040.P90"));
+  EXPECT_FALSE(r.pdf_run());
+  EXPECT_NE(r.t.rig.row(24).find("Print file for form not found"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(r.t.rig.host_path("LARGE.PDF")));
+}
+
 TEST(PdfPrintTest, PagesAreLetterSizeWithEightyColumnsAndSixtySixLines) {
   // A full page: 66 lines whose last column is 80, the first underlined.
   std::string bytes = "\x1b-1UNDER\x1b-0" + std::string(72, ' ') + "END\r\n";

@@ -668,6 +668,8 @@ int PrintRun::print_return() {
       }
     }
   }
+  // A PDF is written only of a whole run.
+  if (result != 1 && output_ == Output::kPdf) output_ = Output::kNothing;
   if (!finish_output()) result = kLayoutCancelled;
   return result;
 }
