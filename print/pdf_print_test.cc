@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/support.h"
 #include "form_fields.h"
 #include "platform/fake_printer.h"
 #include "print/pdf_pages.h"
@@ -24,7 +23,6 @@ namespace {
 namespace m = fields::F1040;
 namespace w2 = fields::W2;
 namespace w2p = fields::W2P;
-namespace st = fields::Statement;
 
 // Runs a command; false when it failed.
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
@@ -94,14 +92,7 @@ struct LargeReturn {
       w.set_text(w2p::kPayerName, "PENSION PLAN " + std::to_string(n + 1));
       w.set_amount(w2p::kGross, 2'500'00 * (n + 1));
     }
-    p.forms().values().view(m::kFormType).set_text(m::kOtherIncomeType, "SEE STATEMENT");
-    const int s = add_supporting_instance(p.session(), st::kFormType, 0, m::kOtherIncomeEntered);
-    ok = ok && s > 0 && p.store().make_instance_current(st::kFormType, s) == 1;
-    FormView sv = p.forms().values().view(st::kFormType);
-    sv.set_text(st::kHeading, "Form 1040 Line 22");
-    sv.set_text(st::kDescription, "Other income");
-    sv.set_text(st::kDesc1, "JURY DUTY");
-    sv.set_amount(st::kDesc1 + 1, 150'00);
+    ok = ok && t.other_income({{"JURY DUTY", 150'00}});
     p.driver().recalculate_all();
     std::memcpy(p.return_state().name, "LARGE   ", 9);
     Options& o = p.options();

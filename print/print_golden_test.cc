@@ -14,7 +14,6 @@
 #include <string>
 
 #include "base/options.h"
-#include "editor/support.h"
 #include "form_fields.h"
 #include "platform/fake_printer.h"
 #include "print/print_run.h"
@@ -25,7 +24,6 @@ namespace {
 
 namespace m = fields::F1040;
 namespace w2 = fields::W2;
-namespace st = fields::Statement;
 namespace dep = fields::Dependents;
 
 // Printer bytes as reviewable text: CR LF is a line end, a form feed
@@ -111,16 +109,7 @@ struct FamilyReturn {
     wage('1', "ACME TOOL AND DIE", 3845075, 512300);
     wage('2', "FAIRVIEW SCHOOLS", 2210000, 268450);
 
-    f.set_text(m::kOtherIncomeType, "SEE STATEMENT");
-    const int s = add_supporting_instance(p.session(), st::kFormType, 0, m::kOtherIncomeEntered);
-    ok = ok && s > 0 && p.store().make_instance_current(st::kFormType, s) == 1;
-    FormView sv = p.forms().values().view(st::kFormType);
-    sv.set_text(st::kHeading, "Form 1040 Line 22");
-    sv.set_text(st::kDescription, "Other income");
-    sv.set_text(st::kDesc1, "JURY DUTY");
-    sv.set_amount(st::kDesc1 + 1, 15000);
-    sv.set_text(st::kDesc1 + 2, "PRIZE FROM RAFFLE");
-    sv.set_amount(st::kDesc1 + 3, 125000);
+    ok = ok && t.other_income({{"JURY DUTY", 15000}, {"PRIZE FROM RAFFLE", 125000}});
 
     p.driver().recalculate_all();
     std::memcpy(p.return_state().name, "SMITH   ", 9);

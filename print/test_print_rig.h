@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/test_rig.h"
+#include "editor/support.h"
 #include "form_fields.h"
 #include "forms/value_store.h"
 
@@ -25,6 +26,26 @@ struct PrintRig {
     Program& p = *rig.program;
     const int i = p.store().attach_automatically(t);
     return i > 0 && p.store().make_instance_current(t, i) == 1 ? i : -1;
+  }
+  // Other income on Form 1040 line 22 as "SEE STATEMENT", listed on a
+  // statement of (description, amount) rows; false when it was not added.
+  bool other_income(std::initializer_list<std::pair<const char*, int32_t>> rows) {
+    namespace m = fields::F1040;
+    namespace st = fields::Statement;
+    Program& p = *rig.program;
+    p.forms().values().view(m::kFormType).set_text(m::kOtherIncomeType, "SEE STATEMENT");
+    const int s = add_supporting_instance(p.session(), st::kFormType, 0, m::kOtherIncomeEntered);
+    if (s <= 0 || p.store().make_instance_current(st::kFormType, s) != 1) return false;
+    FormView sv = p.forms().values().view(st::kFormType);
+    sv.set_text(st::kHeading, "Form 1040 Line 22");
+    sv.set_text(st::kDescription, "Other income");
+    int f = st::kDesc1;
+    for (const auto& [description, amount] : rows) {
+      sv.set_text(f, description);
+      sv.set_amount(f + 1, amount);
+      f += 2;
+    }
+    return true;
   }
 
   TestRig rig;
