@@ -23,7 +23,7 @@ namespace orvika {
 const char* const kCommandUsage =
     "  show FILE.R90 [--json]   list the forms and lines of a saved return\n"
     "  recalc FILE.R90          recalculate a saved return and save it back\n"
-    "                           (the previous version becomes FILE.BAK)\n"
+    "                           (the previous version becomes NAME.BAK)\n"
     "  print FILE.R90 --pdf OUT.pdf | --text OUT.txt | --ldt OUT.LDT [--mode 1|2]\n"
     "                           print a saved return into a file\n";
 

@@ -3,7 +3,7 @@
 //   show FILE.R90 [--json]   every form instance and every line that holds
 //                            something, as the screen shows it
 //   recalc FILE.R90          the whole return recalculated and saved back,
-//                            the previous version kept as FILE.BAK
+//                            the previous version kept as NAME.BAK
 //   print FILE.R90 --pdf OUT | --text OUT | --ldt OUT [--mode 1|2]
 //                            the print run with the options file's settings
 //

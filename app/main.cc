@@ -35,9 +35,9 @@ constexpr const char* kUsage =
 
 constexpr const char* kUsageEnd =
     "\n"
-    "Drive C: is the program's own directory: the build directory, or for an\n"
-    "installed program ORVIKA_HOME, else $XDG_DATA_HOME/orvika, else\n"
-    "~/.local/share/orvika. Further drives are host directories named by\n"
+    "Drive C: is the program's own directory: ORVIKA_HOME when set, else the\n"
+    "build directory, or for an installed program $XDG_DATA_HOME/orvika, by\n"
+    "default ~/.local/share/orvika. Further drives are host directories named by\n"
     "environment variables ORVIKA_DRIVE_A ... ORVIKA_DRIVE_Z.\n";
 
 void usage(FILE* to) {
