@@ -23,7 +23,7 @@ namespace orvika {
 const char* const kCommandUsage =
     "  show FILE.R90 [--json]   list the forms and lines of a saved return\n"
     "  recalc FILE.R90          recalculate a saved return and save it back\n"
-    "                           (the previous version becomes NAME.BAK)\n"
+    "                           (a copy of the previous version becomes NAME.BAK)\n"
     "  print FILE.R90 --pdf OUT.pdf | --text OUT.txt | --ldt OUT.LDT [--mode 1|2]\n"
     "                           print a saved return into a file\n";
 
@@ -311,11 +311,11 @@ int Command::print(const std::string& kind, const std::string& out_path, char mo
 
   std::string bytes;
   if (kind == "--pdf") {
-    const std::optional<std::string> pdf = render_pdf(printed_pages(capture.bytes));
+    const std::optional<std::string> pdf = render_pdf(pages_from_bytes(capture.bytes));
     if (!pdf) return fail("the PDF could not be made");
     bytes = *pdf;
   } else if (kind == "--text") {
-    bytes = pages_as_text(printed_pages(capture.bytes));
+    bytes = pages_as_text(pages_from_bytes(capture.bytes));
   } else {
     bytes = capture.bytes;
   }

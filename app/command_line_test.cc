@@ -172,8 +172,8 @@ TEST(CommandLineTest, RecalcSavesWhatTheScreenSavesAfterRecalculating) {
   ASSERT_NE(without_time(on_screen), without_time(stale));
 
   // The command line on the stale file in a directory of its own, named in
-  // lower case: the saved return gets the upper-case name the program gives
-  // the files it makes.
+  // lower case: the file keeps its name, the backup it makes gets the
+  // upper-case one the program gives the files it makes.
   TempDir dir;
   const std::filesystem::path copy = dir.path() / "stale.r90";
   write_host_file(copy, stale);
@@ -181,8 +181,7 @@ TEST(CommandLineTest, RecalcSavesWhatTheScreenSavesAfterRecalculating) {
   ASSERT_EQ(ran.code, 0) << ran.err;
   EXPECT_THAT(ran.out, StartsWith("TAX = "));
   EXPECT_THAT(ran.out, HasSubstr(" BRACKET = "));
-  EXPECT_EQ(without_time(read_host_file(dir.path() / "STALE.R90")), without_time(on_screen));
-  EXPECT_FALSE(std::filesystem::exists(copy));
+  EXPECT_EQ(without_time(read_host_file(copy)), without_time(on_screen));
   EXPECT_EQ(read_host_file(dir.path() / "STALE.BAK"), stale);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "STALE.$$$"));
 }
@@ -204,7 +203,7 @@ TEST(CommandLineTest, PrintWritesTheRunOfTheSavedReturn) {
     EXPECT_EQ(run.print_return(), 1);
     return read_host_file(r.rig.host_path("STALE.LDT"));
   };
-  const std::string plain = pages_as_text(printed_pages(screen_run('N')));
+  const std::string plain = pages_as_text(pages_from_bytes(screen_run('N')));
   const std::string ldt = screen_run('Y');
   ASSERT_THAT(plain, HasSubstr("ANN"));
 

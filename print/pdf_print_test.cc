@@ -135,7 +135,7 @@ TEST(PdfPrintTest, ThePdfHoldsThePlainPaperPagesPageByPage) {
   const auto feeds = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\f'));
   ASSERT_EQ(bytes.back(), '\f');
   ASSERT_GE(feeds, 4u);
-  const std::vector<std::string> want = split(pages_as_text(printed_pages(bytes)), '\f');
+  const std::vector<std::string> want = split(pages_as_text(pages_from_bytes(bytes)), '\f');
   ASSERT_EQ(want.size(), feeds);
 
   // The reader closes every page with a form feed.
@@ -199,7 +199,7 @@ TEST(PdfPrintTest, PagesAreLetterSizeWithEightyColumnsAndSixtySixLines) {
     std::snprintf(line, sizeof line, "L%-76dEND\r\n", n);
     bytes += line;
   }
-  const std::optional<std::string> pdf = render_pdf(printed_pages(bytes));
+  const std::optional<std::string> pdf = render_pdf(pages_from_bytes(bytes));
   ASSERT_TRUE(pdf.has_value());
   TempDir dir;
   const std::filesystem::path file = dir.path() / "page.pdf";

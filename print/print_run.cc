@@ -351,7 +351,7 @@ bool PrintRun::finish_output() {
 bool PrintRun::write_pdf() {
   output_ = Output::kNothing;
   const std::string path = build_path(s_.options.returns_dir, std::string(s_.ret.name, 8), ".PDF");
-  const std::optional<std::string> pdf = render_pdf(printed_pages(collected_));
+  const std::optional<std::string> pdf = render_pdf(pages_from_bytes(collected_));
   collected_.clear();
   Dos& dos = s_.ui.dos;
   dos.set_critical_error(kNoCriticalError);

@@ -117,7 +117,7 @@ size_t command(std::string_view bytes, size_t at, PageBuilder& out) {
 
 }  // namespace
 
-std::vector<PrintedPage> printed_pages(std::string_view bytes) {
+std::vector<PrintedPage> pages_from_bytes(std::string_view bytes) {
   PageBuilder out;
   for (size_t i = 0; i < bytes.size();) {
     const auto b = static_cast<uint8_t>(bytes[i]);

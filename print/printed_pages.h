@@ -28,7 +28,7 @@ struct PrintedPage {
 
 // The pages of the bytes. Nothing after the last form feed is no page; a
 // run with no bytes at all has none.
-std::vector<PrintedPage> printed_pages(std::string_view bytes);
+std::vector<PrintedPage> pages_from_bytes(std::string_view bytes);
 
 // The pages as plain text: each line ends with a line feed, a form feed
 // stands between pages.

@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::vector<orvika::PrintedPage> pages = orvika::printed_pages(bytes);
+  const std::vector<orvika::PrintedPage> pages = orvika::pages_from_bytes(bytes);
   for (const orvika::PrintedPage& p : pages)
     for (const orvika::PrintedLine& l : p.lines)
       if (l.underline.size() != l.text.size()) std::abort();

@@ -61,7 +61,7 @@ TEST(PrintedPagesTest, PrinterBytesBecomePages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<PrintedPage> pages = printed_pages(c.bytes);
+    const std::vector<PrintedPage> pages = pages_from_bytes(c.bytes);
     ASSERT_EQ(pages.size(), c.pages.size());
     for (size_t p = 0; p < pages.size(); ++p) EXPECT_EQ(show(pages[p]).text, c.pages[p]);
   }
@@ -89,7 +89,7 @@ TEST(PrintedPagesTest, UnderlineCommandsOfBothPrinterKinds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<PrintedPage> pages = printed_pages(c.bytes);
+    const std::vector<PrintedPage> pages = pages_from_bytes(c.bytes);
     ASSERT_EQ(pages.size(), 1u);
     const Shown s = show(pages[0]);
     ASSERT_EQ(s.text.size(), 1u);
@@ -99,8 +99,8 @@ TEST(PrintedPagesTest, UnderlineCommandsOfBothPrinterKinds) {
 }
 
 TEST(PrintedPagesTest, TextHasALineFeedALineAndAFormFeedBetweenPages) {
-  EXPECT_EQ(pages_as_text(printed_pages("A  \r\n\r\nB\r\n\fC")), "A\n\nB\n\fC\n");
-  EXPECT_EQ(pages_as_text(printed_pages("")), "");
+  EXPECT_EQ(pages_as_text(pages_from_bytes("A  \r\n\r\nB\r\n\fC")), "A\n\nB\n\fC\n");
+  EXPECT_EQ(pages_as_text(pages_from_bytes("")), "");
 }
 
 }  // namespace
