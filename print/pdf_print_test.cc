@@ -67,8 +67,9 @@ std::string pdf_text(const std::filesystem::path& pdf, const std::string& option
 
 constexpr size_t kMargin = 3;  // the PDF's left margin in columns
 
-// A return of several pages: Form 1040, 25 W-2s and 5 W-2Ps, whose summary
-// runs over more than one page, and other income listed on a statement.
+// A return of many pages: Form 1040, Schedules A and B, two copies of
+// Schedule C, 25 W-2s and 5 W-2Ps, whose summary runs over more than one
+// page, and other income listed on a statement.
 struct LargeReturn {
   LargeReturn() {
     Program& p = *t.rig.program;
@@ -93,6 +94,20 @@ struct LargeReturn {
       w.set_amount(w2p::kGross, 2'500'00 * (n + 1));
     }
     ok = ok && t.other_income({{"JURY DUTY", 150'00}});
+    // Schedules A and B, and two businesses on Schedule C.
+    struct Entry {
+      int type, line;
+      int32_t amount;
+    };
+    for (const Entry& e :
+         {Entry{fields::SchA::kFormType, fields::SchA::kRealEstateTaxes, 3'100'00},
+          Entry{fields::SchB::kFormType, fields::SchB::kInterest2, 720'00},
+          Entry{fields::SchC::kFormType, fields::SchC::kGrossReceipts, 18'000'00},
+          Entry{fields::SchC::kFormType, fields::SchC::kGrossReceipts, 9'500'00}}) {
+      const int i = t.add(e.type);
+      ok = ok && i > 0;
+      p.forms().values().view(e.type).set_amount(e.line, e.amount);
+    }
     p.driver().recalculate_all();
     std::memcpy(p.return_state().name, "LARGE   ", 9);
     Options& o = p.options();
@@ -134,7 +149,8 @@ TEST(PdfPrintTest, ThePdfHoldsThePlainPaperPagesPageByPage) {
   // ends with one, so no blank page follows it.
   const auto feeds = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\f'));
   ASSERT_EQ(bytes.back(), '\f');
-  ASSERT_GE(feeds, 4u);
+  // Form 1040's two pages, the schedules', the statement and the summaries.
+  ASSERT_GE(feeds, 10u);
   const std::vector<std::string> want = split(pages_as_text(pages_from_bytes(bytes)), '\f');
   ASSERT_EQ(want.size(), feeds);
 
