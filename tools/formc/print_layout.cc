@@ -327,6 +327,12 @@ class LayoutCompiler {
               " overlaps the item before it, which runs to column " + std::to_string(column_));
         return false;
       }
+      // A value as wide as its place would run into the text after it.
+      if (!placed && column_ == target) {
+        error(std::string(what) + " at column " + std::to_string(target + 1) +
+              " touches the place of the value before it; leave a blank column");
+        return false;
+      }
       tab(target + 1);
       return true;
     };

@@ -77,8 +77,11 @@ TEST(FormcPrintLayout, RefusesFaultySources) {
       {"layout 1040\nsection 2\ntab 70\nfield total_tax\n",
        "print/1040.txt:4: the value of total_tax reaches column 81; modes 1 and 2 print 80 "
        "columns"},
-      {head + "text\n|x{=NAME}" + std::string(45, ' ') + "{=NAME}\nend\n",
-       "print/1040.txt:4: the value NAME reaches column 105; modes 1 and 2 print 80 columns"},
+      {head + "text\n|x{=NAME}" + std::string(46, ' ') + "{=NAME}\nend\n",
+       "print/1040.txt:4: the value NAME reaches column 106; modes 1 and 2 print 80 columns"},
+      {head + "text\n|{total_tax} x\nend\n",
+       "print/1040.txt:4: text at column 13 touches the place of the value before it; leave a "
+       "blank column"},
       {head + "text\n|{ssn} x\nend\n",
        "print/1040.txt:4: text at column 7 overlaps the item before it, which runs to column 11"},
       {head + "text\n|{ssn\nend\n", "print/1040.txt:4: a slot '{' is closed with '}'"},
