@@ -105,9 +105,12 @@ bool parse_definition(ByteReader& in, size_t pool_cap, size_t label_cap, int lab
       if (supp >= kFormTypes) return false;
       f.supp = static_cast<uint8_t>(supp);
       size_t start = out.labels.size();
-      if (!read_text(in, out.labels, label_cap)) return false;
+      // Room for the zero of a missing label too, which takes none.
+      if (!read_text(in, out.labels, label_cap + 1)) return false;
       if (out.labels.size() == start + 1) {
         out.labels.pop_back();  // a 255 right after the type: no label
+      } else if (out.labels.size() > label_cap) {
+        return false;
       } else {
         f.label = static_cast<int16_t>(label_base + static_cast<int>(start));
       }

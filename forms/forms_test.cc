@@ -494,6 +494,16 @@ TEST_F(FormsTest, LaterReadsReuseTheLabelArea) {
   EXPECT_EQ(forms.disk_reads(), 5);
 }
 
+// A form whose supported lines have no label reserves no label room, and
+// reads again all the same.
+TEST_F(FormsTest, FormWithoutLabelsReadsAgain) {
+  set_forms({{2, small_form("Two", "xyz").bytes()}, {3, small_form("Three", "").bytes()}});
+  start();  // no far memory: no cache, every switch reads the disk
+  for (int t : {3, 2, 3}) ASSERT_EQ(forms.load_screen(t), 1) << t;
+  EXPECT_EQ(forms.field(0).label, -1);
+  EXPECT_EQ(forms.disk_reads(), 3);
+}
+
 TEST_F(FormsTest, ReserveFarMemory) {
   set_forms({});
   start();
