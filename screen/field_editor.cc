@@ -110,7 +110,14 @@ bool FieldEditor::store(const FieldRec& f, std::string& text) {
     case '@':
     case 'X':
     case 'Z': {
+      const std::string typed = text;
       normalise_amount_text(text, kind, options_.whole_dollars());
+      // Stars: the amount does not fit the line. Nothing is stored and the
+      // digits stay as typed, to be put right.
+      if (!text.empty() && text.find_first_not_of('*') == std::string::npos) {
+        text = typed;
+        return false;
+      }
       int32_t x = 0;
       if (!parse_amount_text(text, kind, x)) return false;
       store_i32(v, x);

@@ -123,6 +123,36 @@ TEST(FieldEditorTest, AmountBeyond32BitsIsRefused) {
   EXPECT_THAT(e.rig.terminal.row(24), ::testing::HasSubstr("Invalid value"));
 }
 
+// Ten whole digits and the cents do not fit an amount line of 11: refused,
+// not stored as the stars it would show; the digits stay to be put right.
+TEST(FieldEditorTest, AmountTooWideForItsLineIsRefused) {
+  struct Case {
+    const char* name;
+    std::vector<int> fix;  // keys after the refusal
+    int32_t stored;
+  };
+  const Case cases[] = {
+      {"still too wide", {}, 4321},
+      {"shortened to fit", {key::kBackspace, key::kBackspace, key::kTab}, 1234567800},
+  };
+  for (const Case& c : cases) {
+    LineRig e;
+    ASSERT_TRUE(e.ok);
+    e.view().set_amount(f1040::kOtherWages2, 4321);
+    e.rig.terminal.type("1234567890");
+    e.rig.terminal.keys({key::kTab});
+    for (int k : c.fix) e.rig.terminal.keys({k});
+    if (c.fix.empty()) {
+      EXPECT_THROW(e.edit(f1040::kOtherWages2), KeysExhausted) << c.name;
+      EXPECT_THAT(e.rig.terminal.row(24), ::testing::HasSubstr("Invalid value")) << c.name;
+      EXPECT_EQ(e.shown(f1040::kOtherWages2), "1234567890 ") << c.name;
+    } else {
+      EXPECT_EQ(e.edit(f1040::kOtherWages2), key::kTab) << c.name;
+    }
+    EXPECT_EQ(e.view().amount(f1040::kOtherWages2), c.stored) << c.name;
+  }
+}
+
 TEST(FieldEditorTest, YesNoField) {
   LineRig e;
   ASSERT_TRUE(e.ok);
