@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/messages.h"
+#include "compute/calc.h"
 #include "editor/calculator.h"
 #include "editor/forms_list.h"
 #include "editor/support.h"
@@ -272,7 +273,7 @@ void Activation::statement_total() {
   for (int k = 0; k < 15; ++k)
     for (int first : {st::kAmount1, st::kAmount16, st::kAmount31})
       sum += load_i32(forms_.field(first + (st::kAmount2 - st::kAmount1) * k).value);
-  const auto total = static_cast<int32_t>(static_cast<uint32_t>(sum));
+  const int32_t total = clamp_amount(sum);
   const FieldRec& f = forms_.field(st::kTotal);
   store_i32(f.value, total);
   ui_.video.set_attr(s_.options.colors.value);

@@ -9,6 +9,7 @@
 #include "editor/support.h"
 #include "editor/test_chain_rig.h"
 #include "form_fields.h"
+#include "screen/format.h"
 #include "screen/painter.h"
 
 namespace orvika {
@@ -304,6 +305,30 @@ TEST(FormEditorTest, CalculatorResultGoesIntoTheLineByKind) {
     EXPECT_FALSE(e.edit(1));
     EXPECT_EQ(e.view(fields::F4797::kFormType).amount(fields::F4797::kScheduleDGain), 123);
     after(e);
+  }
+}
+
+// Amounts at the ends of the range add up to the end of the range, not
+// past it: the total is clamped as every other total is.
+TEST(FormEditorTest, StatementTotalIsClamped) {
+  struct Case {
+    int32_t amount;
+    int32_t total;
+  };
+  const Case cases[] = {{INT32_MAX, INT32_MAX}, {INT32_MIN + 1, INT32_MIN}};
+  for (const Case& c : cases) {
+    EditorRig e;
+    ASSERT_TRUE(e.start());
+    e.add_copy(stmt::kFormType, f1040::kOtherIncomeEntered, "22");
+    e.view(stmt::kFormType).set_amount(stmt::kAmount1, c.amount);
+    e.view(stmt::kFormType).set_amount(stmt::kAmount31, c.amount);
+    e.forms().type(stmt::kFormType).held = 1;
+    e.rig.terminal.keys({key::kTab});  // the editor adds up after every key
+    EXPECT_FALSE(e.edit(1));
+    EXPECT_EQ(e.view(stmt::kFormType).amount(stmt::kTotal), c.total) << c.amount;
+    const FieldRec& total = e.line(stmt::kFormType, stmt::kTotal);
+    EXPECT_EQ(e.rig.row(total.row).substr(total.col - 1u, 12), format_amount(c.total, 12, 2))
+        << c.amount;
   }
 }
 
