@@ -156,6 +156,9 @@ void reset_main_totals(Session& s, int t) {
     case form_types::kF1040ASch1:
       amounts({m::kTaxableInterest, m::kTaxExemptInterest, m::kDividends});
       break;
+    case fields::F8814::kFormType:
+      amounts({m::kForm8814Income, m::kForm8814Tax});
+      break;
     case fields::Dependents::kFormType:
       for (int f : {m::kChildrenLivedWithYou, m::kChildrenNotWithYou, m::kOtherDependents})
         s.forms.values().view(m::kFormType).set_count(f, 0);

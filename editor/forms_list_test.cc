@@ -311,6 +311,39 @@ TEST(FormsListTest, DeletingTheHeldCopyBringsTheNextOneIn) {
   }
 }
 
+// Form 8814's tax goes with its copy: the line that receives it keeps no
+// tax of a deleted copy, down to the last.
+TEST(FormsListTest, DeletedForm8814TakesItsTax) {
+  constexpr int k8814 = fields::F8814::kFormType;
+  struct Case {
+    std::vector<int32_t> taxes;  // of copies 1, 2, ...
+    std::string marks;
+    int32_t tax_after;
+  };
+  const Case cases[] = {{{50000}, " D", 0}, {{50000, 70000}, "  D", 50000}};
+  for (const Case& k : cases) {
+    ChainRig c;
+    ASSERT_TRUE(c.started);
+    Session& s = c.session();
+    int32_t all = 0;
+    for (int32_t tax : k.taxes) {
+      const int i = add_supporting_instance(s, k8814, 0, f1040::kForm8814Income);
+      ASSERT_GT(i, 0);
+      ASSERT_EQ(s.store.make_instance_current(k8814, i), 1);
+      c.view(k8814).set_amount(fields::F8814::kTax, tax);
+      all += tax;
+    }
+    c.program().driver().recalculate_all();
+    ASSERT_EQ(c.view(kMainForm).amount(f1040::kForm8814Tax), all);
+    type_marks(c, k.marks, key::F(2));
+    EXPECT_EQ(run_forms_list(c), -1);
+    c.program().driver().recalculate_all();  // as the editor does after a deletion
+    EXPECT_EQ(c.view(kMainForm).amount(f1040::kForm8814Tax), k.tax_after) << k.marks;
+    EXPECT_EQ(c.view(kMainForm).text(f1040::kForm8814Marker), k.tax_after > 0 ? "F8814" : "     ")
+        << k.marks;
+  }
+}
+
 TEST(FormsListTest, PagesOfFourteen) {
   ChainRig c;
   ASSERT_TRUE(c.started);
