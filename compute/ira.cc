@@ -58,6 +58,16 @@ void clear(Calc& c, int from, int to) {
   for (int f = from; f <= to; ++f) c.set_amount(kW, f, 0);
 }
 
+// A Form 1040 line the worksheet fills: its own attachment flags the line
+// with the worksheet's instance, which must not keep the result out (as a
+// statement's total reaches its flagged line); any other flag does.
+void set_main_amount(Calc& c, int f, int32_t v) {
+  const uint8_t flag = c.forms().values().view(kMain).flag(f);
+  const auto& table = c.ret().instances.table;
+  if (flag == 0 || (flag < kMaxInstances && table[flag].form_type == kW))
+    c.store_amount(kMain, f, v);
+}
+
 }  // namespace
 
 void compute_ira_worksheet(Calc& c) {
@@ -145,9 +155,9 @@ void compute_ira_worksheet(Calc& c) {
         clamp_amount(int64_t{c.amount(kW, w::kSpouseContrib)} - c.amount(kW, w::kSpouseDeduct)));
   }
 
-  c.set_amount(kMain, m::kIraDeduction, c.amount(kW, w::kYourDeduction));
-  c.set_amount(
-      kMain, m::kSpouseIraDeduction,
+  set_main_amount(c, m::kIraDeduction, c.amount(kW, w::kYourDeduction));
+  set_main_amount(
+      c, m::kSpouseIraDeduction,
       clamp_amount(int64_t{c.amount(kW, w::kSpousalDeduct)} + c.amount(kW, w::kSpouseDeduct)));
   c.summary().set_long(layout::kIraNondeductible, c.amount(kW, w::kYourNondeduct));
   c.summary().set_long(

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "compute/compute_rig.h"
 #include "compute/computations.h"
+#include "compute/compute_rig.h"
 #include "compute/summary_layout.h"
 #include "form_fields.h"
 
@@ -30,28 +30,15 @@ struct Case {
   std::vector<Line> expected;
 };
 
-// A new return with the worksheet under Form 1040 and current. (The
-// worksheet's own default parent is the worksheet form, which hangs under
-// nothing, so the instance is put in the table by hand.)
+// A new return with the worksheet attached where the program attaches it,
+// on Form 1040 lines 24a and 24b, and current.
 struct IraRig {
   IraRig() {
     EXPECT_TRUE(rig.program->start_up());
     rig.program->prepare_new_return(1);
     rig.program->options().prefs[0] = 'N';
-    Instances& inst = rig.program->instances();
-    const int i = inst.highest + 1;
-    InstanceRecord& r = inst.table[i];
-    r = InstanceRecord{};
-    r.form_type = static_cast<uint8_t>(kW);
-    r.copy = 1;
-    r.next_same = static_cast<uint8_t>(i);
-    r.parent_type = static_cast<uint8_t>(kMain);
-    r.parent_copy = 1;
-    r.work_pos_low = r.work_pos_high = 0xffff;
-    FormType& ft = rig.program->forms().type(kW);
-    ft.instances = 1;
-    ft.first = ft.last = static_cast<uint8_t>(i);
-    inst.highest = i;
+    const int i = rig.program->store().attach_automatically(kW);
+    EXPECT_GT(i, 0);
     calc().switch_to(i);
   }
   Calc& calc() { return rig.program->driver().calc(); }

@@ -37,6 +37,9 @@ int paired_line(int t, int line, const char* label, int last_field) {
   if (t == fields::SchB::kFormType || t == form_types::kF1040ASch1)
     paired = std::strcmp(label, "8a") == 0 ? line + 2 : line - 2;
   if (t == fields::W2::kFormType) paired = std::strcmp(label, "7a") == 0 ? line + 1 : line - 1;
+  // The IRA worksheet works out both deductions, yours and your spouse's.
+  if (t == fields::IraWorksheet::kFormType)
+    paired = std::strcmp(label, "24a") == 0 ? line + 1 : line - 1;
   return paired >= 0 && paired <= last_field ? paired : line;
 }
 

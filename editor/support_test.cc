@@ -90,6 +90,45 @@ TEST(SupportTest, NewCopyRecordAndPairedLines) {
   EXPECT_EQ(c.instances().highest, 2);
 }
 
+// F6 on line 24a or 24b opens the IRA deduction worksheet, attached to both
+// lines; its deductions reach both although the attachment flags them.
+TEST(SupportTest, IraWorksheetOpensFromLines24aAnd24b) {
+  namespace ira = fields::IraWorksheet;
+  constexpr int kIra = ira::kFormType;
+  const struct {
+    int line, paired;
+    const char* label;
+  } cases[] = {{f1040::kIraDeduction, f1040::kSpouseIraDeduction, "24a"},
+               {f1040::kSpouseIraDeduction, f1040::kIraDeduction, "24b"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    ChainRig c;
+    ASSERT_TRUE(c.started);
+    const int i = supporting_form_of_line(c.session(), 0, k.line);
+    ASSERT_EQ(i, 1);
+    EXPECT_EQ(c.rec(i).form_type, kIra);
+    EXPECT_EQ(c.rec(i).paired_line, k.paired);
+    EXPECT_EQ(c.flag(kMainForm, k.line), i);
+    EXPECT_EQ(c.flag(kMainForm, k.paired), i);
+    EXPECT_EQ(supporting_form_of_line(c.session(), 0, k.paired), i);  // the same one
+    EXPECT_EQ(c.instances().highest, 1);
+
+    // Joint, neither covered by a plan: each deducts what was contributed.
+    FormView main = c.view(kMainForm);
+    main.set_ch(f1040::kFilingStatus, '2');
+    main.set_amount(f1040::kTaxpayerWages, 3000000);
+    main.set_amount(f1040::kSpouseWages, 2000000);
+    ASSERT_EQ(c.session().store.make_instance_current(kIra, i), 1);
+    c.view(kIra).set_ch(ira::kCovered, 'N');
+    c.view(kIra).set_ch(ira::kSpouseHasComp, 'Y');
+    c.view(kIra).set_amount(ira::kYourContrib, 200000);
+    c.view(kIra).set_amount(ira::kSpouseContrib, 150000);
+    c.program().driver().recalculate_chain(i);
+    EXPECT_EQ(main.amount(f1040::kIraDeduction), 200000);
+    EXPECT_EQ(main.amount(f1040::kSpouseIraDeduction), 150000);
+  }
+}
+
 TEST(SupportTest, StatementLineOpensItsStatementDirectly) {
   ChainRig c;
   ASSERT_TRUE(c.started);

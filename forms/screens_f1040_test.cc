@@ -293,7 +293,9 @@ TEST(F1040ScreenTest, FixedPlacesOfTheMainFormRecord) {
 
 TEST(F1040ScreenTest, SupportingFormsAndLabelsOfTheLines) {
   F1040Screen s;
-  // The forms whose default parent is Form 1040, with the line they attach to.
+  // The forms whose default parent is Form 1040, with the line they attach to
+  // (the spousal IRA worksheet, which has no screen, also defaults to 24a,
+  // where F6 opens the IRA deduction worksheet).
   const struct {
     int line;
     int supp;
@@ -301,7 +303,7 @@ TEST(F1040ScreenTest, SupportingFormsAndLabelsOfTheLines) {
                   {98, 10},  {100, 11}, {158, 13}, {168, 14}, {67, 15},  {68, 16},  {197, 17},
                   {156, 18}, {160, 19}, {190, 21}, {173, 22}, {170, 23}, {69, 25},  {70, 26},
                   {174, 28}, {169, 29}, {71, 30},  {73, 32},  {144, 34}, {108, 35}, {74, 36},
-                  {61, 42},  {75, 43},  {76, 43},  {94, 44},  {107, 45}, {114, 48}};
+                  {61, 42},  {75, 43},  {76, 43},  {94, 44},  {107, 45}, {114, 47}, {115, 47}};
   for (const auto& a : attached) {
     SCOPED_TRACE("field " + std::to_string(a.line));
     const FieldRec& r = s.field(a.line);
@@ -315,6 +317,8 @@ TEST(F1040ScreenTest, SupportingFormsAndLabelsOfTheLines) {
   EXPECT_NE(s.label(85), "8a");
   EXPECT_EQ(s.label(75), "7a");
   EXPECT_NE(s.label(76), "7a");
+  EXPECT_EQ(s.label(114), "24a");
+  EXPECT_EQ(s.label(115), "24b");
   // The other-income statement is found by its line label.
   EXPECT_EQ(s.field(f::kOtherIncomeEntered).supp, 41);
   EXPECT_EQ(s.label(f::kOtherIncomeEntered), "22");

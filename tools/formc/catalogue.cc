@@ -22,7 +22,7 @@ const std::map<int, int> kFixedCopies = {{5, 5},  {7, 6},   {8, 6},  {9, 5},  {1
 struct PastTheFields {
   int type, parent, line, paired;
 };
-constexpr PastTheFields kPastTheFields[] = {{33, 47, 26, 26}, {47, 24, 0, 0}};
+constexpr PastTheFields kPastTheFields[] = {{33, 47, 26, 26}};
 
 constexpr int kMaxLine = 254;  // 255 fields at most
 
