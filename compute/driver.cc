@@ -1,5 +1,9 @@
 #include "compute/driver.h"
 
+#include <array>
+#include <span>
+#include <vector>
+
 #include "form_fields.h"
 #include "screen/format.h"
 
@@ -27,6 +31,30 @@ int arg_kind_copy(int t) {
     default:
       return 0;
   }
+}
+
+// Driver::kMaxPasses: how many passes a recalculation may take to settle.
+// Form 1040 reads a few
+// of its lines before it works them out in the same pass: the IRA
+// worksheet reads line 23, line 18 adds up the Schedule E copies before it
+// visits them. Each such read is one pass behind, and none of them feeds
+// another except the IRA deduction and the taxable social security
+// benefits, which feed each other through lines 23 and 30. There a change
+// comes back at most 22.5% x 50% of its size, so it has shrunk below a cent
+// well within the bound from any amount a return can hold; the bound only
+// stops a see-saw of rounding steps from running for ever.
+
+// What the forms read of each other: Form 1040's values and the copy
+// summary block.
+struct ReturnTotals {
+  std::vector<uint8_t> main;
+  std::array<uint8_t, kCopySummarySize> summary;
+  bool operator==(const ReturnTotals&) const = default;
+};
+
+ReturnTotals totals_of(Forms& forms, const ReturnState& ret) {
+  const std::span<uint8_t> main = forms.values().main_record();
+  return {std::vector<uint8_t>(main.begin(), main.end()), ret.summary.bytes};
 }
 
 }  // namespace
@@ -71,20 +99,31 @@ void Driver::compute_instance(int instance) {
   }
 }
 
+void Driver::settle(const std::function<void()>& pass) {
+  for (int n = 0; n < kMaxPasses; ++n) {
+    const ReturnTotals before = totals_of(forms_, ret_);
+    pass();
+    // A pass that read only settled values changes nothing.
+    if (totals_of(forms_, ret_) == before) return;
+  }
+}
+
 void Driver::recalculate_chain(int instance) {
   const int start = instance;
   Instances& in = ret_.instances;
-  int i = instance;
-  for (int steps = 0; steps <= kMaxInstances; ++steps) {
-    if (i < 0 || i >= kMaxInstances || in.table[i].form_type == 0) break;
-    // A copy that did not come into memory is not computed from another's values.
-    if (context_switch(i)) compute_instance(i);
-    const InstanceRecord& r = in.table[i];
-    if (is_main_type(r.form_type)) break;
-    i = is_main_type(r.parent_type) || r.parent_type == 0
-            ? 0
-            : store_.instance_of_copy(r.parent_type, r.parent_copy);
-  }
+  settle([&] {
+    int i = instance;
+    for (int steps = 0; steps <= kMaxInstances; ++steps) {
+      if (i < 0 || i >= kMaxInstances || in.table[i].form_type == 0) break;
+      // A copy that did not come into memory is not computed from another's values.
+      if (context_switch(i)) compute_instance(i);
+      const InstanceRecord& r = in.table[i];
+      if (is_main_type(r.form_type)) break;
+      i = is_main_type(r.parent_type) || r.parent_type == 0
+              ? 0
+              : store_.instance_of_copy(r.parent_type, r.parent_copy);
+    }
+  });
   if (start >= 0 && start < kMaxInstances && in.table[start].form_type != 0) {
     int t = in.table[start].form_type;
     forms_.load_screen(t);
@@ -100,15 +139,17 @@ void Driver::recalculate_all() {
   video.clear_rect(0, 24, 1, 24, 54);
   video.write_text(24, 3, "Re-calculating..");
   video.refresh();
-  int last = ret_.instances.highest;
-  for (int i = last; i >= 0; --i) {
-    if (ret_.instances.table[i].form_type == 0) continue;
-    if (context_switch(i)) compute_instance(i);
-  }
-  for (int i = 1; i <= last; ++i) {
-    if (ret_.instances.table[i].form_type == 0) continue;
-    if (context_switch(i)) compute_instance(i);
-  }
+  const int last = ret_.instances.highest;
+  settle([&] {
+    for (int i = last; i >= 0; --i) {
+      if (ret_.instances.table[i].form_type == 0) continue;
+      if (context_switch(i)) compute_instance(i);
+    }
+    for (int i = 1; i <= last; ++i) {
+      if (ret_.instances.table[i].form_type == 0) continue;
+      if (context_switch(i)) compute_instance(i);
+    }
+  });
   video.set_attr(colors.background);
   video.clear_rect(0, 24, 1, 24, 54);
 }

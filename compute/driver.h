@@ -1,6 +1,7 @@
 // The recalculation driver: which computation runs for an instance, the
 // chain from an edited form up to the main form, the whole return in two
-// passes, and the tax summary of the status row.
+// passes (each repeated until the return settles), and the tax summary of
+// the status row.
 #pragma once
 
 #include <array>
@@ -17,11 +18,16 @@ using Computation = std::function<void(Calc&, int arg)>;
 
 class Driver {
  public:
+  // The most passes a recalculation makes (why it is enough: driver.cc).
+  static constexpr int kMaxPasses = 12;
+
   Driver(Forms& forms, InstanceStore& store, ReturnState& ret, Options& options, Video& video);
 
   // Types without a computation of their own run the main form's.
   void set_computation(int t, Computation fn) { computations_[t] = std::move(fn); }
 
+  // Both repeat their passes until Form 1040 and the copy summary block
+  // stop changing, so that what is shown, saved and printed agrees.
   void recalculate_chain(int instance);
   void recalculate_all();
   void show_tax_summary();
@@ -36,6 +42,10 @@ class Driver {
   const std::array<int, kFormTypes>& runs() const { return runs_; }
 
  private:
+  // Runs pass until a run of it changes neither Form 1040 nor the copy
+  // summary block, a bounded number of times.
+  void settle(const std::function<void()>& pass);
+
   Forms& forms_;
   InstanceStore& store_;
   ReturnState& ret_;

@@ -68,6 +68,31 @@ TEST(DriverTest, ChainRunsFromTheFormUpToTheMainForm) {
   EXPECT_EQ(order, expected);
 }
 
+// Passes repeat while Form 1040 or the copy summary block changes, and stop
+// at the bound when they never settle.
+TEST(DriverTest, RecalculationRepeatsUntilTheReturnSettles) {
+  constexpr int kForever = 1000;
+  const struct {
+    int changing_runs;  // runs of the main form that still change a line
+    int runs;
+  } cases[] = {{0, 1}, {1, 2}, {3, 4}, {kForever, Driver::kMaxPasses}};
+  for (const auto& k : cases) {
+    for (bool whole : {false, true}) {
+      DriverRig d;
+      int runs = 0;
+      d.driver().set_computation(1, [&](Calc& c, int) {
+        if (runs++ < k.changing_runs) c.store_amount(1, fields::F1040::kWages, runs);
+      });
+      if (whole) {
+        d.driver().recalculate_all();
+      } else {
+        d.driver().recalculate_chain(0);
+      }
+      EXPECT_EQ(runs, k.runs) << k.changing_runs << (whole ? " all" : " chain");
+    }
+  }
+}
+
 TEST(DriverTest, PercentOfAndRounding) {
   DriverRig d;
   Calc& c = d.driver().calc();

@@ -428,10 +428,8 @@ TEST(IraWorksheetReturnTest, Form1040TakesTheWorksheetDeductions) {
   EXPECT_EQ(c.amount(kMain, m::kTotalIncome), 3000000);
   EXPECT_EQ(c.amount(kW, w::kPhaseoutRoom), 500000);
   EXPECT_EQ(c.amount(kMain, m::kIraDeduction), 100000);
-  // Form 1040 runs the worksheet before it adds up line 23, so line 31
-  // catches up at the next recalculation: 30,000 - 1,000 = 29,000.
-  r.rig.program->driver().recalculate_all();
-  EXPECT_EQ(c.amount(kMain, m::kIraDeduction), 100000);
+  // Form 1040 runs the worksheet before it adds up line 23; the
+  // recalculation goes on until that has settled: line 31 is 30,000 - 1,000.
   EXPECT_EQ(c.amount(kMain, m::kAgi), 2900000);
 }
 
