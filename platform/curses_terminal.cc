@@ -62,6 +62,27 @@ char plain_line_char(char acs) {
   }
 }
 
+// Home, End, Insert and Delete as xterm (both cursor modes), tmux, the
+// Linux console and rxvt send them. A terminal description often names only
+// one of them (tmux under TERM=xterm-256color sends what xterm's does not
+// say), and an unknown sequence would read as Esc and its letters.
+struct EditKeySequence {
+  const char* text;
+  int curses_key;
+};
+constexpr EditKeySequence kEditKeySequences[] = {
+    {"\033[H", KEY_HOME}, {"\033OH", KEY_HOME}, {"\033[1~", KEY_HOME}, {"\033[7~", KEY_HOME},
+    {"\033[F", KEY_END},  {"\033OF", KEY_END},  {"\033[4~", KEY_END},  {"\033[8~", KEY_END},
+    {"\033[2~", KEY_IC},  {"\033[3~", KEY_DC},
+};
+
+// Teaches curses the sequences it does not know yet; one it reads as
+// another key, or that begins another key's, stays as it is.
+void define_edit_keys() {
+  for (const EditKeySequence& k : kEditKeySequences)
+    if (key_defined(k.text) == 0) define_key(k.text, k.curses_key);
+}
+
 }  // namespace
 
 CursesTerminal::~CursesTerminal() { stop(); }
@@ -103,6 +124,7 @@ bool CursesTerminal::start(std::string* error) {
     }
   }
 
+  define_edit_keys();
   decoder_ = KeyDecoder(find_ctrl_end_key());
 
   lock_fd_ = -1;

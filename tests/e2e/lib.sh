@@ -2,7 +2,8 @@
 #
 #   source "$(dirname "$0")/lib.sh"
 #   e2e_init "$1"              # the program; copied with its data files
-#   e2e_start 80 25 [ARGS...]  # run it in a pane of that size
+#   e2e_start 80 25 [ARGS...]  # run it in a pane of that size, under the TERM
+#                              # tmux sets (E2E_TERM=NAME for another)
 #   e2e_wait_for "Press any key"
 #   e2e_keys Enter             # tmux key names;  e2e_type "text" for literal text
 #   e2e_wait_exit 0
@@ -67,7 +68,7 @@ e2e_start() {
   e2e_tmux start-server \; \
     set -g status off \; set -g remain-on-exit on \; set -g history-limit 0 \; \
     new-session -d -s e2e -x "$cols" -y "$rows" -c "$E2E_DIR" \
-    "env ${E2E_ENV:-} TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 ESCDELAY=${E2E_ESCDELAY:-1000} sh -c '${E2E_PROGRAM:-./orvika}$args; echo EXIT=\$? > exit.txt'" \
+    "env ${E2E_ENV:-} ${E2E_TERM:+TERM=$E2E_TERM} LANG=C.UTF-8 LC_ALL=C.UTF-8 ESCDELAY=${E2E_ESCDELAY:-1000} sh -c '${E2E_PROGRAM:-./orvika}$args; echo EXIT=\$? > exit.txt'" \
     || e2e_fail "tmux did not start"
   local size
   size=$(e2e_tmux display -p -t "$E2E_TARGET" '#{pane_width}x#{pane_height}')
