@@ -10,6 +10,8 @@
 #include "form_fields.h"
 #include "print/print_run.h"
 #include "returns/commands.h"
+#include "returns/return_codec.h"
+#include "returns/return_file.h"
 #include "screen/binder.h"
 #include "screen/navigation.h"
 
@@ -45,6 +47,11 @@ int open_work_file_locked(Dos& dos, const std::string& path, bool* in_use) {
   return h;
 }
 
+constexpr const char* kRecoverQuestion =
+    "A return was not saved when the program last ended. Recover it? (Y/N)";
+// Reserved: the program's own name of a return, as TEMP! is of the work file.
+constexpr const char* kRecoveryName = "RECOVER!";
+
 void upper_in_place(char* s) {
   for (; *s; ++s) *s = static_cast<char>(std::toupper(static_cast<unsigned char>(*s)));
 }
@@ -66,10 +73,18 @@ Program::Program(Platform platform)
   hooks_.show_tax_summary = [this] { driver_.show_tax_summary(); };
   commands_.edit_form_instance = [this](int i) { editor_.edit(i); };
   auto returns = std::make_shared<ReturnCommands>(session_);
-  commands_.load_return = [returns] { return returns->load_command(); };
+  commands_.load_return = [this, returns] {
+    const int r = returns->load_command();
+    if (r == 1) mark_saved();
+    return r;
+  };
   commands_.delete_returns = [returns] { return returns->delete_command(); };
   commands_.restore_return = [returns] { return returns->restore_command(); };
-  hooks_.save_command = [returns] { return returns->save_command(); };
+  hooks_.save_command = [this, returns] {
+    const int r = returns->save_command();
+    if (r == 1) mark_saved();
+    return r;
+  };
   auto printer = std::make_shared<PrintRun>(session_, platform.printers);
   hooks_.print_from_editor = [printer] { printer->print_from_editor(); };
   printer->work_file_check = [this](char choice) { return work_file_check(choice); };
@@ -96,16 +111,90 @@ std::vector<std::string> Program::exit_lines() {
 
 int Program::run(const std::vector<std::string>& args) {
   if (!start_up()) return 8;
-  // The loader's "Working" note is over once the opening screen stands.
-  ui_.messages.clear();
-  forms_.select_form_type(kSystem);
-  ui_.painter.paint_page(kSystem, kOpeningPage, true);
-  ui_.video.read_key();
-  char pretyped = ' ';
-  if (args.size() > 1 && !args[1].empty()) pretyped = args[1][0];
-  main_menu(pretyped);
+  try {
+    // The loader's "Working" note is over once the opening screen stands.
+    ui_.messages.clear();
+    forms_.select_form_type(kSystem);
+    ui_.painter.paint_page(kSystem, kOpeningPage, true);
+    ui_.video.read_key();
+    char pretyped = ' ';
+    if (args.size() > 1 && !args[1].empty()) pretyped = args[1][0];
+    // A recovered return opens in the editor, as a loaded one does.
+    if (offer_recovery()) pretyped = '5';
+    main_menu(pretyped);
+  } catch (const TerminalGone&) {
+    return end_of_session();
+  }
   shutdown();
   return 0;
+}
+
+std::string Program::recovery_path() const {
+  return build_path(options_.work_dir, kRecoveryName, ".R90");
+}
+
+std::string Program::recovery_name_path() const {
+  return build_path(options_.work_dir, kRecoveryName, ".NAM");
+}
+
+std::vector<uint8_t> Program::return_bytes() {
+  std::optional<ReturnImage> image = ReturnFile(session_).capture();
+  if (!image) return {};
+  image->time = "00:00";
+  return encode_return(*image, forms_);
+}
+
+void Program::mark_saved() { saved_bytes_ = return_bytes(); }
+
+void Program::write_recovery_file() {
+  Dos& dos = platform_.dos;
+  // The name goes first: the return file is what the next start looks for.
+  const int h = dos.open(recovery_name_path(), DosOpen::kCreate);
+  if (h >= 0) {
+    dos.write(h, ret_.name, 8);
+    dos.close(h);
+  }
+  ReturnFile(session_).write(recovery_path());
+}
+
+int Program::end_of_session() {
+  if (ret_.instances.return_in_memory()) {
+    // What would be saved: the settled return.
+    driver_.recalculate_all();
+    if (return_bytes() != saved_bytes_) write_recovery_file();
+  }
+  write_options_file(options_, platform_.dos);
+  release_work_file();
+  return kEndOfSessionCode;
+}
+
+bool Program::offer_recovery() {
+  Dos& dos = platform_.dos;
+  const std::string path = recovery_path();
+  if (!dos.path_exists(path)) return false;
+  const bool yes = yes_no_prompt(ui_, kRecoverQuestion);
+  if (!yes) {
+    dos.remove(path);
+    dos.remove(recovery_name_path());
+    return false;
+  }
+  // A load that fails leaves the file for the next start (messages shown).
+  if (!work_file_check('2')) return false;
+  clear_return_storage();
+  if (ReturnFile(session_).read(path) != 1) return false;
+
+  std::memcpy(ret_.name, "        ", 9);  // the description came with the return
+  std::vector<uint8_t> name;
+  if (read_whole_file(dos, recovery_name_path(), name) == ReadStatus::kOk) {
+    std::string text(name.begin(), name.end());
+    if (text.size() > 8) text.resize(8);
+    if (valid_return_name(text)) std::memcpy(ret_.name, text.data(), text.size());
+  }
+  ret_.directory_stale = true;
+  saved_bytes_.clear();  // not saved under its name since
+  dos.remove(path);
+  dos.remove(recovery_name_path());
+  return true;
 }
 
 void Program::fatal(int message) {
@@ -305,6 +394,9 @@ void Program::clear_return_storage() { orvika::clear_return_storage(forms_, ret_
 
 void Program::new_return(int t) {
   prepare_new_return(t);
+  // Nothing to lose yet: the blank return as the editor first shows it.
+  driver_.recalculate_chain(0);
+  mark_saved();
   commands_.edit_form_instance(0);
 }
 
@@ -314,6 +406,20 @@ void Program::shutdown() {
   Dos& dos = platform_.dos;
   ui_.clear_screen(options_.colors.text);
   write_options_file(options_, dos);
+  release_work_file();
+  ui_.video.set_attr(options_.colors.text);
+  const auto lines = exit_lines();
+  ui_.video.write_text(10, 27, lines[0]);
+  // The maker's postal code stands apart at column 60, a blank column after
+  // the address at the least.
+  constexpr int kMakerColumn = 14, kPostalColumn = 60;
+  ui_.video.write_text(11, kMakerColumn, lines[1].substr(0, kPostalColumn - kMakerColumn - 1));
+  ui_.video.write_text(11, kPostalColumn, lines[2]);
+  ui_.video.refresh();
+}
+
+void Program::release_work_file() {
+  Dos& dos = platform_.dos;
   if (work_.handle > 0) {
     dos.close(work_.handle);
     work_.handle = -1;
@@ -327,15 +433,6 @@ void Program::shutdown() {
       if (ours) dos.remove(work_.path);
     }
   }
-  ui_.video.set_attr(options_.colors.text);
-  const auto lines = exit_lines();
-  ui_.video.write_text(10, 27, lines[0]);
-  // The maker's postal code stands apart at column 60, a blank column after
-  // the address at the least.
-  constexpr int kMakerColumn = 14, kPostalColumn = 60;
-  ui_.video.write_text(11, kMakerColumn, lines[1].substr(0, kPostalColumn - kMakerColumn - 1));
-  ui_.video.write_text(11, kPostalColumn, lines[2]);
-  ui_.video.refresh();
 }
 
 void Program::options_screen() {

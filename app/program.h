@@ -45,8 +45,10 @@ class Program {
  public:
   explicit Program(Platform platform);
 
-  // The whole run; returns the exit code (0, or 8 after a fatal error).
+  // The whole run; returns the exit code (0, 8 after a fatal error, or
+  // kEndOfSessionCode when the session ended without the user leaving).
   int run(const std::vector<std::string>& args);
+  static constexpr int kEndOfSessionCode = 1;
 
   // The message of the fatal error that ended the run, or "".
   const std::string& fatal_message() const { return fatal_message_; }
@@ -66,6 +68,22 @@ class Program {
   void options_screen();
   void move_temporary_work_file();
 
+  // The end of the session without the exit screen (the terminal hung up or
+  // its input ended, or a termination signal came): the return in memory,
+  // when it has changes since it was last saved, goes to the recovery file;
+  // then the options are written and the work file is removed.
+  int end_of_session();
+  // At start, when a recovery file is there: asks, and on yes makes its
+  // return the return in memory under its own name; on no deletes it. True
+  // when the return was recovered.
+  bool offer_recovery();
+  // The recovery file (a return file) and the file of the return's name
+  // beside it, in the work directory.
+  std::string recovery_path() const;
+  std::string recovery_name_path() const;
+  // The return in memory as it is now counts as saved.
+  void mark_saved();
+
   Options& options() { return options_; }
   Forms& forms() { return forms_; }
   Ui& ui() { return ui_; }
@@ -84,6 +102,12 @@ class Program {
 
  private:
   void fatal(int message);
+  // The return in memory as the return file holds it, without the time of
+  // the save; empty when it cannot be read.
+  std::vector<uint8_t> return_bytes();
+  void write_recovery_file();
+  // Closes the work file and deletes it, unless another program holds it.
+  void release_work_file();
 
   Platform platform_;
   Options options_;
@@ -105,6 +129,8 @@ class Program {
   uint8_t choice_[2] = {' ', 0};
   std::string fatal_message_;
   bool fatal_ = false;
+  // return_bytes() at the last save or load; empty: never saved.
+  std::vector<uint8_t> saved_bytes_;
 };
 
 }  // namespace orvika

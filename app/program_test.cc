@@ -3,7 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "app/test_rig.h"
+#include "returns/return_codec.h"
+#include "returns/return_file.h"
 
 namespace orvika {
 namespace {
@@ -224,6 +231,113 @@ TEST(ProgramTest, ALoadWithoutAReturnLeavesNoneInMemory) {
     EXPECT_THAT(rig.row(24), HasSubstr("Must first load a tax return into memory")) << c.what;
     EXPECT_FALSE(rig.program->instances().return_in_memory()) << c.what;
     EXPECT_EQ(std::string(rig.program->return_state().name), "        ") << c.what;
+  }
+}
+
+// The keys of a new return with a first name, saved as SMITH from the editor.
+void type_saved_return(FakeTerminal& t) {
+  t.keys({kAnyKey, '1', key::kEnter});
+  t.type("ALICE");
+  t.keys({key::kTab, key::F(2), key::kTab});
+  t.type("SMITH");
+  t.keys({key::kTab});
+  t.type("MY RETURN");
+  t.keys({key::F(2)});
+}
+
+// The terminal going away (or a termination signal) ends the run at once;
+// only a return with changes since its last save is kept for the next start.
+TEST(ProgramTest, EndOfSessionKeepsOnlyUnsavedWork) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeTerminal&)> keys;
+    bool recovery;
+    const char* return_name;
+  };
+  const Case cases[] = {
+      {"main menu, no return", [](FakeTerminal& t) { t.keys({kAnyKey}); }, false, ""},
+      {"new return, nothing typed",
+       [](FakeTerminal& t) {
+         t.keys({kAnyKey, '1', key::kEnter});
+       },
+       false, ""},
+      {"new return, a name typed",
+       [](FakeTerminal& t) {
+         t.keys({kAnyKey, '1', key::kEnter});
+         t.type("ALICE");
+         t.keys({key::kTab});
+       },
+       true, "        "},
+      {"saved, nothing since", type_saved_return, false, ""},
+      {"saved, then changed",
+       [](FakeTerminal& t) {
+         type_saved_return(t);
+         t.type("WALKER");
+         t.keys({key::kTab});
+       },
+       true, "SMITH   "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestRig rig;
+    c.keys(rig.terminal);
+    rig.terminal.keys({key::kHangUp});
+    EXPECT_EQ(rig.run(), Program::kEndOfSessionCode);
+    EXPECT_TRUE(std::filesystem::exists(rig.host_path("ZEPTA.OPT")));
+    EXPECT_FALSE(std::filesystem::exists(rig.host_path("TEMP!.S90")));
+    EXPECT_EQ(std::filesystem::exists(rig.host_path("RECOVER!.R90")), c.recovery);
+    if (!c.recovery) continue;
+    EXPECT_EQ(read_host_file(rig.host_path("RECOVER!.NAM")), c.return_name);
+    // A return file like any other: it loads.
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(read_whole_file(*rig.dos, "C:\\RECOVER!.R90", bytes), ReadStatus::kOk);
+    EXPECT_TRUE(decode_return(bytes, rig.program->forms()).ok);
+  }
+}
+
+// The next start asks; yes makes the kept return the return in memory, under
+// its own name and description, no deletes it.
+TEST(ProgramTest, NextStartOffersTheKeptReturn) {
+  TestRig before;
+  type_saved_return(before.terminal);
+  before.terminal.type("WALKER");
+  before.terminal.keys({key::kTab, key::kHangUp});
+  ASSERT_EQ(before.run(), Program::kEndOfSessionCode);
+
+  struct Case {
+    std::vector<int> keys;  // after the opening screen
+    bool kept_after;        // a recovery file is there at the end
+    bool in_memory;
+  };
+  const Case cases[] = {
+      {{}, true, false},                  // the question waits
+      {{'N'}, false, false},              // deleted
+      {{'Y'}, false, true},               // recovered, in the editor
+      {{'Y', key::kHangUp}, true, true},  // still unsaved: kept again
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.keys));
+    TestRig rig;
+    for (const char* f : {"RECOVER!.R90", "RECOVER!.NAM"})
+      std::filesystem::copy_file(before.host_path(f), rig.host_path(f));
+    rig.terminal.keys({kAnyKey});
+    for (int k : c.keys) rig.terminal.keys({k});
+    const int code = rig.run_script();
+    EXPECT_EQ(code, c.keys.size() == 2 ? Program::kEndOfSessionCode : -1);
+    EXPECT_EQ(std::filesystem::exists(rig.host_path("RECOVER!.R90")), c.kept_after);
+    ReturnState& ret = rig.program->return_state();
+    EXPECT_EQ(ret.instances.return_in_memory(), c.in_memory);
+    if (c.keys.empty()) {
+      EXPECT_THAT(rig.row(24), HasSubstr("A return was not saved when the program last ended. "
+                                         "Recover it? (Y/N)"));
+    } else if (!c.in_memory) {
+      EXPECT_FALSE(std::filesystem::exists(rig.host_path("RECOVER!.NAM")));
+      EXPECT_THAT(rig.terminal.dump(), HasSubstr("Enter your choice"));
+    } else {
+      EXPECT_EQ(std::string(ret.name), "SMITH   ");
+      EXPECT_EQ(std::string(ret.description, 9), "MY RETURN");
+      EXPECT_THAT(rig.terminal.dump(), HasSubstr("WALKER"));  // in the editor
+    }
   }
 }
 

@@ -5,6 +5,8 @@
 #endif
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,7 +17,7 @@
 
 #if defined(__linux__)
 #include <linux/kd.h>
-#include <sys/ioctl.h>
+#include <sys/signalfd.h>
 #endif
 
 #include "platform/cp437.h"
@@ -134,9 +136,61 @@ bool CursesTerminal::start(std::string* error) {
 #endif
 
   pending_key_ = -1;
+  ended_ = false;
+  watch_end_signals();
   choose_layout();
   redraw_all();
   return true;
+}
+
+// Termination and hang-up signals are blocked and read from a descriptor
+// beside the keys. A hang-up signal ignored at start (nohup) stays ignored:
+// the terminal going away still ends the session through its input.
+void CursesTerminal::watch_end_signals() {
+#if defined(__linux__)
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  struct sigaction hangup {};
+  if (sigaction(SIGHUP, nullptr, &hangup) == 0 && hangup.sa_handler != SIG_IGN)
+    sigaddset(&set, SIGHUP);
+  if (pthread_sigmask(SIG_BLOCK, &set, &blocked_before_) != 0) return;
+  signals_blocked_ = true;
+  signal_fd_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+#endif
+}
+
+void CursesTerminal::release_end_signals() {
+  if (signal_fd_ >= 0) close(signal_fd_);
+  signal_fd_ = -1;
+  if (signals_blocked_) pthread_sigmask(SIG_SETMASK, &blocked_before_, nullptr);
+  signals_blocked_ = false;
+}
+
+bool CursesTerminal::end_signal_arrived() {
+#if defined(__linux__)
+  if (signal_fd_ < 0) return false;
+  signalfd_siginfo info{};
+  return read(signal_fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info);
+#else
+  return false;
+#endif
+}
+
+// Waits for input, an end signal or the time-out (negative: none). Input
+// that is readable with nothing to read is its end.
+CursesTerminal::InputWait CursesTerminal::wait_for_input(int timeout_ms) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_fd_, POLLIN, 0}};
+  const nfds_t n = signal_fd_ >= 0 ? 2 : 1;
+  const int r = poll(fds, n, timeout_ms);
+  if (r < 0) return InputWait::kReady;  // interrupted (a resize): read again
+  if (r == 0) return InputWait::kTimeout;
+  if (n == 2 && (fds[1].revents & POLLIN) != 0)
+    return InputWait::kReady;  // the signal is read next
+  if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return InputWait::kGone;
+  int available = 0;
+  if (ioctl(STDIN_FILENO, FIONREAD, &available) == 0 && available == 0) return InputWait::kGone;
+  return InputWait::kReady;
 }
 
 void CursesTerminal::stop() {
@@ -146,6 +200,7 @@ void CursesTerminal::stop() {
   delscreen(screen_);
   screen_ = nullptr;
   leave_last_screen();
+  release_end_signals();
 }
 
 // The console kept the last screen after a program ended (the exit screen,
@@ -312,6 +367,10 @@ int CursesTerminal::read_key(int timeout_ms) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
   for (;;) {
+    if (ended_ || end_signal_arrived()) {
+      ended_ = true;
+      return key::kHangUp;
+    }
     int wait = -1;
     if (decoder_.awaiting_after_esc()) {
       wait = esc_window_ms_;
@@ -320,9 +379,20 @@ int CursesTerminal::read_key(int timeout_ms) {
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       wait = left > 0 ? static_cast<int>(left) : 0;  // 0 still looks for a waiting key
     }
-    timeout(wait);
+    // What curses holds or can read at once; otherwise the wait is for
+    // input, an end signal or the time-out, so a terminal that has gone
+    // never turns the wait into a spin.
+    timeout(0);
     wint_t ch = 0;
     const int got = wget_wch(stdscr, &ch);
+    if (got == ERR && wait != 0) {
+      const InputWait w = wait_for_input(wait);
+      if (w == InputWait::kGone) {
+        ended_ = true;
+        return key::kHangUp;
+      }
+      if (w == InputWait::kReady) continue;
+    }
     CursesInput in = CursesInput::expired();
     if (got == KEY_CODE_YES) {
       if (ch == KEY_RESIZE) {
@@ -333,11 +403,6 @@ int CursesTerminal::read_key(int timeout_ms) {
       in = CursesInput::key(static_cast<int>(ch));
     } else if (got == OK) {
       in = CursesInput::character(static_cast<int>(ch));
-    } else if (wait < 0) {
-      // A wait without limit should not fail; keep it from spinning if the
-      // input has gone away.
-      napms(100);
-      continue;
     }
     const DecodedKeys keys = decoder_.feed(in);
     // Keys typed while nothing can be seen are dropped.

@@ -6,10 +6,17 @@
 // the last screen in the terminal, as the console kept it after a program
 // ended. Both are safe to call when start() failed or never ran.
 //
+// The end of the session arrives as key::kHangUp: the terminal hangs up or
+// its input ends, or a termination signal (or a hang-up signal, unless the
+// program was started with it ignored) comes. The signals are read among the
+// keys, never handled inside a signal handler; stop() gives them back.
+//
 // Layout: on 80x25 or more the canvas sits at the top left; on 80x24 canvas
 // row 2 (kept blank by every screen) is left out; anything smaller shows a
 // notice until the window grows, and keys typed meanwhile are dropped.
 #pragma once
+
+#include <signal.h>
 
 #include <string>
 
@@ -49,6 +56,11 @@ class CursesTerminal : public Terminal {
   void show_size_notice();
   void leave_last_screen() const;
   int find_ctrl_end_key();
+  void watch_end_signals();
+  void release_end_signals();
+  bool end_signal_arrived();
+  enum class InputWait { kReady, kTimeout, kGone };
+  InputWait wait_for_input(int timeout_ms);
 
   ::screen* screen_ = nullptr;
   bool utf8_ = false;
@@ -66,6 +78,10 @@ class CursesTerminal : public Terminal {
   int cursor_col_ = 1;
   bool cursor_visible_ = false;
   int pending_key_ = -1;  // second key of an Esc followed by another key
+  bool ended_ = false;    // the session has ended: every read gives kHangUp
+  int signal_fd_ = -1;    // the termination signals, read as input
+  bool signals_blocked_ = false;
+  sigset_t blocked_before_{};
 };
 
 }  // namespace orvika

@@ -15,8 +15,8 @@ inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenCols = 80;
 
 struct Cell {
-  uint8_t ch = ' ';   // code page 437 byte
-  uint8_t attr = 7;   // background * 16 + foreground, bit 3 = bright
+  uint8_t ch = ' ';  // code page 437 byte
+  uint8_t attr = 7;  // background * 16 + foreground, bit 3 = bright
   bool operator==(const Cell&) const = default;
 };
 
@@ -43,6 +43,9 @@ inline constexpr int kPgDn = 203;
 inline constexpr int kIns = 204;
 inline constexpr int kDel = 205;
 inline constexpr int kCtrlEnd = 239;
+// Not a key: the terminal has gone (hang-up, end of input) or the program
+// was told to end. Once given, every later read gives it again.
+inline constexpr int kHangUp = 1000;
 constexpr int F(int n) { return kF1 + n - 1; }
 }  // namespace key
 
@@ -62,7 +65,8 @@ class Terminal {
   virtual void beep() = 0;
 
   // Waits up to timeout_ms (negative: no limit) and returns a key code, or
-  // -1 when the time ran out. Window resizes are handled inside.
+  // -1 when the time ran out, or key::kHangUp. Window resizes are handled
+  // inside.
   virtual int read_key(int timeout_ms) = 0;
 
   // kCapsLockBit / kNumLockBit where the platform can tell; 0 otherwise.

@@ -53,20 +53,31 @@ void Video::clear_rect(int lines, int top, int left, int bottom, int right) {
 void Video::refresh() { terminal_.present(canvas_, cursor_row_, cursor_col_, cursor_visible_); }
 
 bool Video::key_waiting(int timeout_ms) {
+  if (gone_) return false;
   if (pending_ >= 0) return true;
   refresh();
   pending_ = terminal_.read_key(timeout_ms < 0 ? 0 : timeout_ms);
+  session_goes_on();
   return pending_ >= 0;
 }
 
 int Video::read_key() {
+  if (gone_) return key::kEsc;
   if (pending_ < 0) {
     refresh();
     pending_ = terminal_.read_key(-1);
+    session_goes_on();
   }
   int k = pending_;
   pending_ = -1;
   return k;
+}
+
+void Video::session_goes_on() {
+  if (pending_ != key::kHangUp) return;
+  pending_ = -1;
+  gone_ = true;
+  throw TerminalGone();
 }
 
 }  // namespace orvika

@@ -4,11 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string_view>
 
 #include "platform/terminal.h"
 
 namespace orvika {
+
+// Thrown out of the key reads when the terminal reports the end of the
+// session (key::kHangUp), once; the program object catches it at the top.
+struct TerminalGone : std::runtime_error {
+  TerminalGone() : std::runtime_error("the terminal has gone") {}
+};
 
 class Video {
  public:
@@ -34,7 +41,10 @@ class Video {
   // Shows the screen as it is now.
   void refresh();
 
-  // True when a key is available; waits up to timeout_ms for one.
+  // True when a key is available; waits up to timeout_ms for one. After
+  // the end of the session (TerminalGone thrown) no key is available and
+  // read_key gives Esc, so whatever the program does on its way out does
+  // not wait.
   bool key_waiting(int timeout_ms);
   // Waits for a key and returns its code.
   int read_key();
@@ -48,6 +58,8 @@ class Video {
     return row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols;
   }
   Cell& at(int row, int col) { return canvas_[(row - 1) * kScreenCols + (col - 1)]; }
+  // Throws TerminalGone when the key read was the end of the session.
+  void session_goes_on();
 
   Terminal& terminal_;
   Canvas canvas_{};
@@ -57,6 +69,7 @@ class Video {
   bool cursor_visible_ = true;
   bool saved_visible_ = true;
   int pending_ = -1;
+  bool gone_ = false;
 };
 
 }  // namespace orvika

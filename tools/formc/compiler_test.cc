@@ -187,7 +187,7 @@ TEST(FormcCompile, RefusesASystemScreenThatBreaksTheDialogContract) {
   struct Case {
     std::string from, to, anchor, message;
   } cases[] = {
-      {"field answer Y 1 at 24 67", "", "page 16 yes_no", "page 16 needs 1 fields, has 0"},
+      {"field answer Y 1 at 24 76", "", "page 16 yes_no", "page 16 needs 1 fields, has 0"},
       {"field dir_order B 1", "field dir_order Y 1", "field dir_order Y 1",
        "page 10 field 6 must be B 1 (is Y 1)"},
       {"field prior_dir A 25 supp 0 label DIR", "field prior_dir A 25", "field prior_dir A 25",
