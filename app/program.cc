@@ -154,7 +154,11 @@ void Program::write_recovery_file() {
     dos.write(h, ret_.name, 8);
     dos.close(h);
   }
-  ReturnFile(session_).write(recovery_path());
+  // A file cut short would only be offered to fail loading.
+  if (ReturnFile(session_).write(recovery_path()) != 1) {
+    dos.remove(recovery_path());
+    dos.remove(recovery_name_path());
+  }
 }
 
 int Program::end_of_session() {

@@ -295,6 +295,20 @@ TEST(ProgramTest, EndOfSessionKeepsOnlyUnsavedWork) {
   }
 }
 
+// A disk that fills up under the recovery file leaves none behind, and the
+// work file still goes.
+TEST(ProgramTest, EndOfSessionOnAFullDiskLeavesNoBrokenRecoveryFile) {
+  TestRig rig;
+  rig.terminal.keys({kAnyKey, '1', key::kEnter});
+  rig.terminal.type("ALICE");
+  rig.terminal.keys({key::kTab, key::kHangUp});
+  rig.dos->set_disk_full_after(500);  // the name fits, the return does not
+  EXPECT_EQ(rig.run(), Program::kEndOfSessionCode);
+  EXPECT_FALSE(std::filesystem::exists(rig.host_path("RECOVER!.R90")));
+  EXPECT_FALSE(std::filesystem::exists(rig.host_path("RECOVER!.NAM")));
+  EXPECT_FALSE(std::filesystem::exists(rig.host_path("TEMP!.S90")));
+}
+
 // The next start asks; yes makes the kept return the return in memory, under
 // its own name and description, no deletes it.
 TEST(ProgramTest, NextStartOffersTheKeptReturn) {
