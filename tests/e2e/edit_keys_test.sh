@@ -21,12 +21,7 @@ wait_cursor() {
 for term in "" xterm-256color; do
   E2E_TERM=$term
   e2e_start 80 25
-  e2e_wait_for "Press any key"
-  e2e_keys Space
-  e2e_wait_for "Enter your choice"
-  e2e_type "1"
-  e2e_keys Enter
-  e2e_wait_for "Your first name and initial"
+  e2e_new_return
   first=$(cursor)
   e2e_type "ALICE"
   e2e_keys Tab
@@ -45,12 +40,6 @@ for term in "" xterm-256color; do
   e2e_wait_for "LICE"
   e2e_screen | grep -q "ALICE" && e2e_fail "Delete did not delete (TERM=${term:-tmux's})"
 
-  e2e_keys F10
-  e2e_wait_for "OK to quit"
-  e2e_type "Y"
-  e2e_wait_for "Enter your choice"
-  e2e_type "Q"
-  e2e_keys Enter
-  e2e_wait_exit 0
+  e2e_quit_unsaved
 done
 echo "PASS"

@@ -15,12 +15,7 @@ for how in "./orvika kill-pane" "./hup_ignored.sh kill-pane" "./orvika TERM"; do
   E2E_PROGRAM=$command
   rm -f "$E2E_DIR"/*.R90 "$E2E_DIR"/*.NAM
   e2e_start 80 25
-  e2e_wait_for "Press any key"
-  e2e_keys Space
-  e2e_wait_for "Enter your choice"
-  e2e_type "1"
-  e2e_keys Enter
-  e2e_wait_for "Your first name and initial"
+  e2e_new_return
   e2e_type "ALICE"
   e2e_keys Tab
   e2e_keys F2
@@ -74,12 +69,6 @@ for how in "./orvika kill-pane" "./hup_ignored.sh kill-pane" "./orvika TERM"; do
   e2e_wait_for "KEPT RETURN"
   e2e_keys Escape
   e2e_wait_for "Your first name and initial"
-  e2e_keys F10
-  e2e_wait_for "OK to quit"
-  e2e_type "Y"
-  e2e_wait_for "Enter your choice"
-  e2e_type "Q"
-  e2e_keys Enter
-  e2e_wait_exit 0
+  e2e_quit_unsaved
 done
 echo "PASS"

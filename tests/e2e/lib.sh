@@ -7,6 +7,7 @@
 #   e2e_wait_for "Press any key"
 #   e2e_keys Enter             # tmux key names;  e2e_type "text" for literal text
 #   e2e_wait_exit 0
+#   e2e_new_return, e2e_quit_unsaved  # the usual way into and out of the editor
 #
 # Every wait is a bounded poll of the pane; cleanup runs on every exit path.
 
@@ -118,4 +119,26 @@ e2e_wait_exit() {
   local got
   got=$(cat "$E2E_DIR/exit.txt")
   [ "$got" = "EXIT=$want" ] || e2e_fail "program ended with $got, expected EXIT=$want"
+}
+
+# e2e_new_return: from the opening screen to the editor on a new return.
+e2e_new_return() {
+  e2e_wait_for "Press any key"
+  e2e_keys Space
+  e2e_wait_for "Enter your choice"
+  e2e_type "1"
+  e2e_keys Enter
+  e2e_wait_for "Your first name and initial"
+}
+
+# e2e_quit_unsaved: from the editor, leaving without saving, to the end of
+# the program.
+e2e_quit_unsaved() {
+  e2e_keys F10
+  e2e_wait_for "OK to quit"
+  e2e_type "Y"
+  e2e_wait_for "Enter your choice"
+  e2e_type "Q"
+  e2e_keys Enter
+  e2e_wait_exit 0
 }

@@ -6,12 +6,7 @@ e2e_init "${1:-}"
 export ORVIKA_LPT1="file:$E2E_DIR/lpt1.prn"
 e2e_start 80 25
 
-e2e_wait_for "Press any key"
-e2e_keys Space
-e2e_wait_for "Enter your choice"
-e2e_type "1"
-e2e_keys Enter
-e2e_wait_for "Your first name and initial"
+e2e_new_return
 e2e_type "ALICE"
 e2e_keys Tab
 e2e_type "WALKER"
