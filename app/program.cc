@@ -149,14 +149,12 @@ void Program::mark_saved() { saved_bytes_ = return_bytes(); }
 void Program::write_recovery_file() {
   Dos& dos = platform_.dos;
   // The name goes first: the return file is what the next start looks for.
-  const int h = dos.open(recovery_name_path(), DosOpen::kCreate);
-  if (h >= 0) {
-    dos.write(h, ret_.name, 8);
-    dos.close(h);
-  }
-  // A file cut short would only be offered to fail loading.
-  if (ReturnFile(session_).write(recovery_path()) != 1) {
-    dos.remove(recovery_path());
+  // That is written whole under a temporary name and put in place in one
+  // step, as a save does, so it is never found half written.
+  const std::string tmp = build_path(options_.work_dir, kRecoveryName, ".$$$");
+  dos_write_file(dos, recovery_name_path(), std::string(ret_.name, 8));
+  if (ReturnFile(session_).write(tmp) != 1 || !dos.replace(tmp, recovery_path())) {
+    dos.remove(tmp);
     dos.remove(recovery_name_path());
   }
 }

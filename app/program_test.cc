@@ -286,6 +286,7 @@ TEST(ProgramTest, EndOfSessionKeepsOnlyUnsavedWork) {
     EXPECT_TRUE(std::filesystem::exists(rig.host_path("ZEPTA.OPT")));
     EXPECT_FALSE(std::filesystem::exists(rig.host_path("TEMP!.S90")));
     EXPECT_EQ(std::filesystem::exists(rig.host_path("RECOVER!.R90")), c.recovery);
+    EXPECT_FALSE(std::filesystem::exists(rig.host_path("RECOVER!.$$$")));
     if (!c.recovery) continue;
     EXPECT_EQ(read_host_file(rig.host_path("RECOVER!.NAM")), c.return_name);
     // A return file like any other: it loads.
@@ -295,18 +296,24 @@ TEST(ProgramTest, EndOfSessionKeepsOnlyUnsavedWork) {
   }
 }
 
-// A disk that fills up under the recovery file leaves none behind, and the
-// work file still goes.
-TEST(ProgramTest, EndOfSessionOnAFullDiskLeavesNoBrokenRecoveryFile) {
-  TestRig rig;
-  rig.terminal.keys({kAnyKey, '1', key::kEnter});
-  rig.terminal.type("ALICE");
-  rig.terminal.keys({key::kTab, key::kHangUp});
-  rig.dos->set_disk_full_after(500);  // the name fits, the return does not
-  EXPECT_EQ(rig.run(), Program::kEndOfSessionCode);
-  EXPECT_FALSE(std::filesystem::exists(rig.host_path("RECOVER!.R90")));
-  EXPECT_FALSE(std::filesystem::exists(rig.host_path("RECOVER!.NAM")));
-  EXPECT_FALSE(std::filesystem::exists(rig.host_path("TEMP!.S90")));
+// A disk that fills up under the recovery file, or a failing step that puts
+// it in place, leaves none behind (nor its name), and the work file still
+// goes.
+TEST(ProgramTest, EndOfSessionOnAFailingDiskLeavesNoBrokenRecoveryFile) {
+  const std::function<void(FaultyDos&)> faults[] = {
+      [](FaultyDos& d) { d.set_disk_full_after(500); },  // the name fits, the return not
+      [](FaultyDos& d) { d.fail_rename_number(1); },     // the recovery file's, first
+  };
+  for (const auto& fault : faults) {
+    TestRig rig;
+    rig.terminal.keys({kAnyKey, '1', key::kEnter});
+    rig.terminal.type("ALICE");
+    rig.terminal.keys({key::kTab, key::kHangUp});
+    fault(*rig.dos);
+    EXPECT_EQ(rig.run(), Program::kEndOfSessionCode);
+    for (const char* f : {"RECOVER!.R90", "RECOVER!.NAM", "RECOVER!.$$$", "TEMP!.S90"})
+      EXPECT_FALSE(std::filesystem::exists(rig.host_path(f))) << f;
+  }
 }
 
 // The next start asks; yes makes the kept return the return in memory, under
