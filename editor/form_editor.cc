@@ -1,6 +1,7 @@
 #include "editor/form_editor.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,6 +80,18 @@ class Activation {
     return f >= 0 && f <= forms_.type(t_).last_field && f < kMaxFields;
   }
   bool stopping_line(int f) { return valid_line(f) && !(forms_.field(f).kind & kKindProtected); }
+  // The bytes of line f's value, to tell whether an entry changed it.
+  std::string value_bytes(int f) {
+    if (!valid_line(f)) return {};
+    const FieldRec& r = forms_.field(f);
+    if (r.value == nullptr) return {};
+    return {reinterpret_cast<const char*>(r.value),
+            static_cast<size_t>(value_size(kind_of(r.kind), r.width))};
+  }
+  void note_change() { ++s_.ret.changes; }
+  // A save counts only until the return changes again, here or in a nested
+  // activation.
+  bool saved() const { return saved_ && s_.ret.changes == changes_at_save_; }
 
   void prepare();
   bool paint();
@@ -119,6 +132,7 @@ class Activation {
   bool saved_ = false;
   int title_col_ = 1;
   size_t title_len_ = 0;
+  uint32_t changes_at_save_ = 0;
 };
 
 void Activation::run() {
@@ -145,7 +159,9 @@ void Activation::run() {
     }
     if (redraw_ != Redraw::kNone && !paint()) return;
     const bool entered = stopping_line(line_);
+    const std::string before = entered ? value_bytes(line_) : std::string();
     const int k = read_key();
+    if (entered && value_bytes(line_) != before) note_change();
     if (entered && !check_line(s_, t_, line_)) continue;
     if (t_ == fields::Statement::kFormType) statement_total();
     if (!dispatch(std::abs(k))) return;
@@ -328,6 +344,7 @@ void Activation::override_toggle() {
   const uint8_t shown = ui_.video.read_char(f.row, col);
   if (shown != 'C' && shown != 'O') return;
   const uint8_t text = s_.options.colors.text;
+  note_change();
   if (!(flags[line_] & kOverrideBit)) {
     flags[line_] = static_cast<uint8_t>(flags[line_] | kOverrideBit);
     ui_.video.set_attr(static_cast<uint8_t>(text | kBright));
@@ -371,7 +388,7 @@ bool Activation::back_from_nested() {
 bool Activation::leave_requested() {
   s_.hooks.recalculate_chain(instance_);
   refresh_description();
-  if (!is_main_type(t_) || saved_) return true;
+  if (!is_main_type(t_) || saved()) return true;
   const bool yes = yes_no_prompt(ui_, kQuitQuestion);
   forms_.select_form_type(t_);
   if (yes) return true;
@@ -413,6 +430,7 @@ bool Activation::dispatch(int k) {
     case key::F(2):
       s_.hooks.recalculate_chain(instance_);
       saved_ = s_.hooks.save_command() == 1;
+      changes_at_save_ = s_.ret.changes;
       if (!reload()) return false;
       resume(false);
       return true;
@@ -426,8 +444,10 @@ bool Activation::dispatch(int k) {
         if (valid_line(line_)) {
           const FieldRec& f = forms_.field(line_);
           const char kind = field_kind_letter(f.kind);
+          const std::string before = value_bytes(line_);
           if (kind == '$' || kind == 'Z' || kind == 'X') store_i32(f.value, result);
           if (kind == 'N') store_i32(f.value, result / 100);
+          if (value_bytes(line_) != before) note_change();
         }
       }
       forms_.select_form_type(t_);

@@ -349,6 +349,7 @@ int forms_list(Session& s) {
 
 void delete_instance(Session& s, int x) {
   if (!holds_form(s, x) || x == 0) return;
+  ++s.ret.changes;
   auto& table = s.ret.instances.table;
   Forms& forms = s.forms;
   const int t = table[x].form_type;

@@ -147,6 +147,7 @@ int add_supporting_instance(Session& s, int t, int parent, int line) {
   if (r.copy > 1 && holds_form(s, ft.last)) inst.table[ft.last].next_same = static_cast<uint8_t>(n);
   if (r.copy == 1) ft.first = static_cast<uint8_t>(n);
   ft.last = static_cast<uint8_t>(n);
+  ++s.ret.changes;
   return n;
 }
 

@@ -3,6 +3,7 @@
 // that holds the copies not in memory.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -22,6 +23,10 @@ struct ReturnState {
   char name[9] = "        ";  // blank-padded, zero-ended
   char description[26] = "                         ";
   bool directory_stale = true;  // the return directory must be read again
+  // Counts the user's changes to the return in memory (a value typed or
+  // toggled, a form added or deleted), so that the editor can tell whether
+  // its last save still holds everything.
+  uint32_t changes = 0;
 
   void clear_name() {
     std::memcpy(name, "        ", 9);

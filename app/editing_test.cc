@@ -1,0 +1,161 @@
+// Whole-program tests of editing a return: the program started on the fake
+// terminal over the real form data, a new return made from the main menu,
+// and everything after it typed key by key.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/test_rig.h"
+#include "form_fields.h"
+#include "screen/navigation.h"
+
+namespace orvika {
+namespace {
+
+namespace f1040 = fields::F1040;
+namespace dep = fields::Dependents;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kQuitQuestion = "OK to quit w/o saving return (Y/N)? ==>";
+
+struct Desk {
+  Desk() {
+    started = rig.program->start_up();
+    keys({'1', key::kEnter});  // a new return: the editor on Form 1040
+  }
+
+  void keys(std::initializer_list<int> k) { rig.terminal.keys(k); }
+  void keys(const std::vector<int>& k) {
+    for (int c : k) rig.terminal.keys({c});
+  }
+  // Text typed into the current line, then Tab.
+  void line(const std::string& text) {
+    rig.terminal.type(text);
+    keys({key::kTab});
+  }
+  // The keys from anywhere on page `from` of Form 1040 to line f: Home,
+  // PgDn to its page, then Tab.
+  std::vector<int> to_1040_line(int f, int from = 1) {
+    Forms& forms = rig.program->forms();
+    const int t = f1040::kFormType;
+    std::vector<int> out{key::kHome};
+    if (!forms.load_screen(t)) return out;
+    forms.select_form_type(t);
+    const int page = page_of_field(forms, t, f);
+    const int pages = forms.type(t).pages;
+    out.insert(out.end(), static_cast<size_t>((page - from + pages) % pages), key::kPgDn);
+    for (int at = first_input_field(forms, t, page), n = 0; at != f && n < kMaxFields; ++n) {
+      at = next_input_field(forms, t, page, at);
+      out.push_back(key::kTab);
+    }
+    return out;
+  }
+  // The script's way to line f from the page it went to last.
+  void go_to(int f) {
+    keys(to_1040_line(f, on_page));
+    on_page = page_of_field(rig.program->forms(), f1040::kFormType, f);
+  }
+  // A save under the name SMITH; `again` answers the existing-file question.
+  void save(bool again = false) {
+    keys({key::F(2)});
+    if (!again) {
+      keys({key::kTab});
+      rig.terminal.type("SMITH");
+    }
+    keys({key::F(2)});
+    if (again) keys({'2', key::kEnter});
+  }
+
+  // Runs the script from the main menu until it runs out.
+  void run() {
+    try {
+      rig.program->main_menu(' ');
+    } catch (const KeysExhausted&) {
+    }
+  }
+
+  FormView main_form() { return rig.program->forms().values().view(f1040::kFormType); }
+  std::string row(int r) const { return rig.row(r); }
+  bool in_menu() const { return rig.terminal.contains("Enter your choice"); }
+
+  TestRig rig;
+  bool started = false;
+  int on_page = 1;  // of Form 1040, where the script has gone
+};
+
+// F10 on Form 1040 asks before it leaves unless the last F2 saved
+// everything: a change after the save, here or in a form opened from here,
+// asks again.
+TEST(EditingTest, ChangesAfterASaveAreAskedAbout) {
+  struct Case {
+    const char* name;
+    bool w2_before_save;  // a W-2 with wages exists before the save
+    std::vector<int> after;
+    bool asks;
+  };
+  using namespace key;
+  Desk d;
+  const std::vector<int> to_benefits = d.to_1040_line(f1040::kDependentCareBenefits);
+  const std::vector<int> to_wages = d.to_1040_line(f1040::kTaxpayerWages);
+  auto then = [](std::vector<int> a, std::initializer_list<int> b) {
+    a.insert(a.end(), b);
+    return a;
+  };
+  const Case cases[] = {
+      {"nothing changed", false, {kTab, kTab}, false},
+      {"a line typed", false, {kHome, 'J', 'A', 'N', 'E', kTab}, true},
+      {"the same text typed again", false, {kHome, 'J', 'O', 'H', 'N', kTab}, false},
+      {"a calculated line overridden", false, then(to_benefits, {F(9)}), true},
+      {"a W-2 added", false, then(to_wages, {F(6), F(10)}), true},
+      {"a W-2 deleted", true, {F(8), kTab, 'D', F(2)}, true},
+      // The copy picker opens the W-2; its wages change.
+      {"a W-2 changed", true, {F(6), 'y', F(2), kTab, '5', kTab, F(10)}, true},
+      {"saved again after the change",
+       false,
+       {kHome, 'J', 'A', 'N', 'E', kTab, F(2), F(2), '2', kEnter},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Desk e;
+    ASSERT_TRUE(e.started);
+    e.line("JOHN");
+    if (c.w2_before_save) {
+      e.go_to(f1040::kTaxpayerWages);
+      e.keys({F(6)});
+      e.line("ACME");
+      e.line("30000");
+      e.keys({F(10)});
+    }
+    e.save();
+    e.keys(c.after);
+    e.keys({F(10)});
+    e.run();
+    EXPECT_TRUE(std::filesystem::exists(e.rig.host_path("SMITH.R90")));
+    EXPECT_EQ(e.in_menu(), !c.asks);
+    EXPECT_EQ(e.row(24).find(kQuitQuestion) != std::string::npos, c.asks) << e.row(24);
+  }
+}
+
+// Answering "N" goes on editing, and the next save holds the change.
+TEST(EditingTest, ANewSaveAfterTheQuestionKeepsTheChange) {
+  Desk d;
+  ASSERT_TRUE(d.started);
+  d.line("JOHN");
+  d.save();
+  d.keys({key::kHome});
+  d.line("JANE");
+  d.keys({key::F(10), 'N', key::kEnter});
+  d.save(true);
+  d.keys({key::F(10)});
+  d.run();
+  EXPECT_TRUE(d.in_menu());
+  EXPECT_THAT(read_host_file(d.rig.host_path("SMITH.R90")), HasSubstr("JANE"));
+  EXPECT_THAT(read_host_file(d.rig.host_path("SMITH.R90")), Not(HasSubstr("JOHN")));
+}
+
+}  // namespace
+}  // namespace orvika
