@@ -157,5 +157,64 @@ TEST(EditingTest, ANewSaveAfterTheQuestionKeepsTheChange) {
   EXPECT_THAT(read_host_file(d.rig.host_path("SMITH.R90")), Not(HasSubstr("JOHN")));
 }
 
+// Two dependents typed on Form 1040's rows 1 and 3, then F6 on "More than
+// six dependents".
+void dependents_then_statement(Desk& d) {
+  using namespace key;
+  d.go_to(f1040::kDep1Code);
+  d.keys({'1'});  // a full line moves on
+  d.line("ANN");
+  d.keys({kTab});
+  d.rig.terminal.type("123-45-6789");
+  d.line("DAUGHTER");
+  d.rig.terminal.type("12");
+  d.go_to(f1040::kDep3Code);
+  d.keys({'3'});
+  d.line("BOB");
+  d.go_to(f1040::kMoreDependents);
+  d.keys({F(6)});
+}
+
+TEST(EditingTest, TheDependentsStatementStartsWithTheRowsTypedOnTheForm) {
+  Desk d;
+  ASSERT_TRUE(d.started);
+  dependents_then_statement(d);
+  d.run();
+  // The statement's first two rows, in screen columns.
+  EXPECT_EQ(d.row(8).substr(3, 70),
+            "1    ANN_________________         123-45-6789      DAUGHTER___      12");
+  EXPECT_EQ(d.row(9).substr(3, 70),
+            "3    BOB_________________         ___________      ___________      __");
+  EXPECT_EQ(d.row(10).substr(3, 70),
+            "     ____________________         ___________      ___________      __");
+
+  // Back on the form its rows point to the statement; nothing is lost.
+  Desk back;
+  ASSERT_TRUE(back.started);
+  dependents_then_statement(back);
+  back.keys({key::F(10)});
+  back.run();
+  EXPECT_THAT(back.row(14), HasSubstr("See Statement"));
+  EXPECT_THAT(back.row(15), Not(HasSubstr("BOB")));
+  FormView form = back.main_form();
+  EXPECT_EQ(form.count(f1040::kChildrenLivedWithYou), 1);
+  EXPECT_EQ(form.count(f1040::kOtherDependents), 1);
+  EXPECT_EQ(form.count(f1040::kTotalExemptions), 3);
+  EXPECT_THAT(back.row(22), HasSubstr("6e Exemptions . C   3"));
+}
+
+// A statement made again after the first was deleted does not take the
+// form's "See Statement" for a dependent.
+TEST(EditingTest, AStatementMadeAgainStartsBlank) {
+  Desk d;
+  ASSERT_TRUE(d.started);
+  dependents_then_statement(d);
+  d.keys({key::F(10), key::F(8), key::kTab, 'D', key::F(2), key::F(6)});
+  d.run();
+  EXPECT_THAT(d.row(3), HasSubstr("Dependents Statement"));
+  EXPECT_EQ(d.row(8).substr(3, 30), "     ____________________     ");
+  EXPECT_EQ(d.rig.program->instances().highest, 1);
+}
+
 }  // namespace
 }  // namespace orvika

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "base/messages.h"
 #include "editor/forms_list.h"
@@ -41,6 +43,56 @@ int paired_line(int t, int line, const char* label, int last_field) {
   if (t == fields::IraWorksheet::kFormType)
     paired = std::strcmp(label, "24a") == 0 ? line + 1 : line - 1;
   return paired >= 0 && paired <= last_field ? paired : line;
+}
+
+// The dependent rows: six on Form 1040, fifteen on the statement, six
+// fields each in the same order and widths.
+constexpr int kFormDependentRows = 6;
+constexpr int kStatementDependentRows = 15;
+constexpr int kDependentColumns = 6;
+constexpr int kFormRowStep = fields::F1040::kDep2Code - fields::F1040::kDep1Code;
+constexpr int kStatementRowStep = fields::Dependents::kDep2Code - fields::Dependents::kDep1Code;
+static_assert(kFormRowStep == kDependentColumns && kStatementRowStep == kDependentColumns);
+
+// What the recalculation leaves in the form's rows while a statement holds
+// them: a row that is blank but for this name.
+constexpr std::string_view kSeeStatement = "See Statement";
+
+bool row_typed(FormView form, int first) {
+  constexpr int kName = fields::F1040::kDep1Name - fields::F1040::kDep1Code;
+  for (int k = 0; k < kDependentColumns; ++k) {
+    if (form.empty(first + k)) continue;
+    std::string text = form.text(first + k);
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (k != kName || text != kSeeStatement) return true;
+  }
+  return false;
+}
+
+// A new dependents statement starts with the rows typed on Form 1040, which
+// the recalculation then clears there.
+void carry_dependent_rows(Session& s, int statement) {
+  Forms& forms = s.forms;
+  const int t = fields::Dependents::kFormType;
+  if (s.ret.instances.table[0].form_type != fields::F1040::kFormType) return;
+  s.store.make_instance_current(t, statement);
+  s.store.clear_form_values(t);
+  FormView form = forms.values().view(fields::F1040::kFormType);
+  FormView rows = forms.values().view(t);
+  int to = 0;
+  for (int r = 0; r < kFormDependentRows && to < kStatementDependentRows; ++r) {
+    const int from = fields::F1040::kDep1Code + r * kFormRowStep;
+    if (!row_typed(form, from)) continue;
+    const int into = fields::Dependents::kDep1Code + to * kStatementRowStep;
+    for (int k = 0; k < kDependentColumns; ++k) {
+      if (form.kind(from + k) == kKindA) {
+        rows.set_text(into + k, form.text(from + k));
+      } else {
+        rows.set_ch(into + k, form.ch(from + k));
+      }
+    }
+    ++to;
+  }
 }
 
 void set_up_picker_keys(KeyBar& bar) {
@@ -148,6 +200,7 @@ int add_supporting_instance(Session& s, int t, int parent, int line) {
   if (r.copy == 1) ft.first = static_cast<uint8_t>(n);
   ft.last = static_cast<uint8_t>(n);
   ++s.ret.changes;
+  if (t == fields::Dependents::kFormType) carry_dependent_rows(s, n);
   return n;
 }
 
