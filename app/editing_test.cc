@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,123 @@ TEST(EditingTest, AStatementMadeAgainStartsBlank) {
   EXPECT_THAT(d.row(3), HasSubstr("Dependents Statement"));
   EXPECT_EQ(d.row(8).substr(3, 30), "     ____________________     ");
   EXPECT_EQ(d.rig.program->instances().highest, 1);
+}
+
+// Wage forms added from Form 1040 by F6 on their lines, each with its
+// amounts typed; the cursor is back on the line it was opened from.
+void w2(Desk& d, const std::string& wages, const std::string& withheld, const std::string& eic,
+        bool more = false) {
+  d.go_to(f1040::kTaxpayerWages);
+  // A second W-2 is added from the copy picker.
+  d.keys({key::F(6)});
+  if (more) d.keys({key::kIns});
+  d.line("ACME");  // the owner line is skipped for a single return
+  d.line(wages);
+  d.line(withheld);
+  d.line(eic);
+  d.keys({key::F(10)});
+}
+
+void w2p(Desk& d, const std::string& gross, const std::string& taxable, const std::string& withheld,
+         bool disability = false) {
+  d.go_to(f1040::kIraTaxable);
+  d.keys({key::F(6)});
+  d.line("PENSCO");
+  // Street, city, payer id, recipient's number, state, state tax.
+  d.keys({key::kTab, key::kTab, key::kTab, key::kTab, key::kTab, key::kTab});
+  d.line(gross);
+  d.line(taxable);
+  d.line(withheld);
+  // Percent of total, then the disability answer.
+  if (disability) d.keys({key::kTab, 'Y'});
+  d.keys({key::F(10)});
+}
+
+void w2g(Desk& d, const std::string& winnings, const std::string& withheld) {
+  d.go_to(f1040::kGamblingWinnings);
+  d.keys({key::F(6), key::kTab});  // the owner
+  d.line("DOWNS");
+  d.keys({key::kTab, key::kTab, key::kTab});  // street, city, payer id
+  d.line(winnings);
+  d.line(withheld);
+  d.keys({key::F(10)});
+}
+
+// The forms list with marks on its entries (blank: none), then Go.
+void delete_entries(Desk& d, const std::string& marks) {
+  d.keys({key::F(8)});
+  for (char m : marks) d.keys({m == ' ' ? key::kTab : int{m}});  // a mark moves on
+  d.keys({key::F(2)});
+}
+
+TEST(EditingTest, DeletedWageFormsTakeWhatOnlyTheyDelivered) {
+  struct Case {
+    const char* name;
+    std::function<void(Desk&)> forms;
+    std::string marks;  // on the forms list: Form 1040 first
+    // Form 1040 after the deletion, in cents.
+    int32_t wages, withheld, advance_eic, pensions, pensions_taxable, gambling;
+  };
+  const Case cases[] = {
+      {"the only W-2", [](Desk& d) { w2(d, "30000", "4000", "300"); }, " D", 0, 0, 0, 0, 0, 0},
+      {"one of two W-2s",
+       [](Desk& d) {
+         w2(d, "30000", "4000", "300");
+         w2(d, "10000", "1000", "", true);
+       },
+       " D", 1000000, 100000, 0, 0, 0, 0},
+      {"every W-2",
+       [](Desk& d) {
+         w2(d, "30000", "4000", "300");
+         w2(d, "10000", "1000", "200", true);
+       },
+       " DD", 0, 0, 0, 0, 0, 0},
+      {"the W-2 beside a W-2P",
+       [](Desk& d) {
+         w2(d, "30000", "4000", "300");
+         w2p(d, "5000", "4000", "500");
+       },
+       " D", 0, 50000, 0, 500000, 400000, 0},
+      {"the only W-2P", [](Desk& d) { w2p(d, "5000", "4000", "500"); }, " D", 0, 0, 0, 0, 0, 0},
+      // Before 65 a disability pension counts as wages.
+      {"the only W-2P, a disability pension", [](Desk& d) { w2p(d, "5000", "4000", "500", true); },
+       " D", 0, 0, 0, 0, 0, 0},
+      {"the only W-2G", [](Desk& d) { w2g(d, "2000", "400"); }, " D", 0, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Desk d;
+    ASSERT_TRUE(d.started);
+    c.forms(d);
+    delete_entries(d, c.marks);
+    d.run();
+    FormView form = d.main_form();
+    EXPECT_EQ(form.amount(f1040::kTaxpayerWages), c.wages);
+    EXPECT_EQ(form.amount(f1040::kWages), c.wages);
+    EXPECT_EQ(form.amount(f1040::kTaxWithheld), c.withheld);
+    EXPECT_EQ(form.amount(f1040::kAdvanceEic), c.advance_eic);
+    EXPECT_EQ(form.amount(f1040::kPensions), c.pensions);
+    EXPECT_EQ(form.amount(f1040::kPensionsTaxable), c.pensions_taxable);
+    EXPECT_EQ(form.amount(f1040::kGamblingWinnings), c.gambling);
+    if (c.withheld == 0) {
+      EXPECT_EQ(form.amount(f1040::kRefund), 0);
+      EXPECT_THAT(d.row(24), Not(HasSubstr("OVERPD")));
+    }
+  }
+}
+
+// A line 54 that the user overrode keeps what was typed.
+TEST(EditingTest, AnOverriddenWithholdingStaysWhenTheW2Goes) {
+  Desk d;
+  ASSERT_TRUE(d.started);
+  w2(d, "30000", "4000", "300");
+  d.go_to(f1040::kTaxWithheld);
+  d.keys({key::F(9)});
+  d.line("999");
+  delete_entries(d, " D");
+  d.run();
+  EXPECT_EQ(d.main_form().amount(f1040::kTaxWithheld), 99900);
+  EXPECT_EQ(d.main_form().amount(f1040::kAdvanceEic), 0);
 }
 
 }  // namespace

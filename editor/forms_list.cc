@@ -7,6 +7,7 @@
 
 #include "base/messages.h"
 #include "compute/copy_regions.h"
+#include "compute/summary_layout.h"
 #include "form_fields.h"
 #include "screen/binder.h"
 #include "screen/painter.h"
@@ -162,6 +163,37 @@ void reset_main_totals(Session& s, int t) {
     case fields::Dependents::kFormType:
       for (int f : {m::kChildrenLivedWithYou, m::kChildrenNotWithYou, m::kOtherDependents})
         s.forms.values().view(m::kFormType).set_count(f, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+// Form 1040 lines that only the copies of a wage form deliver: when the last
+// copy goes they are cleared, but for a line the user overrode. The
+// recalculation fills line 54 again from the wage forms that are left.
+void clear_wage_lines(Session& s, const InstanceRecord& x) {
+  namespace m = fields::F1040;
+  const int t = x.form_type;
+  if (s.forms.type(t).instances != 1) return;
+  FormView main = s.forms.values().view(m::kFormType);
+  auto clear = [&](std::initializer_list<int> lines) {
+    for (int f : lines)
+      if (!main.flagged(f)) main.set_amount(f, 0);
+  };
+  switch (t) {
+    case fields::W2::kFormType:
+      clear({m::kAdvanceEic, m::kExcessSsTax, m::kTaxWithheld});
+      break;
+    case fields::W2P::kFormType:
+      clear({m::kPensions, m::kPensionsTaxable, m::kTaxWithheld});
+      // A disability pension was counted as wages while no W-2 was there.
+      if (s.forms.type(fields::W2::kFormType).instances == 0 &&
+          s.ret.summary.get_char(layout::kW2PDisability + x.copy - 1) == 'Y')
+        clear({m::kTaxpayerWages, m::kSpouseWages});
+      break;
+    case fields::W2G::kFormType:
+      clear({m::kTaxWithheld});
       break;
     default:
       break;
@@ -378,7 +410,10 @@ void delete_instance(Session& s, int x) {
     zero_line(forms.values().view(pt), rec.parent_line);
     zero_line(forms.values().view(pt), rec.paired_line);
   }
-  if (table[0].form_type == fields::F1040::kFormType) reset_main_totals(s, t);
+  if (table[0].form_type == fields::F1040::kFormType) {
+    reset_main_totals(s, t);
+    clear_wage_lines(s, rec);
+  }
 
   // Out of the same-type chain; the later copies move up one number.
   FormType& ft = forms.type(t);
