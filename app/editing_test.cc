@@ -334,5 +334,24 @@ TEST(EditingTest, AnOverriddenWithholdingStaysWhenTheW2Goes) {
   EXPECT_EQ(d.main_form().amount(f1040::kAdvanceEic), 0);
 }
 
+// A statement opened from a statement deletes the outer one through its
+// forms list: both are gone, and the keys after it go to Form 1040 again.
+TEST(EditingTest, AFormDeletedFromAFormOpenedOnItIsLeft) {
+  namespace stmt = fields::Statement;
+  Desk d;
+  ASSERT_TRUE(d.started);
+  d.go_to(f1040::kOtherWages);
+  d.keys({key::F(6), key::kTab, key::kTab});  // the first amount of the statement
+  d.keys({key::F(6)});
+  // The list: Form 1040, the outer statement, the inner one.
+  delete_entries(d, " D");
+  d.line("100");
+  d.run();
+  EXPECT_THAT(d.row(1), HasSubstr("Form 1040"));
+  EXPECT_EQ(d.rig.program->instances().highest, 0);
+  EXPECT_EQ(d.rig.program->forms().type(stmt::kFormType).held, 0);
+  EXPECT_EQ(d.main_form().amount(f1040::kOtherWages), 10000);
+}
+
 }  // namespace
 }  // namespace orvika

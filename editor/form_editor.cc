@@ -89,6 +89,11 @@ class Activation {
             static_cast<size_t>(value_size(kind_of(r.kind), r.width))};
   }
   void note_change() { ++s_.ret.changes; }
+  // False once the forms list has deleted or moved this instance.
+  bool still_here() const {
+    const InstanceRecord& r = s_.ret.instances.table[instance_];
+    return r.form_type == t_ && r.copy == copy_;
+  }
   // A save counts only until the return changes again, here or in a nested
   // activation.
   bool saved() const { return saved_ && s_.ret.changes == changes_at_save_; }
@@ -461,6 +466,8 @@ bool Activation::dispatch(int k) {
       const int j = supporting_form_of_line(s_, instance_, line_);
       const bool nested = j >= 0;
       if (nested) editor_.edit(j);
+      // The form opened here may have deleted this one through its forms list.
+      if (!still_here()) return false;
       if (!back_from_nested()) return false;
       if (!reload()) return false;
       resume(nested);
@@ -481,8 +488,7 @@ bool Activation::dispatch(int k) {
       const bool nested = r > kMainInstance;
       if (r == kMainInstance && instance_ != kMainInstance) editor_.request_main_form();
       if (nested) editor_.edit(r);
-      const InstanceRecord& rec = s_.ret.instances.table[instance_];
-      if (rec.form_type != t_ || rec.copy != copy_) return false;
+      if (!still_here()) return false;
       if (!back_from_nested()) return false;
       if (!reload()) return false;
       resume(nested || r == kMainInstance);
