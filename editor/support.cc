@@ -62,9 +62,10 @@ bool row_typed(FormView form, int first) {
   constexpr int kName = fields::F1040::kDep1Name - fields::F1040::kDep1Code;
   for (int k = 0; k < kDependentColumns; ++k) {
     if (form.empty(first + k)) continue;
-    std::string text = form.text(first + k);
-    text.erase(text.find_last_not_of(' ') + 1);
-    if (k != kName || text != kSeeStatement) return true;
+    if (k != kName) return true;
+    std::string name = form.text(first + k);
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (name != kSeeStatement) return true;
   }
   return false;
 }
