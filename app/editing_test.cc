@@ -220,7 +220,7 @@ TEST(EditingTest, AStatementMadeAgainStartsBlank) {
 // Wage forms added from Form 1040 by F6 on their lines, each with its
 // amounts typed; the cursor is back on the line it was opened from.
 void w2(Desk& d, const std::string& wages, const std::string& withheld, const std::string& eic,
-        bool more = false) {
+        bool more = false, const std::string& ss_tax = "") {
   d.go_to(f1040::kTaxpayerWages);
   // A second W-2 is added from the copy picker.
   d.keys({key::F(6)});
@@ -229,6 +229,11 @@ void w2(Desk& d, const std::string& wages, const std::string& withheld, const st
   d.line(wages);
   d.line(withheld);
   d.line(eic);
+  // Dependent care benefits, social security wages and tips, then the tax.
+  if (!ss_tax.empty()) {
+    d.keys({key::kTab, key::kTab, key::kTab});
+    d.line(ss_tax);
+  }
   d.keys({key::F(10)});
 }
 
@@ -280,10 +285,11 @@ TEST(EditingTest, DeletedWageFormsTakeWhatOnlyTheyDelivered) {
          w2(d, "10000", "1000", "", true);
        },
        " D", 1000000, 100000, 0, 0, 0, 0},
+      // Social security tax withheld by two employers above the limit.
       {"every W-2",
        [](Desk& d) {
-         w2(d, "30000", "4000", "300");
-         w2(d, "10000", "1000", "200", true);
+         w2(d, "30000", "4000", "300", false, "3000");
+         w2(d, "10000", "1000", "200", true, "3000");
        },
        " DD", 0, 0, 0, 0, 0, 0},
       {"the W-2 beside a W-2P",
@@ -310,6 +316,7 @@ TEST(EditingTest, DeletedWageFormsTakeWhatOnlyTheyDelivered) {
     EXPECT_EQ(form.amount(f1040::kWages), c.wages);
     EXPECT_EQ(form.amount(f1040::kTaxWithheld), c.withheld);
     EXPECT_EQ(form.amount(f1040::kAdvanceEic), c.advance_eic);
+    EXPECT_EQ(form.amount(f1040::kExcessSsTax), 0);
     EXPECT_EQ(form.amount(f1040::kPensions), c.pensions);
     EXPECT_EQ(form.amount(f1040::kPensionsTaxable), c.pensions_taxable);
     EXPECT_EQ(form.amount(f1040::kGamblingWinnings), c.gambling);
