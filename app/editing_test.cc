@@ -16,7 +16,6 @@ namespace orvika {
 namespace {
 
 namespace f1040 = fields::F1040;
-namespace dep = fields::Dependents;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
