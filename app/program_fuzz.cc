@@ -249,18 +249,6 @@ std::string binding_fault(Program& p) {
   return "";
 }
 
-// The return storage cleared for a load: no form type counts a copy, while
-// the table still holds the return before it.
-bool storage_cleared(Program& p) {
-  if (p.instances().highest == 0) return false;
-  for (int t = 1; t < kFormTypes; ++t) {
-    const FormType& ft = p.forms().type(t);
-    if (!is_main_type(t) && (ft.instances != 0 || ft.first != 0 || ft.last != 0 || ft.held != 0))
-      return false;
-  }
-  return true;
-}
-
 // The terminal that checks the program before it hands over each key.
 class CheckingTerminal : public FakeTerminal {
  public:
@@ -268,20 +256,10 @@ class CheckingTerminal : public FakeTerminal {
     program_ = p;
     dos_ = dos;
   }
-  // A load cancelled after the storage was cleared leaves such a table in
-  // memory; the checks of the table wait until a new return or a load makes
-  // it whole again.
-  bool table_unchecked() const { return after_clear_; }
 
   int read_key(int timeout_ms) override {
     if (program_ != nullptr) {
       std::string why = table_fault(*program_);
-      if (why.empty()) {
-        after_clear_ = false;
-      } else if (after_clear_ || storage_cleared(*program_)) {
-        after_clear_ = true;
-        why.clear();
-      }
       if (why.empty()) why = binding_fault(*program_);
       // The work file, and a print file while a print run looks for Esc.
       if (why.empty() && dos_->open_handles() > 2)
@@ -302,7 +280,6 @@ class CheckingTerminal : public FakeTerminal {
  private:
   Program* program_ = nullptr;
   const MemoryDos* dos_ = nullptr;
-  bool after_clear_ = false;
 };
 
 bool same_image(const ReturnImage& a, const ReturnImage& b) {
@@ -355,7 +332,7 @@ std::string flag_fault(const ReturnImage& image) {
 
 // The return in memory saves, and reading it back gives the same return.
 void check_save_and_reload(Program& p, MemoryDos& dos, CheckingTerminal& terminal) {
-  if (!p.instances().return_in_memory() || terminal.table_unchecked()) return;
+  if (!p.instances().return_in_memory()) return;
   ReturnCommands commands(p.session());
   ReturnFile& file = commands.file();
   const std::optional<ReturnImage> before = file.capture();
