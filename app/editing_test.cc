@@ -182,11 +182,11 @@ TEST(EditingTest, TheDependentsStatementStartsWithTheRowsTypedOnTheForm) {
   d.run();
   // The statement's first two rows, in screen columns.
   EXPECT_EQ(d.row(8).substr(3, 70),
-            "1    ANN_________________         123-45-6789      DAUGHTER___      12");
+            "1    ANN_________________    _    123-45-6789      DAUGHTER___      12");
   EXPECT_EQ(d.row(9).substr(3, 70),
-            "3    BOB_________________         ___________      ___________      __");
+            "3    BOB_________________    _    ___________      ___________      __");
   EXPECT_EQ(d.row(10).substr(3, 70),
-            "     ____________________         ___________      ___________      __");
+            "_    ____________________    _    ___________      ___________      __");
 
   // Back on the form its rows point to the statement; nothing is lost.
   Desk back;
@@ -212,7 +212,7 @@ TEST(EditingTest, AStatementMadeAgainStartsBlank) {
   d.keys({key::F(10), key::F(8), key::kTab, 'D', key::F(2), key::F(6)});
   d.run();
   EXPECT_THAT(d.row(3), HasSubstr("Dependents Statement"));
-  EXPECT_EQ(d.row(8).substr(3, 30), "     ____________________     ");
+  EXPECT_EQ(d.row(8).substr(3, 30), "_    ____________________    _");
   EXPECT_EQ(d.rig.program->instances().highest, 1);
 }
 
