@@ -47,9 +47,9 @@ namespace {
 using namespace orvika;
 
 constexpr size_t kMaxKeys = 600;
-// Far more screens than the keys could show: a loop that keeps drawing
-// without reading keys is a hang.
-constexpr int kMaxPresents = 200 * static_cast<int>(kMaxKeys);
+// Screens shown between two reads of the keyboard: a loop that keeps
+// drawing without looking for a key is a hang.
+constexpr int kMaxPresents = 10000;
 
 constexpr int kMoves[16] = {key::kTab,  key::kEnter, key::kShiftTab, key::kUp,
                             key::kDown, key::kHome,  key::kEnd,      key::kPgUp,
@@ -266,12 +266,14 @@ class CheckingTerminal : public FakeTerminal {
         why = std::to_string(dos_->open_handles()) + " files open";
       if (!why.empty()) fault(why, *this);
     }
+    presents_at_read_ = presents();
     return FakeTerminal::read_key(timeout_ms);
   }
 
   void present(const Canvas& cells, int cursor_row, int cursor_col, bool visible) override {
     FakeTerminal::present(cells, cursor_row, cursor_col, visible);
-    if (presents() > kMaxPresents) fault("the screen keeps changing without a key read", *this);
+    if (presents() - presents_at_read_ > kMaxPresents)
+      fault("the screen keeps changing without a key read", *this);
     const std::string status = row(24);
     for (const char* m : kFaultMessages)
       if (status.find(m) != std::string::npos) fault(std::string("message: ") + m, *this);
@@ -280,6 +282,7 @@ class CheckingTerminal : public FakeTerminal {
  private:
   Program* program_ = nullptr;
   const MemoryDos* dos_ = nullptr;
+  int presents_at_read_ = 0;
 };
 
 bool same_image(const ReturnImage& a, const ReturnImage& b) {
