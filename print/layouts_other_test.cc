@@ -110,9 +110,9 @@ class LayoutsOtherTest : public ::testing::Test {
   // others; returns the amounts as printed.
   std::vector<std::string> fill_amounts(int type, int first, int last, int32_t base) {
     std::vector<std::string> out;
-    const FormSpec& spec = fields::kSchema[type];
+    const FormSpec& form = fields::kSchema[type];
     for (int f = first; f <= last; ++f) {
-      if (spec.fields[f].kind != kKindDollar) continue;
+      if (form.fields[f].kind != kKindDollar) continue;
       const int32_t cents = base + (f + 1) * 100001;
       values(type).set_amount(f, cents);
       out.push_back(printed_amount(cents));
