@@ -299,10 +299,10 @@ int Command::print(const std::string& kind, const std::string& out_path, char mo
   Program& p = *program_;
   Options& o = p.options();
   char* flags = o.print_flags;
-  flags[0] = 'Y';  // every form
-  flags[2] = 'N';  // no pause: nobody to strike a key
-  flags[10] = kind == "--ldt" ? 'Y' : 'N';
-  if (mode != 0) flags[1] = flags[4] = mode;
+  flags[print_flag::kPrintAll] = 'Y';
+  flags[print_flag::kPause] = 'N';  // nobody to strike a key
+  flags[print_flag::kLaserData] = kind == "--ldt" ? 'Y' : 'N';
+  if (mode != 0) flags[print_flag::kMainMode] = flags[print_flag::kOtherMode] = mode;
   PrintRun::Capture capture;
   capture.as_pages = kind != "--ldt";
   PrintRun run(p.session(), nullptr);

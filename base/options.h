@@ -55,6 +55,19 @@ struct Options {
   bool auto_advance() const { return prefs[3] == 'Y'; }
 };
 
+// Places of the print settings in Options::print_flags.
+namespace print_flag {
+inline constexpr int kPrintAll = 0;   // "Y" every form, "N" the marked ones
+inline constexpr int kMainMode = 1;   // print mode of the main form, '1' to '4'
+inline constexpr int kPause = 2;      // wait for a key before every page
+inline constexpr int kOtherMode = 4;  // print mode of the other forms
+inline constexpr int kUnderline = 6;
+inline constexpr int kToFile = 9;      // to the laser data file
+inline constexpr int kLaserData = 10;  // plain page text for the laser-forms software
+inline constexpr int kCopies = 11;     // '1' to '9'
+inline constexpr int kTogether = 12;   // each form's copies in a row
+}  // namespace print_flag
+
 // The horizontal and vertical adjustments as integers from their texts
 // (leading blanks, an optional sign, digits; 0 without digits).
 void update_adjustments(Options& o);

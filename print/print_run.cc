@@ -23,17 +23,6 @@ constexpr int kSystem = fields::System::kFormType;
 constexpr int kFramePage = fields::System::kPageFrame;
 constexpr int kOptionsPage = fields::System::kPagePrintOptions;
 
-// Places of the print settings in the options' print flags.
-constexpr int kFlagPrintAll = 0;
-constexpr int kFlagMainMode = 1;
-constexpr int kFlagPause = 2;
-constexpr int kFlagOtherMode = 4;
-constexpr int kFlagUnderline = 6;
-constexpr int kFlagToFile = 9;
-constexpr int kFlagLaserData = 10;
-constexpr int kFlagCopies = 11;
-constexpr int kFlagTogether = 12;
-
 // Form types in the order they print; 254 the attached statements, 201 to
 // 205 skipped, 255 the end.
 constexpr uint8_t kPrintOrder[] = {4,  37, 38,  39, 40, 1,   2,  3,  5,   6,  8,   7,
@@ -151,20 +140,20 @@ int PrintRun::options_screen() {
   const int end = forms.type(kSystem).field_page[kOptionsPage + 1];
   char* flags = o.print_flags;
   std::array<std::span<uint8_t>, 14> targets = {{
-      {reinterpret_cast<uint8_t*>(&flags[kFlagPrintAll]), 1},
-      {reinterpret_cast<uint8_t*>(&flags[kFlagMainMode]), 1},
-      {reinterpret_cast<uint8_t*>(&flags[kFlagOtherMode]), 1},
-      {reinterpret_cast<uint8_t*>(&flags[kFlagToFile]), 1},
-      {reinterpret_cast<uint8_t*>(&flags[kFlagUnderline]), 1},
+      {reinterpret_cast<uint8_t*>(&flags[print_flag::kPrintAll]), 1},
+      {reinterpret_cast<uint8_t*>(&flags[print_flag::kMainMode]), 1},
+      {reinterpret_cast<uint8_t*>(&flags[print_flag::kOtherMode]), 1},
+      {reinterpret_cast<uint8_t*>(&flags[print_flag::kToFile]), 1},
+      {reinterpret_cast<uint8_t*>(&flags[print_flag::kUnderline]), 1},
       {reinterpret_cast<uint8_t*>(o.setup), sizeof o.setup},
-      {reinterpret_cast<uint8_t*>(&flags[kFlagCopies]), 1},
-      {reinterpret_cast<uint8_t*>(&flags[kFlagTogether]), 1},
+      {reinterpret_cast<uint8_t*>(&flags[print_flag::kCopies]), 1},
+      {reinterpret_cast<uint8_t*>(&flags[print_flag::kTogether]), 1},
       {reinterpret_cast<uint8_t*>(&o.printer[0]), 1},
       {reinterpret_cast<uint8_t*>(&o.printer[1]), 1},
-      {reinterpret_cast<uint8_t*>(&flags[kFlagPause]), 1},
+      {reinterpret_cast<uint8_t*>(&flags[print_flag::kPause]), 1},
       {reinterpret_cast<uint8_t*>(o.hadj), sizeof o.hadj},
       {reinterpret_cast<uint8_t*>(o.vadj), sizeof o.vadj},
-      {reinterpret_cast<uint8_t*>(&flags[kFlagLaserData]), 1},
+      {reinterpret_cast<uint8_t*>(&flags[print_flag::kLaserData]), 1},
   }};
   for (size_t i = 0; i < targets.size() && first + static_cast<int>(i) < end; ++i)
     binder.bind_bytes(first + static_cast<int>(i), targets[i]);
@@ -196,8 +185,8 @@ int PrintRun::options_screen() {
 int PrintRun::check_ready() {
   const Options& o = s_.options;
   const char port = o.printer[1];
-  if ((port != '1' && port != '2') || yes(o.print_flags[kFlagToFile]) ||
-      yes(o.print_flags[kFlagLaserData]))
+  if ((port != '1' && port != '2') || yes(o.print_flags[print_flag::kToFile]) ||
+      yes(o.print_flags[print_flag::kLaserData]))
     return 1;
   const uint8_t status = ports_ != nullptr ? ports_->status(port_of(port)) : kPrinterIoError;
   if ((status & kPrinterNotReadyBits) == 0) return 1;
@@ -233,8 +222,9 @@ int PrintRun::print_returns_from_disk() {
 
   // The run's own changes (the laser-forms data option) do not outlive it.
   char* flags = o.print_flags;
-  const char saved[] = {flags[kFlagPrintAll], flags[kFlagMainMode], flags[kFlagOtherMode],
-                        flags[kFlagUnderline], flags[kFlagToFile]};
+  const char saved[] = {flags[print_flag::kPrintAll], flags[print_flag::kMainMode],
+                        flags[print_flag::kOtherMode], flags[print_flag::kUnderline],
+                        flags[print_flag::kToFile]};
   const int hadj = o.hadj_n, vadj = o.vadj_n;
   for (int i = 0; i < directory_.count(); ++i) {
     if (marks_[static_cast<size_t>(i)] != 'Y') continue;
@@ -251,11 +241,11 @@ int PrintRun::print_returns_from_disk() {
     if (file.read(directory_.path(i, ".R90")) != 1) continue;
     if (print_return() == kLayoutCancelled) break;
   }
-  flags[kFlagPrintAll] = saved[0];
-  flags[kFlagMainMode] = saved[1];
-  flags[kFlagOtherMode] = saved[2];
-  flags[kFlagUnderline] = saved[3];
-  flags[kFlagToFile] = saved[4];
+  flags[print_flag::kPrintAll] = saved[0];
+  flags[print_flag::kMainMode] = saved[1];
+  flags[print_flag::kOtherMode] = saved[2];
+  flags[print_flag::kUnderline] = saved[3];
+  flags[print_flag::kToFile] = saved[4];
   o.hadj_n = hadj;
   o.vadj_n = vadj;
   return 1;
@@ -271,7 +261,7 @@ bool PrintRun::open_output() {
     output_ = Output::kMemory;
     return true;
   }
-  if (yes(o.print_flags[kFlagToFile])) {
+  if (yes(o.print_flags[print_flag::kToFile])) {
     const std::string path = build_path(o.returns_dir, std::string(s_.ret.name, 8), ".LDT");
     Dos& dos = s_.ui.dos;
     dos.set_critical_error(kNoCriticalError);
@@ -379,14 +369,14 @@ bool PrintRun::as_pages() const {
 PrintSettings PrintRun::settings_for() {
   const Options& o = s_.options;
   PrintSettings p;
-  const char mode = print_class_ == 'X'   ? o.print_flags[kFlagMainMode]
-                    : print_class_ == 'N' ? o.print_flags[kFlagOtherMode]
+  const char mode = print_class_ == 'X'   ? o.print_flags[print_flag::kMainMode]
+                    : print_class_ == 'N' ? o.print_flags[print_flag::kOtherMode]
                                           : '1';
   p.mode = mode >= '1' && mode <= '4' ? mode - '0' : 1;
-  p.underline = yes(o.print_flags[kFlagUnderline]);
-  p.pause = yes(o.print_flags[kFlagPause]);
-  p.laser_data = yes(o.print_flags[kFlagLaserData]);
-  p.to_file = yes(o.print_flags[kFlagToFile]);
+  p.underline = yes(o.print_flags[print_flag::kUnderline]);
+  p.pause = yes(o.print_flags[print_flag::kPause]);
+  p.laser_data = yes(o.print_flags[print_flag::kLaserData]);
+  p.to_file = yes(o.print_flags[print_flag::kToFile]);
   p.printer_type = o.printer[0];
   p.hadj = o.hadj_n;
   p.vadj = o.vadj_n;
@@ -405,7 +395,7 @@ void PrintRun::page_start(int t, uint8_t p) {
   const Options& o = s_.options;
   ui.clear_background(3, 22);
   const std::string list = s_.forms.type(t).list_name;
-  if (yes(o.print_flags[kFlagPause])) {
+  if (yes(o.print_flags[print_flag::kPause])) {
     ui.video.write_text(11, 26, "Ready to print PAGE ");
     ui.video.write_text(11, 46, std::string(1, static_cast<char>(p)));
     ui.video.write_text(11, 48, "of ");
@@ -418,7 +408,7 @@ void PrintRun::page_start(int t, uint8_t p) {
   ui.video.write_text(9, 26, "Working on file:");
   ui.video.write_text(9, 44, std::string(s_.ret.name, strnlen(s_.ret.name, 8)));
   ui.video.write_text(11, 26,
-                      yes(o.print_flags[kFlagToFile]) || output_ == Output::kPdf
+                      yes(o.print_flags[print_flag::kToFile]) || output_ == Output::kPdf
                           ? "Building page "
                           : "Printing page ");
   ui.video.write_text(11, 40, std::string(1, static_cast<char>(p)));
@@ -463,7 +453,7 @@ void PrintRun::sheet_rows(int sheet_type, int copy) {
   namespace sheet = fields::SalesSheet;
   constexpr int kRows = 15;
   constexpr int kColumns = 7;
-  const bool separators = s_.options.print_flags[kFlagOtherMode] == '1';
+  const bool separators = s_.options.print_flags[print_flag::kOtherMode] == '1';
   const bool whole = s_.options.whole_dollars();
   auto bars = [&] {
     if (!separators) return;
@@ -530,7 +520,7 @@ std::string PrintRun::partnership_row(int n, bool amounts) {
   // Modes 3 and 4 print the layout as it reads, not through the line buffer,
   // so the row comes back as the code's text; mode 4 starts it at column 1,
   // over what the layout printed before it, as its tabs do.
-  const char mode = s_.options.print_flags[kFlagOtherMode];
+  const char mode = s_.options.print_flags[print_flag::kOtherMode];
   const bool sent = mode == '3' || mode == '4';
   if (sent) {
     line_.clear();
@@ -617,14 +607,14 @@ int PrintRun::print_return() {
   Options& o = s_.options;
   char* flags = o.print_flags;
   int copies = 1;
-  if (yes(flags[kFlagLaserData])) {
-    flags[kFlagToFile] = 'Y';
-    flags[kFlagMainMode] = flags[kFlagOtherMode] = '2';
-    flags[kFlagUnderline] = 'N';
+  if (yes(flags[print_flag::kLaserData])) {
+    flags[print_flag::kToFile] = 'Y';
+    flags[print_flag::kMainMode] = flags[print_flag::kOtherMode] = '2';
+    flags[print_flag::kUnderline] = 'N';
   } else {
-    copies = std::clamp(flags[kFlagCopies] - '0', 1, 9);
+    copies = std::clamp(flags[print_flag::kCopies] - '0', 1, 9);
   }
-  const bool together = flags[kFlagTogether] != 'N';
+  const bool together = flags[print_flag::kTogether] != 'N';
   const int passes = together ? 1 : copies;
   const int repeats = together ? copies : 1;
   Instances& in = s_.ret.instances;
@@ -633,7 +623,8 @@ int PrintRun::print_return() {
   s_.ui.video.clear_rect(0, 24, 1, 24, 51);
   std::array<char, 100> chosen;
   chosen.fill('Y');
-  if (flags[kFlagPrintAll] == 'N' && choose_forms && !choose_forms(chosen)) return kLayoutCancelled;
+  if (flags[print_flag::kPrintAll] == 'N' && choose_forms && !choose_forms(chosen))
+    return kLayoutCancelled;
   if (!open_output()) return kLayoutCancelled;
   line_.clear();
   int result = 1;

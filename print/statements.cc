@@ -86,8 +86,6 @@ enum HeadingIndex {
 };
 
 bool yes(char c) { return c == 'Y'; }
-constexpr int kFlagPause = 2;
-constexpr int kFlagLaserData = 10;
 
 bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -175,7 +173,7 @@ void Statements::set_tabs(std::initializer_list<int> tabs) {
 
 void Statements::paper_change() {
   send_(12);
-  if (!yes(s_.options.print_flags[kFlagPause])) return;
+  if (!yes(s_.options.print_flags[print_flag::kPause])) return;
   Video& video = s_.ui.video;
   video.write_text(11, 26, "Change paper...                         ");
   video.write_text(13, 26, "Strike any key when ready to continue...");
@@ -377,7 +375,7 @@ void Statements::print(InstanceMarks& printed_marks, const InstanceMarks& select
 
   ui.clear_background(3, 22);
   ui.video.write_text(11, 26, "Printing Attaching Statements");
-  if (yes(s_.options.print_flags[kFlagPause])) {
+  if (yes(s_.options.print_flags[print_flag::kPause])) {
     ui.video.write_text(13, 26, "Strike any key when ready to begin...");
     ui.video.refresh();
     ui.video.read_key();
@@ -385,7 +383,7 @@ void Statements::print(InstanceMarks& printed_marks, const InstanceMarks& select
   }
   ui.video.refresh();
 
-  const bool laser_data = yes(s_.options.print_flags[kFlagLaserData]);
+  const bool laser_data = yes(s_.options.print_flags[print_flag::kLaserData]);
   line_.printed_lines = kNothingOnPage;
   if (laser_data) text_line("\\\\");
 
