@@ -43,11 +43,8 @@ TEST(PrintRunTest, SetupTextConversion) {
 class PrintReturnTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rig.terminal.set_idle_when_empty(true);
+    ASSERT_TRUE(print_.started);
     Program& p = *rig.program;
-    ASSERT_TRUE(p.start_up());
-    ASSERT_EQ(p.work_file_check('1'), 1);
-    p.prepare_new_return(m::kFormType);
     p.forms().values().view(m::kFormType).set_text(m::kFirstName, "JOHN");
     p.forms().values().view(m::kFormType).set_text(m::kLastName, "SMITH");
     for (int k = 0; k < 2; ++k) {
@@ -95,7 +92,8 @@ class PrintReturnTest : public ::testing::Test {
 
   PrintRun run() { return PrintRun(rig.program->session(), nullptr); }
 
-  TestRig rig;
+  PrintRig print_;
+  TestRig& rig = print_.rig;
   std::vector<int> schedules_;
 };
 

@@ -15,6 +15,7 @@
 #include "form_fields.h"
 #include "print/field_codes.h"
 #include "print/print_run.h"
+#include "print/test_print_rig.h"
 
 namespace orvika {
 namespace {
@@ -32,10 +33,8 @@ using Entries = std::vector<std::pair<std::string, int32_t>>;
 class StatementsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rig.terminal.set_idle_when_empty(true);
+    ASSERT_TRUE(print_.started);
     Program& p = *rig.program;
-    ASSERT_TRUE(p.start_up());
-    ASSERT_EQ(p.work_file_check('1'), 1);
     new_return();
     std::memcpy(p.return_state().name, "SMITH   ", 9);
     Options& o = p.options();
@@ -126,7 +125,8 @@ class StatementsTest : public ::testing::Test {
     return static_cast<int>(std::count(v.begin(), v.end(), s));
   }
 
-  TestRig rig;
+  PrintRig print_;
+  TestRig& rig = print_.rig;
 };
 
 // The line-22 list the program builds itself from the income lines.
