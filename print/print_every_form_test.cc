@@ -1,8 +1,8 @@
 // Every form a return can hold prints from its own layout: the layout files
 // are there for every print order entry that can have a copy, a return with
 // all of them prints in every mode, and the plain-paper pages of that return
-// are compared with a golden file (ORVIKA_UPDATE_GOLDEN=1 rewrites it) and
-// carry each amount that the layout source names, as it is stored.
+// match their golden file and carry each amount that the layout source
+// names, as it is stored.
 
 #include <gtest/gtest.h>
 
@@ -307,16 +307,7 @@ TEST(PrintEveryFormTest, TheLargeReturnOnPlainPaperMatchesItsGoldenFile) {
     text += line + "\n";
     line.clear();
   }
-  const std::filesystem::path file =
-      std::filesystem::path(ORVIKA_SOURCE_DIR) / "tests" / "golden" / "print" / "large_mode1.txt";
-  const char* update = std::getenv("ORVIKA_UPDATE_GOLDEN");
-  if (update != nullptr && std::strcmp(update, "1") == 0) {
-    write_host_file(file, text);
-    return;
-  }
-  ASSERT_TRUE(std::filesystem::exists(file));
-  EXPECT_TRUE(read_host_file(file) == text) << "large_mode1.txt differs; rerun with "
-                                               "ORVIKA_UPDATE_GOLDEN=1 and read the difference";
+  expect_golden("large_mode1.txt", text);
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 // Whole print runs of one family's return compared with golden files that a
 // person has read against the printed forms: plain paper, the pre-printed
 // form through a printer port with the adjustments, and the laser data file.
-//
-// ORVIKA_UPDATE_GOLDEN=1 in the environment rewrites the golden files from
-// the run instead of comparing; read the difference before committing it.
 
 #include <gtest/gtest.h>
 
@@ -48,34 +45,6 @@ std::string readable(const std::string& bytes) {
     }
   }
   return out;
-}
-
-void expect_golden(const std::string& name, const std::string& bytes) {
-  const std::filesystem::path file =
-      std::filesystem::path(ORVIKA_SOURCE_DIR) / "tests" / "golden" / "print" / name;
-  const std::string text = readable(bytes);
-  const char* update = std::getenv("ORVIKA_UPDATE_GOLDEN");
-  if (update != nullptr && std::strcmp(update, "1") == 0) {
-    std::filesystem::create_directories(file.parent_path());
-    write_host_file(file, text);
-    return;
-  }
-  ASSERT_TRUE(std::filesystem::exists(file)) << file;
-  const std::string want = read_host_file(file);
-  if (want == text) return;
-  // The first line that differs, so that a failure can be read.
-  size_t at = 0, line = 1;
-  while (at < want.size() && at < text.size() && want[at] == text[at]) {
-    if (want[at] == '\n') ++line;
-    ++at;
-  }
-  const auto around = [&](const std::string& s) {
-    const size_t from = s.rfind('\n', at == 0 ? 0 : at - 1);
-    const size_t start = from == std::string::npos ? 0 : from + 1;
-    return s.substr(start, s.find('\n', start) - start);
-  };
-  ADD_FAILURE() << name << " differs from line " << line << ":\n  golden: " << around(want)
-                << "\n  run:    " << around(text);
 }
 
 // A married couple with seven dependents (so the dependents statement), a
@@ -145,7 +114,7 @@ TEST(PrintGoldenTest, PlainPaperToAFile) {
   flags[9] = 'Y';
   PrintRun run(r.program().session(), nullptr);
   ASSERT_EQ(run.print_return(), 1);
-  expect_golden("family_mode1.txt", host_file(r.t.rig, "SMITH.LDT"));
+  expect_golden("family_mode1.txt", readable(host_file(r.t.rig, "SMITH.LDT")));
 }
 
 // The pre-printed form through LPT1 from the options screen (F2 takes the
@@ -175,7 +144,7 @@ TEST(PrintGoldenTest, PreprintedFormWithTheAdjustments) {
     r.t.rig.terminal.keys({key::F(2)});
     run.print_from_editor();
     EXPECT_EQ(ports.port(PrinterPort::kLpt1).closes, 1);
-    expect_golden(c.golden, ports.text(PrinterPort::kLpt1));
+    expect_golden(c.golden, readable(ports.text(PrinterPort::kLpt1)));
   }
 }
 
@@ -185,7 +154,7 @@ TEST(PrintGoldenTest, LaserDataFile) {
   r.program().options().print_flags[10] = 'Y';
   PrintRun run(r.program().session(), nullptr);
   ASSERT_EQ(run.print_return(), 1);
-  expect_golden("family.LDT.txt", host_file(r.t.rig, "SMITH.LDT"));
+  expect_golden("family.LDT.txt", readable(host_file(r.t.rig, "SMITH.LDT")));
 }
 
 }  // namespace

@@ -3,6 +3,11 @@
 // A started program for print tests: the real forms and layouts, a new Form
 // 1040 return in memory, and Esc polls that find no key.
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,6 +78,37 @@ inline void name_the_smiths(FormView f) {
 // What the run wrote to the host file name in the program directory.
 inline std::string host_file(TestRig& rig, const std::string& name) {
   return read_host_file(rig.host_path(name));
+}
+
+// Compares a run's text with the golden file tests/golden/print/NAME, which
+// a person has read against the printed forms. ORVIKA_UPDATE_GOLDEN=1 in the
+// environment rewrites the file from the run instead; read the difference
+// before committing it.
+inline void expect_golden(const std::string& name, const std::string& text) {
+  const std::filesystem::path file =
+      std::filesystem::path(ORVIKA_SOURCE_DIR) / "tests" / "golden" / "print" / name;
+  const char* update = std::getenv("ORVIKA_UPDATE_GOLDEN");
+  if (update != nullptr && std::strcmp(update, "1") == 0) {
+    std::filesystem::create_directories(file.parent_path());
+    write_host_file(file, text);
+    return;
+  }
+  ASSERT_TRUE(std::filesystem::exists(file)) << file;
+  const std::string want = read_host_file(file);
+  if (want == text) return;
+  // The first line that differs, so that a failure can be read.
+  size_t at = 0, line = 1;
+  while (at < want.size() && at < text.size() && want[at] == text[at]) {
+    if (want[at] == '\n') ++line;
+    ++at;
+  }
+  const auto around = [&](const std::string& s) {
+    const size_t from = s.rfind('\n', at == 0 ? 0 : at - 1);
+    const size_t start = from == std::string::npos ? 0 : from + 1;
+    return s.substr(start, s.find('\n', start) - start);
+  };
+  ADD_FAILURE() << name << " differs from line " << line << ":\n  golden: " << around(want)
+                << "\n  run:    " << around(text);
 }
 
 // The pages of a printed text, each up to its form feed.
