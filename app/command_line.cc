@@ -9,6 +9,7 @@
 
 #include "app/program.h"
 #include "base/bytes.h"
+#include "platform/ascii.h"
 #include "platform/host_dos.h"
 #include "platform/system_clock.h"
 #include "print/pdf_pages.h"
@@ -53,11 +54,6 @@ class NoWaitClock : public Clock {
   SystemClock host_;
   int64_t slept_ = 0;
 };
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string trim(const std::string& s) {
   const size_t a = s.find_first_not_of(' ');
@@ -142,7 +138,7 @@ bool Command::start(const std::string& file) {
   }
   const std::string leaf = host.filename().string();
   const std::string stem = host.stem().string();
-  if (!is_dos_name(leaf) || upper(host.extension().string()) != ".R90" ||
+  if (!is_dos_name(leaf) || ascii_upper(host.extension().string()) != ".R90" ||
       !valid_return_name(stem)) {
     fail(file + ": not a return file name (NAME.R90, NAME up to 8 letters or digits)");
     return false;
@@ -153,8 +149,8 @@ bool Command::start(const std::string& file) {
   while (letter > 'D' && drives.count(letter) != 0) --letter;
   drives[letter] = host.parent_path().string();
   dos_dir_ = std::string(1, letter) + ":\\";
-  dos_path_ = dos_dir_ + upper(leaf);
-  name_ = upper(stem);
+  dos_path_ = dos_dir_ + ascii_upper(leaf);
+  name_ = ascii_upper(stem);
 
   dos_.emplace(host_.program_dir, drives);
   program_.emplace(Platform{terminal_, *dos_, clock_});

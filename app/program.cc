@@ -8,6 +8,7 @@
 #include "compute/return_setup.h"
 #include "editor/forms_list.h"
 #include "form_fields.h"
+#include "platform/ascii.h"
 #include "print/print_run.h"
 #include "returns/commands.h"
 #include "returns/return_codec.h"
@@ -26,12 +27,9 @@ constexpr int kOpeningPage = 9;
 constexpr int kOptionsPage1 = 10;
 constexpr int kOptionsPage2 = 11;
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+bool same_text(const std::string& a, const std::string& b) {
+  return ascii_upper(a) == ascii_upper(b);
 }
-
-bool same_text(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
 
 // Opens the work file for the whole run and takes it for this program; -1
 // when it cannot be opened or another program holds it (the file is left).
@@ -214,7 +212,7 @@ bool Program::start_up() {
   cwd_ = dos.current_directory(dos.current_drive());
 
   // The program's own directory becomes current.
-  std::string path = upper(dos.program_path());
+  std::string path = ascii_upper(dos.program_path());
   size_t slash = path.rfind('\\');
   if (slash != std::string::npos) {
     path.erase(slash + 1);

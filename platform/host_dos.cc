@@ -15,16 +15,10 @@
 #include <set>
 #include <utility>
 
+#include "platform/ascii.h"
+
 namespace orvika {
 namespace {
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = upper(c);
-  return out;
-}
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -64,7 +58,7 @@ std::string match_host_name(const std::string& dir, const std::string& name) {
     ::closedir(d);
     if (!found.empty()) return found;
   }
-  return upper(name);
+  return ascii_upper(name);
 }
 
 // One field of a name in the fixed 8 + 3 layout, wildcards expanded.
@@ -76,7 +70,7 @@ void fill_field(std::string_view text, size_t width, std::string& out) {
       out.append(width - n, '?');
       return;
     }
-    out += upper(c);
+    out += ascii_upper(c);
     ++n;
   }
   out.append(width - n, ' ');
@@ -136,7 +130,7 @@ bool dos_wildcard_match(std::string_view pattern, std::string_view name) {
 
 HostDos::HostDos(std::string program_dir, std::map<char, std::string> drives) {
   for (auto& [letter, dir] : drives)
-    if (is_letter(letter)) roots_[upper(letter)] = std::move(dir);
+    if (is_letter(letter)) roots_[ascii_upper(letter)] = std::move(dir);
   roots_['C'] = std::move(program_dir);
   fds_.fill(-1);
 }
@@ -159,7 +153,7 @@ std::map<char, std::string> HostDos::drives_from_environment(
 }
 
 const std::string* HostDos::ready_root(char letter) {
-  auto it = roots_.find(upper(letter));
+  auto it = roots_.find(ascii_upper(letter));
   if (it == roots_.end() || !is_directory(it->second)) {
     critical_error_ = kCritNotReady;
     return nullptr;
@@ -175,7 +169,7 @@ bool HostDos::resolve(const std::string& dos_path, Resolved& out) {
   char letter = current_;
   if (s.size() >= 2 && s[1] == ':') {
     if (!is_letter(s[0])) return false;
-    letter = upper(s[0]);
+    letter = ascii_upper(s[0]);
     s.erase(0, 2);
   }
   const std::string* root = ready_root(letter);
@@ -224,7 +218,7 @@ std::string HostDos::current_directory(int drive) {
   const std::vector<std::string>& parts = cwd_[letter];
   for (size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) out += '\\';
-    out += upper(parts[i]);
+    out += ascii_upper(parts[i]);
   }
   return out;
 }
@@ -448,7 +442,7 @@ std::vector<DosDirEntry> HostDos::find(const std::string& pattern) {
     struct stat st;
     std::string host = r.host + "/" + e->d_name;
     if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    std::string name = upper(host_name);
+    std::string name = ascii_upper(host_name);
     if (!seen.insert(name).second) continue;  // two host names, one DOS name
     DosDirEntry entry;
     entry.name = std::move(name);

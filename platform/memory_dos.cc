@@ -6,16 +6,10 @@
 #include <limits>
 #include <utility>
 
+#include "platform/ascii.h"
+
 namespace orvika {
 namespace {
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = upper(c);
-  return out;
-}
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -43,11 +37,11 @@ bool MemoryDos::add_drive(char letter, int64_t capacity) {
   if (!is_letter(letter)) return false;
   Drive d;
   d.capacity = std::max<int64_t>(capacity, 0);
-  return drives_.emplace(upper(letter), std::move(d)).second;
+  return drives_.emplace(ascii_upper(letter), std::move(d)).second;
 }
 
 void MemoryDos::set_read_only(char letter, bool on) {
-  auto it = drives_.find(upper(letter));
+  auto it = drives_.find(ascii_upper(letter));
   if (it != drives_.end()) it->second.read_only = on;
 }
 
@@ -70,7 +64,7 @@ MemoryDos::Parse MemoryDos::parse(const std::string& dos_path, Path& out) const 
   char letter = current_;
   if (s.size() >= 2 && s[1] == ':') {
     if (!is_letter(s[0])) return Parse::kMalformed;
-    letter = upper(s[0]);
+    letter = ascii_upper(s[0]);
     s.remove_prefix(2);
   }
   auto drive = drives_.find(letter);
@@ -89,7 +83,7 @@ MemoryDos::Parse MemoryDos::parse(const std::string& dos_path, Path& out) const 
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
     } else if (part != ".") {
-      parts.push_back(upper(part));
+      parts.push_back(ascii_upper(part));
     }
     if (end == std::string_view::npos) break;
     s.remove_prefix(end + 1);
@@ -108,7 +102,7 @@ bool MemoryDos::resolve(const std::string& dos_path, Path& out) {
 }
 
 MemoryDos::Drive* MemoryDos::ready_drive(char letter) {
-  auto it = drives_.find(upper(letter));
+  auto it = drives_.find(ascii_upper(letter));
   if (it == drives_.end()) {
     critical_error_ = kCritNotReady;
     return nullptr;

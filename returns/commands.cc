@@ -6,6 +6,7 @@
 
 #include "base/messages.h"
 #include "form_fields.h"
+#include "platform/ascii.h"
 #include "screen/binder.h"
 #include "screen/keybar.h"
 
@@ -20,11 +21,6 @@ constexpr int kQuestionPage = 18;
 constexpr int kLoadHelpPage = 7;
 constexpr int kDeleteHelpPage = 19;
 constexpr int kRestoreHelpPage = 20;
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // The name as its files spell it, without blanks.
 std::string compact(const std::string& s) {
@@ -53,7 +49,7 @@ bool valid_return_name(const std::string& name) {
   }
   static const char* const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
                                          "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
-  const std::string u = upper(n);
+  const std::string u = ascii_upper(n);
   for (const char* d : kDevices)
     if (u == d) return false;
   return true;
