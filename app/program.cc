@@ -1,6 +1,5 @@
 #include "app/program.h"
 
-#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -51,7 +50,7 @@ constexpr const char* kRecoverQuestion =
 constexpr const char* kRecoveryName = "RECOVER!";
 
 void upper_in_place(char* s) {
-  for (; *s; ++s) *s = static_cast<char>(std::toupper(static_cast<unsigned char>(*s)));
+  for (; *s; ++s) *s = ascii_upper(*s);
 }
 
 }  // namespace
