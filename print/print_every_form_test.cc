@@ -2,7 +2,8 @@
 // are there for every print order entry that can have a copy, a return with
 // all of them prints in every mode, and the plain-paper pages of that return
 // match their golden file and carry each amount that the layout source
-// names, as it is stored.
+// names, as it is stored; and every amount that goes into a total of Form
+// 1040 prints.
 
 #include <gtest/gtest.h>
 
