@@ -125,6 +125,8 @@ void compute_dependents(Calc& c) {
       c.store_text(kF1040Type, f1040::kDep1Months + base, "", kMonthsWidth);
     }
     c.store_text(kF1040Type, f1040::kDep1Name, "See Statement", kNameWidth);
+    // Line 6c's box says the rows go on in the statement.
+    c.store_ch(kF1040Type, f1040::kMoreDependents, 'X');
   }
   int16_t lived_with = 0, not_with = 0, other = 0;
   for (int r = 0; r < kStatementRows; ++r) {

@@ -265,8 +265,10 @@ TEST(WagesTest, DependentsStatementCountsRowsAndTakesOverLine6c) {
       EXPECT_EQ(r.c().text(kDep, dep::kDep1Months + base, 2), k.rows[row].months_after)
           << "row " << row + 1;
     }
-    // Only "See Statement" is left of the six rows of Form 1040.
+    // Only "See Statement" is left of the six rows of Form 1040, and the
+    // box that sends the reader to it is checked.
     EXPECT_EQ(r.c().text(k1040, f::kDep1Name, 20), "See Statement       ");
+    EXPECT_EQ(r.c().ch(k1040, f::kMoreDependents), 'X');
     for (int row = 0; row < 6; ++row) {
       const int base = row * (f::kDep2Code - f::kDep1Code);
       SCOPED_TRACE("Form 1040 row " + std::to_string(row + 1));

@@ -198,6 +198,11 @@ std::string FieldCodes::value(std::string_view name, const FieldCodeContext& c) 
     return amount_text(loss == 0 ? v.amount(sf::kNetProfit) : loss, whole);
   }
 
+  // Form 8814's fixed amounts of lines 4 and 6, printed as the return's
+  // own amounts are: without cents on a whole-dollar return.
+  if (name == "K4") return amount_text(100000, whole);
+  if (name == "K6") return amount_text(50000, whole);
+
   // Tab stops: two digits follow the name's "*".
   if (name.size() == 4 && name.substr(0, 3) == "TAB" && name[3] >= 'A' && name[3] <= 'G') {
     const int d1 = c.next_byte ? c.next_byte() : -1;

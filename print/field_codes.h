@@ -1,7 +1,7 @@
 // The named values that print layouts ask for with code 227: the name texts
 // of the return, address and identification lines, check-box words, "See
-// Statement" references, subtotal labels, the paid-preparer block and the
-// tab stops of tables.
+// Statement" references, subtotal labels, Form 8814's fixed amounts, the
+// paid-preparer block and the tab stops of tables.
 //
 // A name is compared exactly (case matters); one that matches no code gives
 // eight blanks. The row blocks of the sales sheets and the partnership

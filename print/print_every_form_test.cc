@@ -2,10 +2,12 @@
 // are there for every print order entry that can have a copy, a return with
 // all of them prints in every mode, and the plain-paper pages of that return
 // match their golden file and carry each amount that the layout source
-// names, as it is stored.
+// names, as it is stored; and every amount that goes into a total of Form
+// 1040 prints.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -284,6 +286,113 @@ TEST(PrintEveryFormTest, EveryAmountALayoutNamesPrintsAsStored) {
     }
   }
   EXPECT_GT(checked, 300);
+}
+
+// Where `want` stands in `text` as a whole amount, not as the tail of a
+// larger one.
+bool prints_amount(const std::string& text, const std::string& want) {
+  for (size_t at = text.find(want); at != std::string::npos; at = text.find(want, at + 1)) {
+    const char before = at == 0 ? ' ' : text[at - 1];
+    const size_t end = at + want.size();
+    const char after = end < text.size() ? text[end] : ' ';
+    if (std::isdigit(static_cast<unsigned char>(before)) == 0 && before != ',' && before != '-' &&
+        std::isdigit(static_cast<unsigned char>(after)) == 0)
+      return true;
+  }
+  return false;
+}
+
+// Every amount that goes into a total of Form 1040 (lines 23, 30, 45, 52 and
+// 60) stands on the printed form, so that the paper adds up. The computation
+// says which lines go in: each amount line in turn is raised and held as
+// typed, and a total that moves takes it in. The lines before the total (the
+// form numbers its lines in their order) that move by as much as the total
+// are the amount's way into it, and one of them prints its new amount: the
+// W-2 wages typed on a line of their own print in line 7, which adds them up.
+TEST(PrintEveryFormTest, EveryAmountThatGoesIntoAForm1040TotalPrints) {
+  PrintRig t;
+  ASSERT_TRUE(t.started);
+  Program& p = *t.rig.program;
+  ValueStore& values = p.forms().values();
+  FormView f = values.view(m::kFormType);
+  name_the_smiths(f);
+  // Exempt from self-employment tax: the business income adds no Schedule SE.
+  f.set_ch(m::kSeExempt, 'Y');
+  f.set_ch(m::kSpouseSeExempt, 'Y');
+  f.set_text(m::kOtherAdjustmentType, "JURY DUTY PAY");
+  const FormSpec& s = form_spec(m::kFormType);
+  std::vector<int> amounts;
+  for (int k = 0; k < s.field_count; ++k)
+    if (s.fields[k].kind == kKindDollar) amounts.push_back(k);
+  // A distinct amount on every line; the computation works out its own.
+  for (int k : amounts) f.set_amount(k, (1000 + 37 * k) * 100 + k % 100);
+  p.driver().recalculate_all();
+  std::memcpy(p.return_state().name, "TOTALS  ", 9);
+
+  const std::vector<uint8_t> main(values.main_record().begin(), values.main_record().end());
+  const std::vector<uint8_t> flags(values.flags(m::kFormType).begin(),
+                                   values.flags(m::kFormType).end());
+  const CopySummary summary = p.return_state().summary;
+  auto restore = [&] {
+    std::copy(main.begin(), main.end(), values.main_record().begin());
+    std::copy(flags.begin(), flags.end(), values.flags(m::kFormType).begin());
+    p.return_state().summary = summary;
+  };
+  std::map<int, int32_t> base;
+  for (int k : amounts) base[k] = f.amount(k);
+  restore();
+  p.driver().recalculate_all();
+  for (int k : amounts) ASSERT_EQ(f.amount(k), base[k]) << "not settled: " << s.fields[k].name;
+
+  const int totals[] = {m::kTotalIncome, m::kTotalAdjustments, m::kTotalCredits, m::kTotalTax,
+                        m::kTotalPayments};
+  std::map<int, int> feeding;  // lines going into each total
+  for (int k : amounts) {
+    restore();
+    f.set_amount(k, base[k] + 5000011);
+    f.set_flag(k, static_cast<uint8_t>(f.flag(k) | 0x80));
+    p.driver().recalculate_all();
+    std::vector<std::pair<int, std::vector<std::string>>> ways;  // total, amounts on the way
+    for (int total : totals) {
+      const int64_t by = int64_t{f.amount(total)} - base[total];
+      if (by == 0) continue;
+      ++feeding[total];
+      std::vector<std::string> way;
+      bool moved = false;
+      for (int g : amounts) {
+        if (g >= total || int64_t{f.amount(g)} - base[g] != by) continue;
+        moved = true;
+        if (f.amount(g) == 0) continue;  // a line that falls to zero prints blank
+        std::string want = format_field(field_value(f, g), false);
+        want.erase(0, want.find_first_not_of(' '));
+        way.push_back(want);
+      }
+      EXPECT_TRUE(moved) << s.fields[k].name << " into " << s.fields[total].name;
+      if (!way.empty()) ways.push_back({total, way});
+    }
+    for (char mode : {'1', '2', '4'}) {
+      if (ways.empty()) break;
+      Options& o = p.options();
+      o.print_flags[1] = o.print_flags[4] = mode;
+      o.print_flags[9] = 'Y';
+      o.print_flags[10] = 'N';
+      PrintRun r(p.session(), nullptr);
+      ASSERT_EQ(r.print_return(), 1);
+      const std::string out = host_file(t.rig, "TOTALS.LDT");
+      for (const auto& [total, way] : ways) {
+        const bool printed = std::ranges::any_of(
+            way, [&](const std::string& want) { return prints_amount(out, want); });
+        EXPECT_TRUE(printed) << s.fields[k].name << " into " << s.fields[total].name << " in mode "
+                             << mode;
+      }
+      // The other adjustment prints with its kind.
+      if (k == m::kOtherAdjustment) {
+        EXPECT_NE(out.find("JURY DUTY PAY"), std::string::npos) << "mode " << mode;
+      }
+    }
+  }
+  // The totals add up lines of their own: the walk found them.
+  for (int total : totals) EXPECT_GE(feeding[total], 4) << s.fields[total].name;
 }
 
 TEST(PrintEveryFormTest, TheLargeReturnOnPlainPaperMatchesItsGoldenFile) {

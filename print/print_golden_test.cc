@@ -157,5 +157,49 @@ TEST(PrintGoldenTest, LaserDataFile) {
   expect_golden("family.LDT.txt", readable(host_file(r.t.rig, "SMITH.LDT")));
 }
 
+// A whole-dollar return with the notes beside the lines of Form 1040: fringe
+// benefits and dependent care benefits on a W-2 (line 7), a child's Form 8814
+// (line 38) and an exemption by Form 4361 (line 47). Form 1040 prints on the
+// pre-printed form, the other forms on plain paper; no amount has cents.
+TEST(PrintGoldenTest, WholeDollarReturnWithTheNotesOnThePreprintedForm) {
+  namespace k8814 = fields::F8814;
+  PrintRig t;
+  ASSERT_TRUE(t.started);
+  Program& p = *t.rig.program;
+  p.options().prefs[0] = 'Y';  // whole dollars
+  FormView f = p.forms().values().view(m::kFormType);
+  name_the_smiths(f);
+  f.set_text(m::kOccupation, "MACHINIST");
+  f.set_text(m::kSpouseOccupation, "TEACHER");
+  f.set_ch(m::kSeExempt, 'Y');
+
+  ASSERT_GT(t.add(w2::kFormType), 0);
+  FormView w = p.forms().values().view(w2::kFormType);
+  w.set_ch(w2::kOwner, '1');
+  w.set_text(w2::kEmployerName, "ACME TOOL AND DIE");
+  w.set_amount(w2::kWages, 3845000);
+  w.set_amount(w2::kFederalWithheld, 512300);
+  w.set_amount(w2::kFringeBenefits, 120000);
+  w.set_amount(w2::kDependentCare, 150000);
+
+  ASSERT_GT(t.add(k8814::kFormType), 0);
+  FormView c = p.forms().values().view(k8814::kFormType);
+  c.set_text(k8814::kChildName, "ANNA SMITH");
+  c.set_text(k8814::kChildSsn, "111-22-3310");
+  c.set_amount(k8814::kLine22Amount, 120000);
+  c.set_amount(k8814::kTax, 18000);
+
+  p.driver().recalculate_all();
+  std::memcpy(p.return_state().name, "NOTES   ", 9);
+  char* flags = p.options().print_flags;
+  flags[1] = '2';
+  flags[4] = '1';
+  flags[9] = 'Y';
+  flags[10] = 'N';
+  PrintRun run(p.session(), nullptr);
+  ASSERT_EQ(run.print_return(), 1);
+  expect_golden("notes_mode2_whole_dollars.txt", readable(host_file(t.rig, "NOTES.LDT")));
+}
+
 }  // namespace
 }  // namespace orvika

@@ -34,7 +34,7 @@ constexpr NamedValue kNamedValues[] = {
     {"E2b", 0},          {"E2c", 0},          {"E2d", 0},          {"E2e", 0},
     {"P1", 1},           {"P2", 11},          {"P3", 30},          {"P4", 30},
     {"P5", 20},          {"P6", 10},          {"P7", 11},          {"P8", 2},
-    {"P9", 30},
+    {"P9", 30},          {"K4", kAmountText}, {"K6", kAmountText},
 };
 
 struct Command {
