@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -11,6 +10,7 @@
 #include "base/bytes.h"
 #include "platform/ascii.h"
 #include "platform/host_dos.h"
+#include "platform/host_output.h"
 #include "platform/system_clock.h"
 #include "print/pdf_pages.h"
 #include "print/print_run.h"
@@ -114,6 +114,7 @@ class Command {
   int show(bool json);
   int recalc();
   int print(const std::string& kind, const std::string& out_path, char mode);
+  bool output_allowed(const std::string& file, const std::string& out_path);
 
   const CommandHost& host_;
   std::ostream& out_;
@@ -315,15 +316,31 @@ int Command::print(const std::string& kind, const std::string& out_path, char mo
   } else {
     bytes = capture.bytes;
   }
-  std::ofstream file(out_path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (file) file.close();
-  if (!file) {
-    std::error_code ec;
-    std::filesystem::remove(out_path, ec);
+  // Whole or not at all: a failure leaves what was there before.
+  HostOutput file;
+  if (!file.open(out_path) || !file.write(bytes.data(), bytes.size()) || !file.commit())
     return fail(out_path + ": cannot be written");
-  }
   return 0;
+}
+
+// A printout is never written over a return, the one being printed or
+// another: false after a message.
+bool Command::output_allowed(const std::string& file, const std::string& out_path) {
+  auto is_return_name = [](const std::filesystem::path& p) {
+    return ascii_upper(p.extension().string()) == ".R90";
+  };
+  std::string target, why;
+  if (!host_output_target(out_path, target, why)) {
+    fail(out_path + ": cannot be written (" + why + ")");
+    return false;
+  }
+  std::error_code ec;
+  if (is_return_name(out_path) || is_return_name(target) ||
+      std::filesystem::equivalent(target, file, ec)) {
+    fail(out_path + ": a return file is never written over by a printout");
+    return false;
+  }
+  return true;
 }
 
 int Command::run(const std::vector<std::string>& args) {
@@ -358,6 +375,7 @@ int Command::run(const std::vector<std::string>& args) {
   if (command == "print" && out_kind.empty())
     return fail("print needs --pdf, --text or --ldt and a file name", kUsage);
 
+  if (command == "print" && !output_allowed(file, out_path)) return kFailed;
   int code = kFailed;
   if (start(file) && load()) {
     if (command == "show") code = show(json);

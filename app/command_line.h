@@ -5,7 +5,9 @@
 //   recalc FILE.R90          the whole return recalculated and saved back,
 //                            the previous version kept as NAME.BAK
 //   print FILE.R90 --pdf OUT | --text OUT | --ldt OUT [--mode 1|2]
-//                            the print run with the options file's settings
+//                            the print run with the options file's settings,
+//                            OUT written whole or left as it was; never a
+//                            return (a name NAME.R90, or FILE itself)
 //
 // They run the same program as the screen does (its start-up, return file
 // reader, computations, save and print run) on a terminal that nobody

@@ -2,6 +2,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -29,14 +35,46 @@ struct Ran {
   std::string out, err;
 };
 
-// The command on a program directory of its own that holds the data files.
-Ran command(const std::vector<std::string>& words) {
-  TestRig home;
+// The command with the program directory home, which holds the data files.
+Ran command_in(const std::filesystem::path& home, const std::vector<std::string>& words) {
   std::vector<std::string> args = {"orvika"};
   args.insert(args.end(), words.begin(), words.end());
   std::ostringstream out, err;
-  const int code = run_command(args, {home.dir.path().string(), {}}, out, err);
+  const int code = run_command(args, {home.string(), {}}, out, err);
   return {code, out.str(), err.str()};
+}
+
+// The command on a program directory of its own that holds the data files.
+Ran command(const std::vector<std::string>& words) {
+  TestRig home;
+  return command_in(home.dir.path(), words);
+}
+
+// The command in a child process whose files cannot grow past `limit`
+// bytes, as on a disk that fills up: a write beyond it fails.
+Ran command_with_file_limit(const std::vector<std::string>& words, rlim_t limit) {
+  TestRig home;
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return {-1, "", "no pipe"};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipe_fds[0]);
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit rl{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &rl);
+    const Ran ran = command_in(home.dir.path(), words);
+    const ssize_t put = ::write(pipe_fds[1], ran.err.data(), ran.err.size());
+    ::_exit(put < 0 ? 99 : ran.code);
+  }
+  ::close(pipe_fds[1]);
+  std::string err;
+  char buf[512];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;)
+    err.append(buf, static_cast<size_t>(n));
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", err};
 }
 
 void set_name(ReturnState& ret, const std::string& n) {
@@ -284,6 +322,86 @@ TEST(CommandLineTest, EveryErrorHasItsLineAndExitCode) {
   EXPECT_FALSE(std::filesystem::exists(out));
   EXPECT_EQ(read_host_file(damaged), bytes);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "BAD.BAK"));
+}
+
+// Where the printout of print goes. Never over a return: one named so, one
+// reached through a link, or the printed return itself under another name;
+// nothing at all is written then. A symbolic link keeps pointing at the
+// file, which gets the printout; a device is written, never removed; a
+// write that fails leaves the file that was there.
+TEST(CommandLineTest, PrintNeverWritesOverAReturnAndNeverLeavesAPartOfItsFile) {
+  namespace fs = std::filesystem;
+  ReturnRig r;
+  ASSERT_TRUE(r.started);
+  const std::string saved = read_host_file(stale_return(r));
+  TempDir dir;
+  auto at = [&](const std::string& name) { return (dir.path() / name).string(); };
+  const std::string input = at("STALE.R90");
+  write_host_file(input, saved);
+  write_host_file(at("OTHER.R90"), saved);
+  write_host_file(at("prev.txt"), "the previous printout");
+  fs::create_hard_link(input, at("same.txt"));
+  fs::create_symlink("OTHER.R90", at("to-other.txt"));
+  fs::create_symlink("prev.txt", at("to-prev.txt"));
+  fs::create_symlink("/dev/full", at("to-full"));
+  // A full device of its own, where the system lets us make one.
+  const bool device = ::mknod(at("full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+  auto listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
+
+  const std::vector<std::string> returns[] = {
+      {"--text", at("OTHER.R90")}, {"--pdf", at("new.r90")},       {"--ldt", input},
+      {"--text", at("same.txt")},  {"--text", at("to-other.txt")},
+  };
+  for (const auto& out : returns) {
+    SCOPED_TRACE(out[1]);
+    const Ran ran = command({"print", input, out[0], out[1]});
+    EXPECT_EQ(ran.code, 1);
+    EXPECT_EQ(ran.err,
+              "orvika: " + out[1] + ": a return file is never written over by a printout\n");
+    EXPECT_EQ(ran.out, "");
+  }
+  EXPECT_TRUE(read_host_file(input) == saved) << "the printed return was written over";
+  EXPECT_TRUE(read_host_file(at("OTHER.R90")) == saved) << "another return was written over";
+  EXPECT_EQ(listing(), before);
+
+  // Through the link, into the file it names.
+  Ran ran = command({"print", input, "--text", at("to-prev.txt")});
+  ASSERT_EQ(ran.code, 0) << ran.err;
+  EXPECT_TRUE(fs::is_symlink(at("to-prev.txt")));
+  const std::string printout = read_host_file(at("prev.txt"));
+  EXPECT_THAT(printout, HasSubstr("ANN"));
+  EXPECT_EQ(listing(), before);
+
+  // Devices that take the bytes or refuse them stay.
+  ran = command({"print", input, "--text", "/dev/null"});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  std::vector<std::string> full = {at("to-full")};
+  if (device) full.push_back(at("full"));
+  for (const std::string& out : full) {
+    SCOPED_TRACE(out);
+    ran = command({"print", input, "--pdf", out});
+    EXPECT_EQ(ran.code, 1);
+    EXPECT_EQ(ran.err, "orvika: " + out + ": cannot be written\n");
+    EXPECT_TRUE(fs::is_character_file(out));
+  }
+  EXPECT_TRUE(fs::is_symlink(at("to-full")));
+  EXPECT_EQ(listing(), before);
+
+  // A disk that fills up half way through the printout.
+  ASSERT_GT(printout.size(), 3000u);
+  ran = command_with_file_limit({"print", input, "--text", at("prev.txt")}, 3000);
+  EXPECT_EQ(ran.code, 1);
+  EXPECT_EQ(ran.err, "orvika: " + at("prev.txt") + ": cannot be written\n");
+  EXPECT_EQ(read_host_file(at("prev.txt")), printout);
+  EXPECT_EQ(listing(), before);
 }
 
 }  // namespace

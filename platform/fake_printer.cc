@@ -69,6 +69,13 @@ bool FakePrinterPorts::close(PrinterPort p) {
   return !s.failed;
 }
 
+void FakePrinterPorts::abandon(PrinterPort p) {
+  Port& pt = port(p);
+  if (!pt.is_open) return;
+  pt.is_open = false;
+  ++pt.abandons;
+}
+
 std::string FakePrinterPorts::error(PrinterPort p) { return states_[static_cast<size_t>(p)].error; }
 
 }  // namespace orvika

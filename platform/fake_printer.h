@@ -36,6 +36,7 @@ class FakePrinterPorts : public PrinterPorts {
     bool is_open = false;
     int opens = 0;
     int closes = 0;
+    int abandons = 0;
   };
 
   explicit FakePrinterPorts(Clock& clock, int wait_ms = kPrinterWaitMs)
@@ -51,6 +52,7 @@ class FakePrinterPorts : public PrinterPorts {
   bool open(PrinterPort p) override;
   bool send(PrinterPort p, uint8_t byte, const Cancelled& cancelled) override;
   bool close(PrinterPort p) override;
+  void abandon(PrinterPort p) override;
   std::string error(PrinterPort p) override;
 
  private:

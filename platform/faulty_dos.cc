@@ -31,6 +31,8 @@ void FaultyDos::fail_rename_number(int n, bool and_later) {
   renames_to_failure_ = std::max(n, 0);
   renames_stay_failed_ = and_later;
 }
+void FaultyDos::fail_open_number(int n) { opens_to_failure_ = std::max(n, 0); }
+void FaultyDos::fail_read_number(int n) { reads_to_failure_ = std::max(n, 0); }
 void FaultyDos::set_free_space(char letter, int64_t bytes) { free_space_[upper(letter)] = bytes; }
 void FaultyDos::set_capacity(char letter, int64_t bytes) { capacity_[upper(letter)] = bytes; }
 void FaultyDos::set_largest_free_paragraphs(uint32_t paragraphs) { largest_free_ = paragraphs; }
@@ -96,8 +98,13 @@ std::string FaultyDos::program_path() {
 }
 
 int FaultyDos::open(const std::string& path, DosOpen mode) {
+  ++opens_seen_;
   char letter = drive_of(path);
   if (!ready(letter)) return -1;
+  if (opens_to_failure_ > 0 && --opens_to_failure_ == 0) {
+    critical_error_ = kCritGeneral;
+    return -1;
+  }
   // A write-protected disk can still open an existing file; what makes a
   // new entry (or truncates one) fails.
   bool creates = mode == DosOpen::kCreate || (mode == DosOpen::kReadWriteCreate &&
@@ -109,8 +116,13 @@ int FaultyDos::open(const std::string& path, DosOpen mode) {
 }
 
 int32_t FaultyDos::read(int handle, void* buf, int32_t n) {
+  ++reads_seen_;
   auto it = handle_drive_.find(handle);
   if (it != handle_drive_.end() && !ready(it->second)) return -1;
+  if (reads_to_failure_ > 0 && --reads_to_failure_ == 0) {
+    critical_error_ = kCritGeneral;
+    return -1;
+  }
   return forward([&] { return inner_.read(handle, buf, n); });
 }
 

@@ -39,10 +39,18 @@ class FaultyDos : public Dos {
   // nothing and fails with kCritGeneral; with and_later every later one
   // fails too, as on a disk that has gone. 0: none fails.
   void fail_rename_number(int n, bool and_later = false);
-  // Write calls and rename or replace calls so far, failed ones included:
-  // what a test counts to fail each one of an operation in turn.
+  // The same for the n-th open call: it opens nothing and returns -1 with
+  // kCritGeneral. 0: none fails.
+  void fail_open_number(int n);
+  // The same for the n-th read call: it reads nothing and returns -1 with
+  // kCritGeneral. 0: none fails.
+  void fail_read_number(int n);
+  // Write, rename or replace, open and read calls so far, failed ones
+  // included: what a test counts to fail each one of an operation in turn.
   int writes_seen() const { return writes_seen_; }
   int renames_seen() const { return renames_seen_; }
+  int opens_seen() const { return opens_seen_; }
+  int reads_seen() const { return reads_seen_; }
   void set_free_space(char letter, int64_t bytes);
   void set_capacity(char letter, int64_t bytes);
   void set_largest_free_paragraphs(uint32_t paragraphs);
@@ -96,6 +104,10 @@ class FaultyDos : public Dos {
   bool renames_stay_failed_ = false;
   int writes_seen_ = 0;
   int renames_seen_ = 0;
+  int opens_to_failure_ = 0;
+  int reads_to_failure_ = 0;
+  int opens_seen_ = 0;
+  int reads_seen_ = 0;
   std::map<char, int64_t> free_space_;
   std::map<char, int64_t> capacity_;
   std::optional<uint32_t> largest_free_;

@@ -117,6 +117,30 @@ TEST_P(FaultyDosTest, ChosenRenameFailsAndCallsAreCounted) {
   EXPECT_EQ(dos_->writes_seen(), writes + 2);
 }
 
+TEST_P(FaultyDosTest, ChosenOpenAndReadFailAndAreCounted) {
+  const int opens = dos_->opens_seen(), reads = dos_->reads_seen();
+  dos_->fail_open_number(2);
+  int h = dos_->open("C:\\OLD.R90", DosOpen::kRead);
+  ASSERT_GE(h, 5);
+  dos_->close(h);
+  EXPECT_EQ(dos_->open("C:\\OLD.R90", DosOpen::kRead), -1);
+  EXPECT_EQ(dos_->critical_error(), kCritGeneral);
+  dos_->set_critical_error(kNoCriticalError);
+  h = dos_->open("C:\\NEW.TXT", DosOpen::kCreate);
+  EXPECT_GE(h, 5);
+  dos_->close(h);
+
+  dos_->fail_read_number(1);
+  h = dos_->open("C:\\OLD.R90", DosOpen::kRead);
+  char buf[8];
+  EXPECT_EQ(dos_->read(h, buf, 8), -1);
+  EXPECT_EQ(dos_->critical_error(), kCritGeneral);
+  EXPECT_EQ(dos_->read(h, buf, 8), 3);
+  dos_->close(h);
+  EXPECT_EQ(dos_->opens_seen(), opens + 4);
+  EXPECT_EQ(dos_->reads_seen(), reads + 2);
+}
+
 TEST_P(FaultyDosTest, NotReadyDriveFailsEveryCall) {
   int h = dos_->open("OLD.R90", DosOpen::kRead);
   ASSERT_GE(h, 5);

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/sigpipe_hold.h"
+
 namespace orvika {
 
 namespace {
@@ -20,40 +22,6 @@ namespace {
 constexpr int kPollSliceMs = 20;
 
 std::string errno_text(int err) { return std::strerror(err); }
-
-// Holds SIGPIPE back for one write, and takes away one that the write
-// raised, so that a reader that has gone away gives EPIPE and nothing else.
-class SigpipeHold {
- public:
-  SigpipeHold() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    sigset_t pending;
-    sigemptyset(&pending);
-    sigpending(&pending);
-    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
-  }
-  ~SigpipeHold() {
-    if (!was_pending_) {
-      sigset_t pending;
-      sigemptyset(&pending);
-      sigpending(&pending);
-      if (sigismember(&pending, SIGPIPE) == 1) {
-        const timespec now{0, 0};
-        sigtimedwait(&pipe_, nullptr, &now);
-      }
-    }
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-  SigpipeHold(const SigpipeHold&) = delete;
-  SigpipeHold& operator=(const SigpipeHold&) = delete;
-
- private:
-  sigset_t pipe_;
-  sigset_t old_;
-  bool was_pending_ = false;
-};
 
 // Raw bytes out; on a serial line also 9600 baud 8N1 without flow control,
 // as the program's printers expect.
@@ -88,15 +56,6 @@ bool program_exists(const std::string& name) {
     if (colon == std::string_view::npos) return false;
     dirs.remove_prefix(colon + 1);
   }
-}
-
-// A file can be written, or made in its directory.
-bool file_writable(const std::string& path) {
-  if (::access(path.c_str(), F_OK) == 0) return ::access(path.c_str(), W_OK) == 0;
-  const size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
-  if (dir.empty()) dir = "/";
-  return ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace
@@ -208,10 +167,12 @@ uint8_t HostPrinterPorts::status(PrinterPort port) {
   p.error.clear();
   if (!usable(port)) return kPrinterIoError;
   switch (p.dest.kind) {
-    case PrinterDestination::Kind::kFile:
-      if (file_writable(p.dest.path)) return kPrinterReady;
-      fail(port, errno_text(errno));
+    case PrinterDestination::Kind::kFile: {
+      std::string why;
+      if (host_output_ready(p.dest.path, why)) return kPrinterReady;
+      fail(port, why);
       break;
+    }
     case PrinterDestination::Kind::kDevice: {
       // Opening is the test: a printer that is switched off refuses it. Not
       // so a FIFO, whose reader would take the close for the end of input.
@@ -251,29 +212,43 @@ bool HostPrinterPorts::open(PrinterPort port) {
   }
   switch (p.dest.kind) {
     case PrinterDestination::Kind::kFile:
-      return open_path(port, O_CREAT | O_TRUNC);
+      if (!p.file.open(p.dest.path, O_NONBLOCK)) {
+        fail(port, p.file.error());
+        return false;
+      }
+      if (!set_terminal(port, p.file.fd())) {
+        p.file.abandon();
+        return false;
+      }
+      p.fd = p.file.fd();
+      return true;
     case PrinterDestination::Kind::kDevice:
-      return open_path(port, O_NOCTTY);
+      return open_device(port);
     case PrinterDestination::Kind::kCommand:
       return start_command(port);
   }
   return false;
 }
 
-bool HostPrinterPorts::open_path(PrinterPort port, int flags) {
+bool HostPrinterPorts::open_device(PrinterPort port) {
   Port& p = at(port);
-  const int fd = ::open(p.dest.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | flags, 0666);
+  const int fd = ::open(p.dest.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     fail(port, errno_text(errno));
     return false;
   }
-  if (::isatty(fd) == 1 && !set_line(fd, port == PrinterPort::kCom1)) {
-    fail(port, "cannot set the line: " + errno_text(errno));
+  if (!set_terminal(port, fd)) {
     ::close(fd);
     return false;
   }
   p.fd = fd;
   return true;
+}
+
+bool HostPrinterPorts::set_terminal(PrinterPort port, int fd) {
+  if (::isatty(fd) != 1 || set_line(fd, port == PrinterPort::kCom1)) return true;
+  fail(port, "cannot set the line: " + errno_text(errno));
+  return false;
 }
 
 bool HostPrinterPorts::start_command(PrinterPort port) {
@@ -421,6 +396,17 @@ bool HostPrinterPorts::wait_for_command(PrinterPort port) {
 bool HostPrinterPorts::close(PrinterPort port) {
   Port& p = at(port);
   if (p.fd < 0) return true;
+  if (p.file.is_open()) {
+    // Only a whole run takes the place of the previous file.
+    p.fd = -1;
+    if (p.failed || p.abandoned) {
+      p.file.abandon();
+      return false;
+    }
+    if (p.file.commit()) return true;
+    fail(port, p.file.error());
+    return false;
+  }
   // A run given up half way must not reach the spooler as a job.
   const bool abandoned = p.child >= 0 && p.abandoned;
   if (abandoned) ::kill(p.child, SIGKILL);
@@ -434,6 +420,13 @@ bool HostPrinterPorts::close(PrinterPort port) {
   }
   if (p.child >= 0 && !wait_for_command(port)) return false;
   return !p.failed;
+}
+
+void HostPrinterPorts::abandon(PrinterPort port) {
+  Port& p = at(port);
+  if (p.fd < 0) return;
+  p.abandoned = true;
+  close(port);
 }
 
 std::string HostPrinterPorts::error(PrinterPort port) { return at(port).error; }

@@ -1,7 +1,9 @@
 // Printer ports on a POSIX host, each mapped to a destination by a setting
 // (ORVIKA_LPT1, ORVIKA_LPT2, ORVIKA_COM1 in the environment):
 //
-//   file:PATH          a plain file, replaced when a run opens the port
+//   file:PATH          a plain file, written under a temporary name beside
+//                      it that takes its place when the run ends whole; a
+//                      failed or abandoned run leaves the previous file
 //   device:PATH        a device such as /dev/usb/lp0 or /dev/ttyS0; a
 //                      terminal line is made raw, and on COM1 set to 9600
 //                      baud, 8 data bits, no parity, 1 stop bit
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/host_output.h"
 #include "platform/printer.h"
 
 namespace orvika {
@@ -61,6 +64,7 @@ class HostPrinterPorts : public PrinterPorts {
   bool open(PrinterPort port) override;
   bool send(PrinterPort port, uint8_t byte, const Cancelled& cancelled) override;
   bool close(PrinterPort port) override;
+  void abandon(PrinterPort port) override;
   std::string error(PrinterPort port) override;
 
  private:
@@ -69,6 +73,7 @@ class HostPrinterPorts : public PrinterPorts {
     std::string setting_error;
     PrinterDestination dest;
     int fd = -1;
+    HostOutput file;  // a file destination's output while open
     pid_t child = -1;
     bool failed = false;
     bool timed_out = false;
@@ -81,7 +86,10 @@ class HostPrinterPorts : public PrinterPorts {
   bool usable(PrinterPort port);
   void fail(PrinterPort port, const std::string& why);
   std::string destination_text(const Port& p) const;
-  bool open_path(PrinterPort port, int flags);
+  // Opens a device as it is: never created nor truncated.
+  bool open_device(PrinterPort port);
+  // A terminal line made raw (and set up on COM1); false after a failure.
+  bool set_terminal(PrinterPort port, int fd);
   bool start_command(PrinterPort port);
   bool wait_for_command(PrinterPort port);
 

@@ -6,15 +6,18 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "platform/system_clock.h"
@@ -131,6 +134,57 @@ TEST_F(HostPrinterTest, FileGetsExactlyTheBytesAndIsReplacedByTheNextRun) {
   EXPECT_EQ(read("PRN.TXT"), "2nd");
 }
 
+// A file destination takes a run's bytes only when the run ends whole, in
+// one step: until then, and after a run that was given up, the previous file
+// is as it was, and no temporary stays. The file keeps its permissions; a
+// link to it stays a link; a device is written and stays.
+TEST_F(HostPrinterTest, FileIsReplacedOnlyByAWholeRun) {
+  auto names = [&] {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir)) found.push_back(e.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  std::ofstream(dir / "PRN.TXT") << "the last run";
+  fs::permissions(dir / "PRN.TXT",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("PRN.TXT", dir / "LINK");
+  const std::vector<std::string> before = names();
+  HostPrinterPorts ports({"file:" + path("PRN.TXT"), "file:" + path("LINK"), ""}, clock);
+
+  ASSERT_TRUE(ports.open(kLpt1));
+  ASSERT_TRUE(send_all(ports, kLpt1, "given up"));
+  EXPECT_EQ(read("PRN.TXT"), "the last run");
+  ports.abandon(kLpt1);
+  EXPECT_EQ(read("PRN.TXT"), "the last run");
+  EXPECT_EQ(names(), before);
+
+  ASSERT_TRUE(ports.open(kLpt1));
+  ASSERT_TRUE(send_all(ports, kLpt1, "whole"));
+  EXPECT_EQ(read("PRN.TXT"), "the last run");
+  EXPECT_TRUE(ports.close(kLpt1));
+  EXPECT_EQ(read("PRN.TXT"), "whole");
+  EXPECT_EQ(fs::status(dir / "PRN.TXT").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(names(), before);
+
+  ASSERT_TRUE(ports.open(kLpt2));
+  ASSERT_TRUE(send_all(ports, kLpt2, "through the link"));
+  EXPECT_TRUE(ports.close(kLpt2));
+  EXPECT_TRUE(fs::is_symlink(dir / "LINK"));
+  EXPECT_EQ(read("PRN.TXT"), "through the link");
+  EXPECT_EQ(names(), before);
+
+  // A full device of its own, where the system lets us make one.
+  if (::mknod(path("full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+    HostPrinterPorts full({"file:" + path("full"), "", ""}, clock);
+    ASSERT_TRUE(full.open(kLpt1));
+    EXPECT_FALSE(send_all(full, kLpt1, "x"));
+    EXPECT_FALSE(full.close(kLpt1));
+    EXPECT_TRUE(fs::is_character_file(dir / "full"));
+  }
+}
+
 TEST_F(HostPrinterTest, PortsThatCannotPrintAreNotReady) {
   struct Case {
     std::string setting;
@@ -202,6 +256,22 @@ TEST_F(HostPrinterTest, CancelledCommandIsKilledNotWaitedFor) {
   EXPECT_FALSE(ports.close(kLpt1));
   EXPECT_LT(clock.monotonic_ms() - start, 30000);
   EXPECT_EQ(ports.error(kLpt1), "LPT1: sleep 60: cancelled");
+}
+
+// A run given up between sends (Esc read by the run, a form it could not
+// print) stops the command: sort, which writes only at the end of its
+// input, never writes.
+TEST_F(HostPrinterTest, AbandonedCommandPrintsNothing) {
+  HostPrinterPorts ports({"command:sort -o " + path("sorted"), "", ""}, clock);
+  ASSERT_TRUE(ports.open(kLpt1));
+  ASSERT_TRUE(send_all(ports, kLpt1, "b\na\n"));
+  ports.abandon(kLpt1);
+  EXPECT_FALSE(fs::exists(dir / "sorted"));
+  // The port is free for the next run.
+  ASSERT_TRUE(ports.open(kLpt1));
+  ASSERT_TRUE(send_all(ports, kLpt1, "b\na\n"));
+  EXPECT_TRUE(ports.close(kLpt1)) << ports.error(kLpt1);
+  EXPECT_EQ(read("sorted"), "a\nb\n");
 }
 
 TEST_F(HostPrinterTest, FifoNobodyReadsEndsTheSendAfterTheWait) {

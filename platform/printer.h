@@ -3,10 +3,9 @@
 //
 // A print run calls status() before it starts (the readiness check tests the
 // not-ready bits below), open() once, send() for every byte and close() at
-// the end. close() is where a late failure shows: a spooler command that ends
-// with an error fails the print there. After any failure error() holds a
-// short text naming the port and its destination, for the message the run
-// shows.
+// the end, or abandon() when it did not end whole. close() is where a late failure shows: a spooler
+// command that ends with an error fails the print there. After any failure error() holds a short
+// text naming the port and its destination, for the message the run shows.
 //
 // A send never waits for ever: a destination that accepts nothing for the
 // port's wait limit fails the send, and the caller's `cancelled` callback is
@@ -64,6 +63,10 @@ class PrinterPorts {
   // Ends the run: flushes, and waits for a spooler command to finish. False
   // when anything in the run failed. True for a port that is not open.
   virtual bool close(PrinterPort port) = 0;
+  // Ends a run that did not finish (cancelled, failed, a form it could not
+  // print): nothing of it may count as printed. A file keeps what it held
+  // before the run, a command is stopped so that no partial job prints.
+  virtual void abandon(PrinterPort port) = 0;
   // Why the last call on the port failed; empty after a run without fault.
   virtual std::string error(PrinterPort port) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "base/messages.h"
 #include "compute/return_setup.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr int kSystem = fields::System::kFormType;
 constexpr int kFramePage = fields::System::kPageFrame;
 constexpr int kOptionsPage = fields::System::kPagePrintOptions;
+// The laser data file is written in pieces of this size.
+constexpr size_t kFileChunk = 4096;
 
 // Form types in the order they print; 254 the attached statements, 201 to
 // 205 skipped, 255 the end.
@@ -226,6 +229,7 @@ int PrintRun::print_returns_from_disk() {
                         flags[print_flag::kOtherMode], flags[print_flag::kUnderline],
                         flags[print_flag::kToFile]};
   const int hadj = o.hadj_n, vadj = o.vadj_n;
+  batch_ = true;
   for (int i = 0; i < directory_.count(); ++i) {
     if (marks_[static_cast<size_t>(i)] != 'Y') continue;
     output_ = Output::kNothing;
@@ -240,6 +244,16 @@ int PrintRun::print_returns_from_disk() {
     ReturnFile file(s_);
     if (file.read(directory_.path(i, ".R90")) != 1) continue;
     if (print_return() == kLayoutCancelled) break;
+  }
+  // The end of the batch's run; one that the work-file check ended keeps
+  // the returns it printed whole.
+  batch_ = false;
+  if (port_held_) {
+    port_held_ = false;
+    if (!ports_->close(port_)) {
+      s_.ui.video.write_text(13, 26, ports_->error(port_));
+      s_.ui.messages.show(msg::kPrinterNotReady);
+    }
   }
   flags[print_flag::kPrintAll] = saved[0];
   flags[print_flag::kMainMode] = saved[1];
@@ -262,16 +276,12 @@ bool PrintRun::open_output() {
     return true;
   }
   if (yes(o.print_flags[print_flag::kToFile])) {
-    const std::string path = build_path(o.returns_dir, std::string(s_.ret.name, 8), ".LDT");
-    Dos& dos = s_.ui.dos;
-    dos.set_critical_error(kNoCriticalError);
-    file_ = dos.open(path, DosOpen::kCreate);
-    if (file_ < 0) {
-      s_.ui.video.write_text(13, 26, "Cannot create " + path);
-      s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? msg::kDiskError
-                                                                   : msg::kInvalidFilename);
-      return false;
-    }
+    const std::string name(s_.ret.name, 8);
+    file_path_ = build_path(o.returns_dir, name, ".LDT");
+    file_temporary_ = build_path(o.returns_dir, name, ".LD$");
+    file_buffer_.clear();
+    file_ = create_temporary(file_path_, file_temporary_);
+    if (file_ < 0) return false;
     output_ = Output::kFile;
     return true;
   }
@@ -284,6 +294,10 @@ bool PrintRun::open_output() {
     output_ = Output::kNothing;
     return true;
   }
+  if (port_held_) {
+    output_ = Output::kPort;
+    return true;
+  }
   port_ = port_of(port);
   if (ports_ == nullptr || !ports_->open(port_)) {
     if (ports_ != nullptr) s_.ui.video.write_text(13, 26, ports_->error(port_));
@@ -291,14 +305,52 @@ bool PrintRun::open_output() {
     return false;
   }
   output_ = Output::kPort;
+  port_held_ = batch_;
   return true;
+}
+
+int PrintRun::create_temporary(const std::string& path, const std::string& temporary) {
+  Dos& dos = s_.ui.dos;
+  dos.set_critical_error(kNoCriticalError);
+  // A file that cannot be written to (made read-only) is not replaced either.
+  int h = dos.open(path, DosOpen::kReadWrite);
+  if (h >= 0) {
+    dos.close(h);
+    h = dos.open(temporary, DosOpen::kCreate);
+  } else if (!dos.path_exists(path)) {
+    dos.set_critical_error(kNoCriticalError);
+    h = dos.open(temporary, DosOpen::kCreate);
+  }
+  if (h < 0) {
+    s_.ui.video.write_text(13, 26, "Cannot create " + path);
+    s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? msg::kDiskError
+                                                                 : msg::kInvalidFilename);
+  }
+  return h;
+}
+
+bool PrintRun::close_temporary(int handle, bool complete, const std::string& temporary,
+                               const std::string& path) {
+  Dos& dos = s_.ui.dos;
+  bool ok = complete && dos.flush(handle);
+  ok = dos.close(handle) && ok;
+  ok = ok && dos.replace(temporary, path);
+  if (!ok) dos.remove(temporary);
+  return ok;
+}
+
+void PrintRun::write_file_buffer() {
+  const auto n = static_cast<int32_t>(file_buffer_.size());
+  if (n > 0 && s_.ui.dos.write(file_, file_buffer_.data(), n) != n) failed_ = true;
+  file_buffer_.clear();
 }
 
 void PrintRun::send(uint8_t b) {
   if (failed_) return;
   switch (output_) {
     case Output::kFile:
-      if (s_.ui.dos.write(file_, &b, 1) != 1) failed_ = true;
+      file_buffer_.push_back(static_cast<char>(b));
+      if (file_buffer_.size() >= kFileChunk) write_file_buffer();
       break;
     case Output::kPort:
       if (!ports_->send(port_, b, [this] { return cancelled(); })) failed_ = true;
@@ -314,23 +366,43 @@ void PrintRun::send(uint8_t b) {
   }
 }
 
-bool PrintRun::finish_output() {
+bool PrintRun::finish_output(bool whole) {
+  const Output output = std::exchange(output_, Output::kNothing);
   bool ok = !failed_;
-  if (output_ == Output::kPdf && ok && !cancelled_) return write_pdf();
-  if (output_ == Output::kFile) {
-    ok = s_.ui.dos.close(file_) && ok;
-    file_ = -1;
-  } else if (output_ == Output::kPort) {
-    ok = ports_->close(port_) && ok;
-    if (!ok && !cancelled_) {
-      // A destination that failed or stopped taking bytes: say which.
-      s_.ui.video.write_text(13, 26, ports_->error(port_));
-      s_.ui.messages.show(msg::kPrinterNotReady);
+  whole = whole && ok && !cancelled_;
+  switch (output) {
+    case Output::kPdf:
+      if (whole) return write_pdf();
+      break;
+    case Output::kFile: {
+      if (whole) write_file_buffer();
+      const bool placed =
+          close_temporary(std::exchange(file_, -1), whole && !failed_, file_temporary_, file_path_);
+      // A run that stopped short leaves the previous file, and says nothing
+      // more unless the disk failed.
+      ok = whole ? placed : !failed_;
+      file_buffer_.clear();
+      break;
     }
-    output_ = Output::kNothing;
-    return ok;
+    case Output::kPort:
+      // In a batch the next return goes on in the same run.
+      if (whole && port_held_) return true;
+      port_held_ = false;
+      if (whole) {
+        ok = ports_->close(port_);
+      } else {
+        ports_->abandon(port_);
+      }
+      if (!ok && !cancelled_) {
+        // A destination that failed or stopped taking bytes: say which.
+        s_.ui.video.write_text(13, 26, ports_->error(port_));
+        s_.ui.messages.show(msg::kPrinterNotReady);
+      }
+      return ok;
+    case Output::kMemory:
+    case Output::kNothing:
+      break;
   }
-  output_ = Output::kNothing;
   if (!ok && !cancelled_) {
     s_.ui.video.write_text(13, 26, "The laser data file could not be written.");
     s_.ui.messages.show(msg::kDisketteError);
@@ -339,27 +411,26 @@ bool PrintRun::finish_output() {
 }
 
 bool PrintRun::write_pdf() {
-  output_ = Output::kNothing;
-  const std::string path = build_path(s_.options.returns_dir, std::string(s_.ret.name, 8), ".PDF");
+  const std::string name(s_.ret.name, 8);
+  const std::string path = build_path(s_.options.returns_dir, name, ".PDF");
+  const std::string temporary = build_path(s_.options.returns_dir, name, ".PD$");
   const std::optional<std::string> pdf = render_pdf(pages_from_bytes(collected_));
   collected_.clear();
-  Dos& dos = s_.ui.dos;
-  dos.set_critical_error(kNoCriticalError);
-  const int h = pdf ? dos.open(path, DosOpen::kCreate) : -1;
-  if (h < 0) {
+  if (!pdf) {
     s_.ui.video.write_text(13, 26, "Cannot create " + path);
-    s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? msg::kDiskError
-                                                                 : msg::kInvalidFilename);
+    s_.ui.messages.show(msg::kInvalidFilename);
     return false;
   }
+  const int h = create_temporary(path, temporary);
+  if (h < 0) return false;
   const auto n = static_cast<int32_t>(pdf->size());
-  bool ok = dos.write(h, pdf->data(), n) == n;
-  ok = dos.close(h) && ok;
-  if (!ok) {
+  const bool written = s_.ui.dos.write(h, pdf->data(), n) == n;
+  if (!close_temporary(h, written, temporary, path)) {
     s_.ui.video.write_text(13, 26, "The PDF file could not be written.");
     s_.ui.messages.show(msg::kDisketteError);
+    return false;
   }
-  return ok;
+  return true;
 }
 
 bool PrintRun::as_pages() const {
@@ -659,9 +730,7 @@ int PrintRun::print_return() {
       }
     }
   }
-  // A PDF is written only of a whole run.
-  if (result != 1 && output_ == Output::kPdf) output_ = Output::kNothing;
-  if (!finish_output()) result = kLayoutCancelled;
+  if (!finish_output(result == 1)) result = kLayoutCancelled;
   return result;
 }
 

@@ -7,6 +7,8 @@
 // printer port goes to the platform's printer ports, which map it to a host
 // destination; without them every port is "not ready". Port "4" is a PDF
 // file (".PDF", named and placed like the laser data file) of the pages.
+// Both files take their names only from a whole run. A batch of saved
+// returns prints on a port as one run.
 #pragma once
 
 #include <array>
@@ -79,9 +81,22 @@ class PrintRun {
  private:
   bool open_output();
   void send(uint8_t b);
-  bool finish_output();
+  // Ends the run's output; whole: the run printed everything. Only a whole
+  // run takes the place of a previous file or counts as printed. False
+  // after a message when the output failed.
+  bool finish_output(bool whole);
   // The collected bytes of port "4" as the PDF file; false after a message.
   bool write_pdf();
+  // A file is made under its temporary name (its extension's last letter
+  // "$"), which takes the final name when it is complete: a failed or
+  // cancelled run leaves the previous file as it was. The handle, or -1
+  // after a message.
+  int create_temporary(const std::string& path, const std::string& temporary);
+  // Closes the temporary. complete: flushed and put in place of path;
+  // otherwise, or when that fails, removed. True when it is in place.
+  bool close_temporary(int handle, bool complete, const std::string& temporary,
+                       const std::string& path);
+  void write_file_buffer();
   // The output takes pages rather than printer bytes.
   bool as_pages() const;
   void page_start(int t, uint8_t p);
@@ -116,7 +131,14 @@ class PrintRun {
   Output output_ = Output::kNothing;
   std::string collected_;
   int file_ = -1;
+  std::string file_path_;       // the laser data file
+  std::string file_temporary_;  // where it is written until complete
+  std::string file_buffer_;     // bytes not yet written to it
   PrinterPort port_ = PrinterPort::kLpt1;
+  // Batch printing is one run on a port: the port opened for the first
+  // return stays open for the next ones and is closed at the batch's end.
+  bool batch_ = false;
+  bool port_held_ = false;
   bool failed_ = false;     // a byte was not accepted; the run stops
   bool cancelled_ = false;  // Esc was pressed
   int printing_ = 0;        // the instance being printed

@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/test_rig.h"
 #include "compute/summary_layout.h"
 #include "form_fields.h"
 #include "platform/fake_printer.h"
+#include "platform/faulty_dos.h"
+#include "platform/host_printer.h"
+#include "platform/system_clock.h"
 #include "print/test_print_rig.h"
 #include "returns/return_file.h"
 
@@ -161,13 +166,16 @@ TEST_F(PrintReturnTest, Mode3SendsTheLaserOverlayFile) {
 
 TEST_F(PrintReturnTest, AMissingLayoutStopsTheRun) {
   std::filesystem::remove(rig.host_path("SCHC.P90"));
+  write_host_file(rig.host_path("SMITH.LDT"), "the last run\n");
   PrintRun r = run();
   EXPECT_EQ(r.print_return(), kLayoutCancelled);
   EXPECT_THAT(rig.row(13), HasSubstr("Error with"));
   EXPECT_THAT(rig.row(13), HasSubstr("SCHC.P90"));
   EXPECT_THAT(rig.row(24), HasSubstr("Print file for form not found"));
-  // What was printed before the missing layout is in the file.
-  EXPECT_EQ(lines(), (std::vector<std::string>{"1040 ( 1)"}));
+  // What was printed before the missing layout is not a printed return:
+  // the file of the last whole run stays, no part of this one is left.
+  EXPECT_EQ(printed(), "the last run\n");
+  EXPECT_FALSE(std::filesystem::exists(rig.host_path("SMITH.LD$")));
 }
 
 TEST_F(PrintReturnTest, AnUnmappedPortIsNotReady) {
@@ -202,6 +210,7 @@ TEST_F(PrintReturnTest, APortGetsTheBytesAndAStalledOneEndsTheRun) {
   // and names why, and nothing claims it printed.
   ports.port(PrinterPort::kLpt2).stalled_until_ms = FakePrinterPorts::kForever;
   EXPECT_EQ(r.print_return(), kLayoutCancelled);
+  EXPECT_EQ(ports.port(PrinterPort::kLpt2).abandons, 1);
   EXPECT_THAT(rig.row(13), HasSubstr("LPT2"));
   EXPECT_THAT(rig.row(24), HasSubstr("Printer not ready"));
 }
@@ -237,6 +246,65 @@ TEST(PrintForm1040Test, TheRealLayoutPrintsTheReturn) {
   for (const std::string& line : printed_lines(out)) EXPECT_LE(line.size(), 81u) << line;
 }
 
+// Every open, read, write and rename of a run failed in turn, until a run
+// sees no fault: the laser data file and the PDF are either the whole new
+// file or, after a run that failed, the previous one as it was; no
+// temporary is left.
+TEST(PrintToDiskTest, AFailingDiskLeavesThePreviousFileOrTheWholeNewOne) {
+  // Form 1040 alone, from its real layout: no copy changes on the work file.
+  PrintRig t;
+  ASSERT_TRUE(t.started);
+  TestRig& rig = t.rig;
+  Program& p = *rig.program;
+  name_the_smiths(p.forms().values().view(m::kFormType));
+  std::memcpy(p.return_state().name, "SMITH   ", 9);
+  FaultyDos& dos = *rig.dos;
+  auto run = [&] { return PrintRun(p.session(), nullptr); };
+  struct Output {
+    const char* file;
+    const char* temporary;
+    char to_file, port;
+  } const outputs[] = {{"SMITH.LDT", "SMITH.LD$", 'Y', '1'}, {"SMITH.PDF", "SMITH.PD$", 'N', '4'}};
+  struct Call {
+    const char* what;
+    std::function<int()> seen;
+    std::function<void(int)> fail;
+  } const calls[] = {
+      {"open", [&] { return dos.opens_seen(); }, [&](int n) { dos.fail_open_number(n); }},
+      {"read", [&] { return dos.reads_seen(); }, [&](int n) { dos.fail_read_number(n); }},
+      {"write", [&] { return dos.writes_seen(); }, [&](int n) { dos.fail_write_number(n); }},
+      {"rename", [&] { return dos.renames_seen(); }, [&](int n) { dos.fail_rename_number(n); }},
+  };
+  Options& o = p.options();
+  for (const Output& out : outputs) {
+    o.print_flags[9] = out.to_file;
+    o.printer[1] = out.port;
+    ASSERT_EQ(run().print_return(), 1);
+    const std::string whole = host_file(rig, out.file);
+    for (const Call& call : calls) {
+      int failed_runs = 0;
+      for (int n = 1;; ++n) {
+        SCOPED_TRACE(std::string(out.file) + ": " + call.what + " " + std::to_string(n));
+        write_host_file(rig.host_path(out.file), "the last run");
+        const int before = call.seen();
+        call.fail(n);
+        const int result = run().print_return();
+        call.fail(0);
+        dos.set_critical_error(kNoCriticalError);
+        EXPECT_EQ(host_file(rig, out.file), result == 1 ? whole : "the last run");
+        EXPECT_FALSE(std::filesystem::exists(rig.host_path(out.temporary)));
+        if (call.seen() - before < n) {
+          EXPECT_EQ(result, 1);
+          break;
+        }
+        if (result != 1) ++failed_runs;
+      }
+      // The file's own calls are among those failed.
+      EXPECT_GT(failed_runs, 0) << call.what;
+    }
+  }
+}
+
 // Main menu choice 3: three saved returns marked, the second damaged; the
 // first and the third print, each to its own laser data file.
 TEST(PrintFromDiskTest, MarkedReturnsPrintOneAfterTheOther) {
@@ -263,6 +331,61 @@ TEST(PrintFromDiskTest, MarkedReturnsPrintOneAfterTheOther) {
   EXPECT_NE(printed("CHARLIE").find("CHARLIE"), std::string::npos);
   // The last printed return is the return in memory.
   EXPECT_EQ(std::string(p.return_state().name, 8), "CHARLIE ");
+}
+
+// Main menu choice 3 onto a file: printer port. The batch is one print run:
+// the file holds every printed return in order. A batch that stops short
+// (CHARLIE's Schedule C has lost its layout) leaves the file of the last
+// whole batch and no temporary.
+TEST(PrintFromDiskTest, ABatchOnAFilePortIsOnePrintRun) {
+  PrintRig t;
+  ASSERT_TRUE(t.started);
+  TestRig& rig = t.rig;
+  Program& p = *rig.program;
+  p.options().prefs[3] = 'N';  // no auto-advance: Tab moves on
+  for (const char* name : {"ALPHA", "BRAVO", "CHARLIE"}) {
+    p.prepare_new_return(m::kFormType);
+    p.forms().values().view(m::kFormType).set_text(m::kFirstName, name);
+    if (std::string(name) == "CHARLIE") {
+      ASSERT_GT(t.add(sc::kFormType), 0);
+    }
+    ReturnFile file(p.session());
+    ASSERT_EQ(file.write(std::string("C:\\") + name + ".R90"), 1);
+  }
+  Options& o = p.options();
+  o.print_flags[9] = 'N';
+  o.printer[1] = '1';
+  const std::filesystem::path prn = rig.host_path("print.prn");
+  SystemClock clock;
+  HostPrinterPorts ports({"file:" + prn.string(), "", ""}, clock);
+  auto batch = [&] {
+    PrintRun r(p.session(), &ports);
+    r.work_file_check = [&p](char c) { return p.work_file_check(c); };
+    rig.terminal.keys({'y', key::kTab, 'y', key::kTab, 'y', '+', key::F(2)});
+    EXPECT_EQ(r.print_returns_from_disk(), 1);
+  };
+  auto leftovers = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(rig.dir.path()))
+      n += e.path().filename().string().rfind("print.prn.", 0) == 0;
+    return n;
+  };
+
+  batch();
+  const std::string all = read_host_file(prn);
+  const size_t alpha = all.find("ALPHA"), bravo = all.find("BRAVO"), charlie = all.find("CHARLIE");
+  ASSERT_NE(alpha, std::string::npos);
+  ASSERT_NE(bravo, std::string::npos);
+  ASSERT_NE(charlie, std::string::npos);
+  EXPECT_LT(alpha, bravo);
+  EXPECT_LT(bravo, charlie);
+  EXPECT_EQ(leftovers(), 0);
+
+  std::filesystem::remove(rig.host_path("SCHC.P90"));
+  batch();
+  EXPECT_THAT(rig.row(24), HasSubstr("Print file for form not found"));
+  EXPECT_EQ(read_host_file(prn), all);
+  EXPECT_EQ(leftovers(), 0);
 }
 
 // Four short-term sales sheets printed from their layout's row codes: the
