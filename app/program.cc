@@ -204,6 +204,15 @@ void Program::fatal(int message) {
   fatal_ = true;
 }
 
+void Program::fatal(const std::string& text) {
+  ui_.messages.note(text);
+  ui_.video.beep();
+  ui_.video.show_cursor();
+  ui_.video.refresh();
+  fatal_message_ = text;
+  fatal_ = true;
+}
+
 bool Program::start_up() {
   Dos& dos = platform_.dos;
   scratch_.fill(0);
@@ -235,6 +244,9 @@ bool Program::start_up() {
     case CatalogueStatus::kNoZepta:
       fatal(msg::kNoZepta);
       return false;
+    case CatalogueStatus::kCannotOpen:
+      fatal(forms_.open_failure());
+      return false;
     case CatalogueStatus::kOk:
       break;
   }
@@ -259,7 +271,11 @@ bool Program::start_up() {
     set_default_options(options_, cwd_);
     derive_disk_mode(options_, dos);
     if (!forms_.load_screen(kSystem)) {
-      fatal(msg::kNoScreens);
+      if (forms_.open_failure().empty()) {
+        fatal(msg::kNoScreens);
+      } else {
+        fatal(forms_.open_failure());
+      }
       return false;
     }
   }

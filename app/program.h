@@ -102,6 +102,9 @@ class Program {
 
  private:
   void fatal(int message);
+  // A fatal error of the program's own wording (a data file that is there
+  // and cannot be opened, with the cause).
+  void fatal(const std::string& text);
   // The return in memory as the return file holds it, without the time of
   // the save; empty when it cannot be read.
   std::vector<uint8_t> return_bytes();
