@@ -270,8 +270,8 @@ int HostDos::open_failed_errno(int err, bool existed, const Resolved& r) {
     case ENOENT: {
       std::vector<std::string> up = r.parts;
       if (!up.empty()) up.pop_back();
-      return open_failed(is_directory(join(roots_[r.letter], up)) ? kErrFileNotFound
-                                                                  : kErrPathNotFound);
+      return open_failed(is_directory(join(roots_.at(r.letter), up)) ? kErrFileNotFound
+                                                                     : kErrPathNotFound);
     }
     case ENOTDIR:
     case ENAMETOOLONG:
