@@ -8,6 +8,7 @@
 
 #include "app/program.h"
 #include "base/bytes.h"
+#include "base/messages.h"
 #include "platform/ascii.h"
 #include "platform/host_dos.h"
 #include "platform/host_output.h"
@@ -282,8 +283,12 @@ int Command::show(bool json) {
 
 int Command::recalc() {
   Program& p = *program_;
-  p.driver().recalculate_all();
   ReturnCommands commands(p.session());
+  // A return that may not be written (read-only) is not replaced either.
+  if (commands.probe_return_file(dos_path_) == ReturnFileProbe::kRefused)
+    return fail(std::string(message_text(msg::kDiskError) + 1) + " (" + file_ + ": " +
+                dos_open_error_text(*dos_) + ")");
+  p.driver().recalculate_all();
   if (commands.write_return(dos_dir_, true) != 1) return fail(shown_message(p.ui().video));
   p.driver().show_tax_summary();
   std::string summary;

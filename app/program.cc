@@ -113,6 +113,8 @@ int Program::run(const std::vector<std::string>& args) {
     ui_.messages.clear();
     forms_.select_form_type(kSystem);
     ui_.painter.paint_page(kSystem, kOpeningPage, true);
+    // Said once, where the run begins: these options will not be kept.
+    if (keep_options_file_) ui_.messages.show(msg::kDiskError);
     ui_.video.read_key();
     char pretyped = ' ';
     if (args.size() > 1 && !args[1].empty()) pretyped = args[1][0];
@@ -162,7 +164,7 @@ int Program::end_of_session() {
     driver_.recalculate_all();
     if (return_bytes() != saved_bytes_) write_recovery_file();
   }
-  write_options_file(options_, platform_.dos);
+  if (!keep_options_file_) write_options_file(options_, platform_.dos);
   release_work_file();
   return kEndOfSessionCode;
 }
@@ -204,6 +206,15 @@ void Program::fatal(int message) {
   fatal_ = true;
 }
 
+void Program::fatal(const std::string& text) {
+  ui_.messages.note(text);
+  ui_.video.beep();
+  ui_.video.show_cursor();
+  ui_.video.refresh();
+  fatal_message_ = text;
+  fatal_ = true;
+}
+
 bool Program::start_up() {
   Dos& dos = platform_.dos;
   scratch_.fill(0);
@@ -235,14 +246,19 @@ bool Program::start_up() {
     case CatalogueStatus::kNoZepta:
       fatal(msg::kNoZepta);
       return false;
+    case CatalogueStatus::kCannotOpen:
+      fatal(forms_.open_failure());
+      return false;
     case CatalogueStatus::kOk:
       break;
   }
 
+  // Read over the defaults, so a file that lacks a key keeps its default. A
+  // file there that could not be read whole is left as it is at the end:
+  // this run's options written over it would lose what it holds.
   set_default_options(options_, cwd_);
-  if (read_options_file(options_, dos)) {
-    // read over the defaults, so a file that lacks a key keeps its default
-  }
+  const OptionsFile options_file = read_options_file(options_, dos);
+  keep_options_file_ = options_file == OptionsFile::kUnreadable;
   derive_disk_mode(options_, dos);
 
   ret_.clear_name();
@@ -258,8 +274,14 @@ bool Program::start_up() {
   if (!forms_.load_screen(kSystem)) {
     set_default_options(options_, cwd_);
     derive_disk_mode(options_, dos);
+    // Nor do these defaults take the place of the file's options.
+    if (options_file != OptionsFile::kMissing) keep_options_file_ = true;
     if (!forms_.load_screen(kSystem)) {
-      fatal(msg::kNoScreens);
+      if (forms_.open_failure().empty()) {
+        fatal(msg::kNoScreens);
+      } else {
+        fatal(forms_.open_failure());
+      }
       return false;
     }
   }
@@ -404,7 +426,7 @@ void Program::prepare_new_return(int t) { orvika::prepare_new_return(forms_, sto
 void Program::shutdown() {
   Dos& dos = platform_.dos;
   ui_.clear_screen(options_.colors.text);
-  write_options_file(options_, dos);
+  if (!keep_options_file_) write_options_file(options_, dos);
   release_work_file();
   ui_.video.set_attr(options_.colors.text);
   const auto lines = exit_lines();

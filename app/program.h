@@ -102,6 +102,9 @@ class Program {
 
  private:
   void fatal(int message);
+  // A fatal error of the program's own wording (a data file that is there
+  // and cannot be opened, with the cause).
+  void fatal(const std::string& text);
   // The return in memory as the return file holds it, without the time of
   // the save; empty when it cannot be read.
   std::vector<uint8_t> return_bytes();
@@ -129,6 +132,10 @@ class Program {
   uint8_t choice_[2] = {' ', 0};
   std::string fatal_message_;
   bool fatal_ = false;
+  // ZEPTA.OPT is there and this run's options are not what it holds (it
+  // could not be read whole, or the defaults took its place): it is not
+  // written back.
+  bool keep_options_file_ = false;
   // return_bytes() at the last save or load; empty: never saved.
   std::vector<uint8_t> saved_bytes_;
 };

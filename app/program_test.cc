@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -88,6 +89,71 @@ TEST(ProgramTest, FatalStartUpErrors) {
     EXPECT_EQ(rig.program->fatal_message(), c.message);
     EXPECT_THAT(rig.row(24), HasSubstr(c.message));
   }
+}
+
+// Each open and each read of the start failing in turn, as a refusal and as
+// a failing disk: a data file that is there is never called missing, and
+// ZEPTA.OPT is never written over unless it was read whole. When it was
+// not, the opening screen says so, once.
+TEST(ProgramTest, EveryFailedOpenOrReadAtStartIsToldAndLosesNoOptions) {
+  TestRig rig;
+  Options held;
+  set_default_options(held, "C:\\");
+  std::strcpy(held.prep_name, "PAT PREPARER");
+  std::strcpy(held.returns_dir, "C:\\RETURNS");
+  const std::string opt = format_options(held);
+  FaultyDos& dos = *rig.dos;
+  write_host_file(rig.host_path("ZEPTA.OPT"), opt);
+  const int opens = dos.opens_seen(), reads = dos.reads_seen();
+  ASSERT_TRUE(rig.program->start_up());
+  const int start_opens = dos.opens_seen() - opens, start_reads = dos.reads_seen() - reads;
+  ASSERT_GE(start_opens, 4);  // FORMS.S90, ZEPTA.S90, ZEPTA.OPT, SCREENS.S90
+  ASSERT_GE(start_reads, 4);
+
+  struct Fault {
+    std::string what;
+    std::function<void(bool)> set;
+  };
+  std::vector<Fault> faults;
+  for (int n = 1; n <= start_opens; ++n) {
+    faults.push_back(
+        {"open " + std::to_string(n), [&dos, n](bool on) { dos.fail_open_number(on ? n : 0); }});
+    faults.push_back({"open " + std::to_string(n) + " refused",
+                      [&dos, n](bool on) { dos.fail_open_number(on ? n : 0, true); }});
+  }
+  for (int n = 1; n <= start_reads; ++n)
+    faults.push_back(
+        {"read " + std::to_string(n), [&dos, n](bool on) { dos.fail_read_number(on ? n : 0); }});
+  int unread = 0;
+  for (size_t k = 0; k < faults.size(); ++k) {
+    const Fault& f = faults[k];
+    SCOPED_TRACE(f.what);
+    write_host_file(rig.host_path("ZEPTA.OPT"), opt);
+    rig.program = std::make_unique<Program>(Platform{rig.terminal, dos, rig.clock});
+    const int beeps = rig.terminal.beeps();
+    f.set(true);
+    const int code = rig.run_script();  // to the opening screen, or a fatal error
+    f.set(false);
+    if (code == 8) {
+      EXPECT_THAT(rig.program->fatal_message(), Not(HasSubstr("not found")));
+      EXPECT_THAT(rig.program->fatal_message(), HasSubstr(".S90: "));
+    } else {
+      ASSERT_EQ(code, -1);
+      if (std::string(rig.program->options().prep_name) != held.prep_name) {
+        ++unread;
+        EXPECT_THAT(rig.row(24), HasSubstr("Disk drive error"));
+        EXPECT_EQ(rig.terminal.beeps(), beeps + 1);
+      }
+      // Both ways a run ends.
+      if (k % 2 == 0) {
+        rig.program->shutdown();
+      } else {
+        rig.program->end_of_session();
+      }
+    }
+    EXPECT_EQ(read_host_file(rig.host_path("ZEPTA.OPT")), opt);
+  }
+  EXPECT_GE(unread, 3);  // its open, refused or failing, and its reads
 }
 
 TEST(ProgramTest, OptionsScreenChangesAreWrittenBack) {

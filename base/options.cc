@@ -269,17 +269,20 @@ void derive_disk_mode(Options& o, Dos& dos) {
   if (capacity < kSmallDisk) o.disk_mode = 1;
 }
 
-bool read_options_file(Options& o, Dos& dos) {
+OptionsFile read_options_file(Options& o, Dos& dos) {
   int handle = dos.open(kOptionsFile, DosOpen::kRead);
   if (handle < 0) {
+    const bool missing = dos_open_missing(dos);
     derive_disk_mode(o, dos);
-    return false;
+    return missing ? OptionsFile::kMissing : OptionsFile::kUnreadable;
   }
   std::string bytes;
   constexpr int32_t kChunk = 4096;
   char buf[kChunk];
+  bool failed = false;
   while (static_cast<int32_t>(bytes.size()) < kMaxOptionsBytes) {
     int32_t n = dos.read(handle, buf, kChunk);
+    failed = n < 0;
     if (n <= 0) break;
     bytes.append(buf, static_cast<size_t>(std::min(n, kChunk)));
   }
@@ -288,7 +291,7 @@ bool read_options_file(Options& o, Dos& dos) {
   // feed and is dropped like any unfinished last line.
   parse_options(o, bytes);
   derive_disk_mode(o, dos);
-  return true;
+  return failed ? OptionsFile::kUnreadable : OptionsFile::kRead;
 }
 
 void write_options_file(const Options& o, Dos& dos) {

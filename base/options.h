@@ -94,8 +94,17 @@ void colors_to_digits(const Colors& c, char digits[7]);
 // whose capacity is below 2,000,000 bytes (or unknown), otherwise 2.
 void derive_disk_mode(Options& o, Dos& dos);
 
-// ZEPTA.OPT in the current directory: read (true) or false when missing.
-bool read_options_file(Options& o, Dos& dos);
+// What reading ZEPTA.OPT found.
+enum class OptionsFile {
+  kRead,        // read whole
+  kMissing,     // not there: o keeps what it held (the defaults)
+  kUnreadable,  // there, and it could not be opened or read to its end
+};
+
+// ZEPTA.OPT in the current directory over o. After a failed read the lines
+// read before it still count; such a file must not be written over, since
+// what it holds beyond them would be lost.
+OptionsFile read_options_file(Options& o, Dos& dos);
 // Writes ZEPTA.OPT whole under another name, then puts it in place of the
 // old one in one step; nothing is reported when it cannot be written, and
 // the old file is then left as it was.

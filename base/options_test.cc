@@ -197,19 +197,19 @@ TEST(OptionsFileTest, DiskMode) {
 TEST(OptionsFileTest, FileReadAndWrittenThroughDos) {
   MemoryDos dos(100'000'000);
   Options o = defaults();
-  EXPECT_FALSE(read_options_file(o, dos));
+  EXPECT_EQ(read_options_file(o, dos), OptionsFile::kMissing);
   EXPECT_EQ(o.disk_mode, 2);
 
   ASSERT_TRUE(dos.put_file("ZEPTA.OPT", "FY2NN\r\nBA:\\RETURNS\r\n"));
   o = defaults();
-  EXPECT_TRUE(read_options_file(o, dos));
+  EXPECT_EQ(read_options_file(o, dos), OptionsFile::kRead);
   EXPECT_TRUE(o.whole_dollars());
   EXPECT_STREQ(o.returns_dir, "A:\\RETURNS");
   EXPECT_EQ(o.disk_mode, 2);  // different drives
 
   write_options_file(o, dos);
   Options back = defaults();
-  EXPECT_TRUE(read_options_file(back, dos));
+  EXPECT_EQ(read_options_file(back, dos), OptionsFile::kRead);
   EXPECT_EQ(dos.file_bytes("ZEPTA.OPT"), format_options(o));
   EXPECT_EQ(format_options(back), format_options(o));
 
@@ -269,7 +269,7 @@ TEST(OptionsFileTest, AFailedWriteLeavesThePreviousFile) {
     EXPECT_EQ(disk.file_bytes("ZEPTA.OPT"), before) << f.what;
     EXPECT_FALSE(disk.file_bytes("ZEPTA.OP$").has_value()) << f.what;
     Options read = defaults();
-    EXPECT_TRUE(read_options_file(read, dos)) << f.what;
+    EXPECT_EQ(read_options_file(read, dos), OptionsFile::kRead) << f.what;
     EXPECT_EQ(format_options(read), before) << f.what;
   }
 }

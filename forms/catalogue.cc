@@ -30,9 +30,15 @@ Catalogue::Catalogue() {
     types_[static_cast<size_t>(t)].data_size = fields::kSchema[static_cast<size_t>(t)].data_size;
 }
 
-CatalogueStatus Catalogue::load(Dos& dos) {
+CatalogueStatus Catalogue::load(Dos& dos, std::string& cannot_open) {
+  // Not there is the file's own fatal error; there and refused says why.
+  auto failed = [&](const char* file, CatalogueStatus missing) {
+    if (dos_open_missing(dos)) return missing;
+    cannot_open = std::string(file) + ": " + dos_open_error_text(dos);
+    return CatalogueStatus::kCannotOpen;
+  };
   int h = dos.open("FORMS.S90", DosOpen::kRead);
-  if (h < 0) return CatalogueStatus::kNoForms;
+  if (h < 0) return failed("FORMS.S90", CatalogueStatus::kNoForms);
 
   // A line is four fields, each ended by a comma. A damaged line with fewer
   // commas still takes its type's slot: the fields it has, the rest empty.
@@ -82,9 +88,9 @@ CatalogueStatus Catalogue::load(Dos& dos) {
   }
   dos.close(h);
 
-  // Opened for writing so that a read-only file or disk counts as missing.
-  h = dos.open("ZEPTA.S90", DosOpen::kReadWrite);
-  if (h < 0) return CatalogueStatus::kNoZepta;
+  // Read only: the data files may stand where this user cannot write.
+  h = dos.open("ZEPTA.S90", DosOpen::kRead);
+  if (h < 0) return failed("ZEPTA.S90", CatalogueStatus::kNoZepta);
   ByteReader zin(dos, h);
   for (int k = 1; k <= kOffsetTableEntries; ++k) {
     uint32_t offset = 0;

@@ -146,7 +146,10 @@ Forms::Forms(Dos& dos, std::function<void(int)> show_message)
   current_flags_ = values_.flags(0).data();
 }
 
-CatalogueStatus Forms::load_catalogue() { return catalogue_.load(dos_); }
+CatalogueStatus Forms::load_catalogue() {
+  open_failure_.clear();
+  return catalogue_.load(dos_, open_failure_);
+}
 
 bool Forms::reserve_far_memory() {
   uint16_t s = 0;
@@ -188,8 +191,12 @@ int Forms::load_screen(int t) {
 }
 
 int Forms::read_definition(int t, const std::string& file, uint32_t offset) {
+  open_failure_.clear();
   int h = dos_.open(file, DosOpen::kRead);
-  if (h < 0) return 0;
+  if (h < 0) {
+    if (!dos_open_missing(dos_)) open_failure_ = file + ": " + dos_open_error_text(dos_);
+    return 0;
+  }
   if (dos_.seek(h, offset, DosSeek::kSet) != static_cast<int64_t>(offset)) {
     dos_.close(h);
     return 0;

@@ -31,9 +31,13 @@ class Forms {
   Forms(const Forms&) = delete;
   Forms& operator=(const Forms&) = delete;
 
-  // Start-up: FORMS.S90 then the offsets of ZEPTA.S90 (opened read/write so
-  // that a read-only file counts as missing), then the data sizes.
+  // Start-up: FORMS.S90 then the offsets of ZEPTA.S90 (both read only), then
+  // the data sizes.
   CatalogueStatus load_catalogue();
+  // After a failed load_catalogue or load_screen: the data file that is
+  // there and could not be opened, with the cause ("ZEPTA.S90: Permission
+  // denied"); empty when none was (missing or damaged).
+  const std::string& open_failure() const { return open_failure_; }
 
   // Reserves the far data areas and the screen cache; false when the system
   // cannot give the block.
@@ -85,6 +89,7 @@ class Forms {
 
   Dos& dos_;
   std::function<void(int)> show_message_;
+  std::string open_failure_;
   Catalogue catalogue_;
   ScreenTables system_{kSystemPoolSize};
   ScreenTables shared_{kFormPoolSize};

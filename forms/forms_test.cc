@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/faulty_dos.h"
 #include "platform/memory_dos.h"
 
 namespace orvika {
@@ -228,10 +229,47 @@ TEST_F(FormsTest, CatalogueOffsetsAndMissingFiles) {
   EXPECT_EQ(other.type(1).screen_offset, 0x20u);
   EXPECT_EQ(other.type(2).screen_offset, 0u);
 
+  // Only read: a read-only ZEPTA.S90 serves as well.
   ASSERT_TRUE(dos.set_file_read_only("ZEPTA.S90", true));
+  EXPECT_EQ(other.load_catalogue(), CatalogueStatus::kOk);
+  ASSERT_TRUE(dos.remove("ZEPTA.S90"));
   EXPECT_EQ(other.load_catalogue(), CatalogueStatus::kNoZepta);
   ASSERT_TRUE(dos.remove("FORMS.S90"));
   EXPECT_EQ(other.load_catalogue(), CatalogueStatus::kNoForms);
+  EXPECT_EQ(other.open_failure(), "");
+}
+
+// A data file that is there and cannot be opened is not taken for a missing
+// one: the loader names it with the cause.
+TEST_F(FormsTest, DataFilesThatCannotBeOpenedNameTheCause) {
+  set_forms({{2, small_form("Two").bytes()}});
+  FaultyDos faulty(dos);
+  Forms f(faulty, nullptr);
+  f.values().install(2, FormLayout{});
+  struct Case {
+    int open;  // which open of the load fails
+    bool refused;
+    const char* failure;
+  } cases[] = {
+      {1, true, "FORMS.S90: Permission denied"},
+      {2, true, "ZEPTA.S90: Permission denied"},
+      {2, false, "ZEPTA.S90: Disk drive error"},
+  };
+  for (const Case& c : cases) {
+    faulty.fail_open_number(c.open, c.refused);
+    EXPECT_EQ(f.load_catalogue(), CatalogueStatus::kCannotOpen) << c.failure;
+    EXPECT_EQ(f.open_failure(), c.failure);
+  }
+  ASSERT_EQ(f.load_catalogue(), CatalogueStatus::kOk);
+  EXPECT_EQ(f.open_failure(), "");
+  for (int t : {0, 2}) {
+    faulty.fail_open_number(1, true);
+    EXPECT_EQ(f.load_screen(t), 0) << t;
+    EXPECT_EQ(f.open_failure(),
+              std::string(t == 0 ? "SCREENS" : "ZEPTA") + ".S90: Permission denied");
+    EXPECT_EQ(f.load_screen(t), 1) << t;
+  }
+  EXPECT_EQ(dos.open_handles(), 0);
 }
 
 TEST_F(FormsTest, ReadOnlyZeptaStillGivesScreens) {

@@ -4,6 +4,27 @@
 
 namespace orvika {
 
+bool dos_open_missing(const Dos& dos) {
+  return dos.open_error() == kErrFileNotFound || dos.open_error() == kErrPathNotFound;
+}
+
+std::string dos_open_error_text(const Dos& dos) {
+  switch (dos.open_error()) {
+    case kErrNone:
+      return "no error";
+    case kErrFileNotFound:
+      return "file not found";
+    case kErrPathNotFound:
+      return "path not found";
+    case kErrTooManyOpen:
+      return "Too many open files";
+    case kErrAccessDenied:
+      return "Permission denied";
+    default:
+      return dos.critical_error() == kCritNotReady ? "Drive not ready" : "Disk drive error";
+  }
+}
+
 bool dos_read_file(Dos& dos, const std::string& path, std::string& out) {
   int handle = dos.open(path, DosOpen::kRead);
   if (handle < 0) return false;

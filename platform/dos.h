@@ -4,7 +4,9 @@
 //
 // A failing call returns its error value (-1 or false). When the failure is
 // what DOS reports as a critical error, critical_error() holds its code
-// afterwards; callers reset it to kNoCriticalError before the call.
+// afterwards; callers reset it to kNoCriticalError before the call. Every
+// open also leaves open_error(): why it failed, so that a file that is not
+// there can be told from one that is there and could not be opened.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,14 @@ inline constexpr int kCritWriteProtect = 0;
 inline constexpr int kCritNotReady = 2;
 inline constexpr int kCritGeneral = 12;
 
+// Open errors (DOS's extended error codes).
+inline constexpr int kErrNone = 0;           // the file opened
+inline constexpr int kErrFileNotFound = 2;   // no such file
+inline constexpr int kErrPathNotFound = 3;   // no such directory, or a malformed path
+inline constexpr int kErrTooManyOpen = 4;    // no handle left
+inline constexpr int kErrAccessDenied = 5;   // there, and refused (permissions, a directory)
+inline constexpr int kErrCriticalFail = 83;  // failed by a critical error: see its code
+
 struct DosDirEntry {
   std::string name;  // "SMITH.R90", upper case as DOS shows it
   uint32_t size = 0;
@@ -41,6 +51,8 @@ class Dos {
 
   int critical_error() const { return critical_error_; }
   void set_critical_error(int code) { critical_error_ = code; }
+  int open_error() const { return open_error_; }
+  void set_open_error(int code) { open_error_ = code; }
 
   // Drives and directories. Drive numbers: current_drive is 1-based (1 = A),
   // select_drive 0-based, as DOS has them.
@@ -86,7 +98,16 @@ class Dos {
 
  protected:
   int critical_error_ = kNoCriticalError;
+  int open_error_ = kErrNone;
 };
+
+// After a failed open: true when the file is not there at all, false when
+// it is there and could not be opened (refused, or a disk that failed).
+bool dos_open_missing(const Dos& dos);
+
+// Why the last open failed, in a few words for a message: "file not found",
+// "Permission denied", "Disk drive error" (any critical error) ...
+std::string dos_open_error_text(const Dos& dos);
 
 // Reads a whole file through the service; false when it cannot be opened or
 // read.

@@ -1,7 +1,9 @@
 // What every Dos shows a program, run against HostDos over a temporary tree
 // and against MemoryDos, so the two cannot drift apart; then what only the
 // host or only the memory shows.
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -58,6 +60,8 @@ class DosWorld {
   virtual bool write_protect_floppy() = 0;
   // Takes the write permission from one file; false where this host cannot.
   virtual bool make_read_only(const std::string& path) = 0;
+  // Runs body as a user whom file modes bind.
+  virtual void as_ordinary_user(const std::function<void()>& body) { body(); }
 };
 
 class HostWorld : public DosWorld {
@@ -116,6 +120,44 @@ class HostWorld : public DosWorld {
   bool make_read_only(const std::string& path) override {
     fs::permissions(host(path), fs::perms::owner_read | fs::perms::group_read);
     return ::access(host(path).c_str(), W_OK) != 0;
+  }
+
+  // Root is refused nothing: the body then runs in a child process as the
+  // unprivileged user nobody, to whom the tree is given first.
+  void as_ordinary_user(const std::function<void()>& body) override {
+    if (::geteuid() != 0) return body();
+    constexpr uid_t kNobody = 65534;
+    std::error_code ec;
+    bool given = ::lchown(root_.c_str(), kNobody, kNobody) == 0;
+    for (auto& e : fs::recursive_directory_iterator(root_, ec))
+      given = given && ::lchown(e.path().c_str(), kNobody, kNobody) == 0;
+    if (!given || ec) GTEST_SKIP() << "cannot give the tree to an ordinary user";
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int code = 3;
+      if (::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, kNobody) == 0 &&
+          ::setresuid(kNobody, kNobody, kNobody) == 0) {
+        body();
+        code = testing::Test::HasFailure() ? 1 : testing::Test::IsSkipped() ? 2 : 0;
+      }
+      std::fflush(stdout);
+      ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    switch (WEXITSTATUS(status)) {
+      case 0:
+        break;
+      case 2:
+        GTEST_SKIP() << "skipped as an ordinary user";
+      case 3:
+        GTEST_SKIP() << "cannot become an ordinary user";
+      default:
+        ADD_FAILURE() << "failed as an ordinary user (above)";
+    }
   }
 
   const fs::path& root() const { return root_; }
@@ -209,6 +251,10 @@ class DosConformanceTest : public testing::TestWithParam<Backend> {
     std::sort(out.begin(), out.end());
     return out;
   }
+
+  // Bodies of the tests that need file modes to hold, run as an ordinary user.
+  void read_only_drive_is_write_protected();
+  void read_only_file_opens_for_reading_only();
 
   std::unique_ptr<DosWorld> world_;
   Dos* dos_ = nullptr;
@@ -338,6 +384,10 @@ TEST_P(DosConformanceTest, UnmappedOrMissingDriveIsNotReady) {
 
 TEST_P(DosConformanceTest, ReadOnlyDriveIsWriteProtected) {
   world_->put("A:\\OLD.R90", "old");
+  world_->as_ordinary_user([&] { read_only_drive_is_write_protected(); });
+}
+
+void DosConformanceTest::read_only_drive_is_write_protected() {
   if (!world_->write_protect_floppy())
     GTEST_SKIP() << "permission bits are not enforced for this user";
   expect_each_fails_with(*dos_,
@@ -367,6 +417,10 @@ TEST_P(DosConformanceTest, ReadOnlyDriveIsWriteProtected) {
 // A file that may not be written in a directory that may: a plain refusal
 // to open it for anything but reading, no critical error.
 TEST_P(DosConformanceTest, ReadOnlyFileOpensForReadingOnly) {
+  world_->as_ordinary_user([&] { read_only_file_opens_for_reading_only(); });
+}
+
+void DosConformanceTest::read_only_file_opens_for_reading_only() {
   const int before = dos_->open("C:\\TAX\\SMITH.R90", DosOpen::kReadWrite);
   ASSERT_GE(before, 5);
   if (!world_->make_read_only("C:\\Tax\\smith.r90"))
@@ -394,6 +448,43 @@ TEST_P(DosConformanceTest, ReadOnlyFileOpensForReadingOnly) {
   EXPECT_GE(h, 5);
   EXPECT_TRUE(dos_->close(h));
   EXPECT_EQ(dos_->critical_error(), kNoCriticalError);
+}
+
+// A failed open says why: not there (no file, no directory, a malformed
+// path) is told from there and refused (a directory, a read-only file
+// opened to write) and from a drive that failed.
+TEST_P(DosConformanceTest, OpenTellsAMissingFileFromARefusedOne) {
+  world_->as_ordinary_user([&] {
+    ASSERT_TRUE(world_->make_read_only("C:\\Tax\\smith.r90"));
+    struct Case {
+      const char* path;
+      DosOpen mode;
+      int error, critical;
+    } cases[] = {
+        {"C:\\TAX\\NONE.R90", DosOpen::kRead, kErrFileNotFound, kNoCriticalError},
+        {"C:\\TAX\\NONE.R90", DosOpen::kReadWrite, kErrFileNotFound, kNoCriticalError},
+        {"C:\\NODIR\\X.R90", DosOpen::kRead, kErrPathNotFound, kNoCriticalError},
+        {"C:\\NODIR\\X.R90", DosOpen::kCreate, kErrPathNotFound, kNoCriticalError},
+        {"C:\\TAX\\\\X.R90", DosOpen::kRead, kErrPathNotFound, kNoCriticalError},
+        {"C:\\TAX", DosOpen::kRead, kErrAccessDenied, kNoCriticalError},
+        {"C:\\TAX\\SMITH.R90", DosOpen::kReadWrite, kErrAccessDenied, kNoCriticalError},
+        {"C:\\TAX\\SMITH.R90", DosOpen::kCreate, kErrAccessDenied, kNoCriticalError},
+        {"B:\\X.R90", DosOpen::kRead, kErrCriticalFail, kCritNotReady},
+    };
+    for (const Case& c : cases) {
+      dos_->set_critical_error(kNoCriticalError);
+      EXPECT_EQ(dos_->open(c.path, c.mode), -1) << c.path;
+      EXPECT_EQ(dos_->open_error(), c.error) << c.path;
+      EXPECT_EQ(dos_->critical_error(), c.critical) << c.path;
+      EXPECT_EQ(dos_open_missing(*dos_), c.error == kErrFileNotFound || c.error == kErrPathNotFound)
+          << c.path;
+    }
+    EXPECT_EQ(dos_open_error_text(*dos_), "Drive not ready");
+    const int h = dos_->open("C:\\TAX\\SMITH.R90", DosOpen::kRead);
+    EXPECT_GE(h, 5);
+    EXPECT_EQ(dos_->open_error(), kErrNone);
+    EXPECT_TRUE(dos_->close(h));
+  });
 }
 
 TEST_P(DosConformanceTest, FindListsDosNamesOfMatchingFiles) {

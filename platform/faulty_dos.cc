@@ -26,13 +26,16 @@ void FaultyDos::set_write_protected(char letter, bool on) {
 }
 
 void FaultyDos::set_disk_full_after(int64_t bytes) { room_ = bytes; }
+void FaultyDos::fail_open_number(int n, bool refused) {
+  opens_to_failure_ = std::max(n, 0);
+  open_refused_ = refused;
+}
+void FaultyDos::fail_read_number(int n) { reads_to_failure_ = std::max(n, 0); }
 void FaultyDos::fail_write_number(int n) { writes_to_failure_ = std::max(n, 0); }
 void FaultyDos::fail_rename_number(int n, bool and_later) {
   renames_to_failure_ = std::max(n, 0);
   renames_stay_failed_ = and_later;
 }
-void FaultyDos::fail_open_number(int n) { opens_to_failure_ = std::max(n, 0); }
-void FaultyDos::fail_read_number(int n) { reads_to_failure_ = std::max(n, 0); }
 void FaultyDos::set_free_space(char letter, int64_t bytes) { free_space_[upper(letter)] = bytes; }
 void FaultyDos::set_capacity(char letter, int64_t bytes) { capacity_[upper(letter)] = bytes; }
 void FaultyDos::set_largest_free_paragraphs(uint32_t paragraphs) { largest_free_ = paragraphs; }
@@ -100,16 +103,27 @@ std::string FaultyDos::program_path() {
 int FaultyDos::open(const std::string& path, DosOpen mode) {
   ++opens_seen_;
   char letter = drive_of(path);
-  if (!ready(letter)) return -1;
+  if (!ready(letter)) {
+    open_error_ = kErrCriticalFail;
+    return -1;
+  }
   if (opens_to_failure_ > 0 && --opens_to_failure_ == 0) {
-    critical_error_ = kCritGeneral;
+    if (open_refused_) {
+      open_error_ = kErrAccessDenied;
+    } else {
+      critical_error_ = kCritGeneral;
+      open_error_ = kErrCriticalFail;
+    }
     return -1;
   }
   // A write-protected disk can still open an existing file; what makes a
   // new entry (or truncates one) fails.
   bool creates = mode == DosOpen::kCreate || (mode == DosOpen::kReadWriteCreate &&
                                               !forward([&] { return inner_.path_exists(path); }));
-  if (creates && !writable(letter)) return -1;
+  if (creates && !writable(letter)) {
+    open_error_ = kErrCriticalFail;
+    return -1;
+  }
   int handle = forward([&] { return inner_.open(path, mode); });
   if (handle >= 0) handle_drive_[handle] = letter;
   return handle;

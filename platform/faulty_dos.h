@@ -1,12 +1,12 @@
 // A Dos that forwards every call to another one and can be told to fail the
 // way a real disk does: a drive not ready, a write-protected disk, a disk
-// that fills up, one failing write or rename, chosen free space, capacity
-// and memory.
+// that fills up, one failing open, read, write or rename, chosen free space,
+// capacity and memory.
 // For tests.
 //
-// The critical-error code of the wrapped Dos follows this one's: it is set
-// from it before each forwarded call and copied back afterwards, so callers
-// read and reset the code on the wrapper only.
+// The critical-error code and the open error of the wrapped Dos follow this
+// one's: they are set from it before each forwarded call and copied back
+// afterwards, so callers read and reset them on the wrapper only.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,14 @@ class FaultyDos : public Dos {
   // Writes may put `bytes` more in total; afterwards they are short (with no
   // critical error, as DOS reports a full disk). -1: never full.
   void set_disk_full_after(int64_t bytes);
+  // The n-th open call from now (1 = the next) opens nothing and fails as a
+  // disk that cannot read the file does (kCritGeneral), or with refused as
+  // a file there that may not be opened (kErrAccessDenied, no critical
+  // error). 0: no failing open.
+  void fail_open_number(int n, bool refused = false);
+  // The n-th read call from now reads nothing and returns -1 with
+  // kCritGeneral. 0: no failing read.
+  void fail_read_number(int n);
   // The n-th write call from now (1 = the next) writes nothing and returns
   // -1 with kCritGeneral. 0: no failing write.
   void fail_write_number(int n);
@@ -39,18 +47,13 @@ class FaultyDos : public Dos {
   // nothing and fails with kCritGeneral; with and_later every later one
   // fails too, as on a disk that has gone. 0: none fails.
   void fail_rename_number(int n, bool and_later = false);
-  // The same for the n-th open call: it opens nothing and returns -1 with
-  // kCritGeneral. 0: none fails.
-  void fail_open_number(int n);
-  // The same for the n-th read call: it reads nothing and returns -1 with
-  // kCritGeneral. 0: none fails.
-  void fail_read_number(int n);
-  // Write, rename or replace, open and read calls so far, failed ones
-  // included: what a test counts to fail each one of an operation in turn.
-  int writes_seen() const { return writes_seen_; }
-  int renames_seen() const { return renames_seen_; }
+  // Open, read and write calls and rename or replace calls so far, failed
+  // ones included: what a test counts to fail each one of an operation in
+  // turn.
   int opens_seen() const { return opens_seen_; }
   int reads_seen() const { return reads_seen_; }
+  int writes_seen() const { return writes_seen_; }
+  int renames_seen() const { return renames_seen_; }
   void set_free_space(char letter, int64_t bytes);
   void set_capacity(char letter, int64_t bytes);
   void set_largest_free_paragraphs(uint32_t paragraphs);
@@ -90,8 +93,10 @@ class FaultyDos : public Dos {
   template <typename F>
   auto forward(F call) {
     inner_.set_critical_error(critical_error_);
+    inner_.set_open_error(open_error_);
     auto result = call();
     critical_error_ = inner_.critical_error();
+    open_error_ = inner_.open_error();
     return result;
   }
 
@@ -99,15 +104,16 @@ class FaultyDos : public Dos {
   std::set<char> not_ready_;
   std::set<char> write_protected_;
   int64_t room_ = -1;
+  int opens_to_failure_ = 0;
+  bool open_refused_ = false;
+  int reads_to_failure_ = 0;
   int writes_to_failure_ = 0;
   int renames_to_failure_ = 0;
   bool renames_stay_failed_ = false;
-  int writes_seen_ = 0;
-  int renames_seen_ = 0;
-  int opens_to_failure_ = 0;
-  int reads_to_failure_ = 0;
   int opens_seen_ = 0;
   int reads_seen_ = 0;
+  int writes_seen_ = 0;
+  int renames_seen_ = 0;
   std::map<char, int64_t> free_space_;
   std::map<char, int64_t> capacity_;
   std::optional<uint32_t> largest_free_;

@@ -117,28 +117,41 @@ TEST_P(FaultyDosTest, ChosenRenameFailsAndCallsAreCounted) {
   EXPECT_EQ(dos_->writes_seen(), writes + 2);
 }
 
+// A chosen open fails as a disk fault or as a refusal, both unlike a file
+// that is not there; a chosen read fails once; both are counted.
 TEST_P(FaultyDosTest, ChosenOpenAndReadFailAndAreCounted) {
   const int opens = dos_->opens_seen(), reads = dos_->reads_seen();
   dos_->fail_open_number(2);
   int h = dos_->open("C:\\OLD.R90", DosOpen::kRead);
   ASSERT_GE(h, 5);
-  dos_->close(h);
+  EXPECT_EQ(dos_->open_error(), kErrNone);
+  EXPECT_TRUE(dos_->close(h));
   EXPECT_EQ(dos_->open("C:\\OLD.R90", DosOpen::kRead), -1);
   EXPECT_EQ(dos_->critical_error(), kCritGeneral);
+  EXPECT_EQ(dos_->open_error(), kErrCriticalFail);
+  EXPECT_FALSE(dos_open_missing(*dos_));
   dos_->set_critical_error(kNoCriticalError);
-  h = dos_->open("C:\\NEW.TXT", DosOpen::kCreate);
-  EXPECT_GE(h, 5);
-  dos_->close(h);
 
-  dos_->fail_read_number(1);
+  dos_->fail_open_number(1, true);
+  EXPECT_EQ(dos_->open("C:\\OLD.R90", DosOpen::kReadWrite), -1);
+  EXPECT_EQ(dos_->critical_error(), kNoCriticalError);
+  EXPECT_EQ(dos_->open_error(), kErrAccessDenied);
+  EXPECT_EQ(dos_open_error_text(*dos_), "Permission denied");
+  EXPECT_EQ(dos_->open("C:\\NONE.R90", DosOpen::kReadWrite), -1);
+  EXPECT_TRUE(dos_open_missing(*dos_));
+
+  dos_->fail_read_number(2);
   h = dos_->open("C:\\OLD.R90", DosOpen::kRead);
-  char buf[8];
-  EXPECT_EQ(dos_->read(h, buf, 8), -1);
+  char c = 0;
+  EXPECT_EQ(dos_->read(h, &c, 1), 1);
+  EXPECT_EQ(dos_->read(h, &c, 1), -1);
   EXPECT_EQ(dos_->critical_error(), kCritGeneral);
-  EXPECT_EQ(dos_->read(h, buf, 8), 3);
+  EXPECT_EQ(dos_->read(h, &c, 1), 1);
+  EXPECT_EQ(c, 'l');  // the failed read took nothing
   dos_->close(h);
-  EXPECT_EQ(dos_->opens_seen(), opens + 4);
-  EXPECT_EQ(dos_->reads_seen(), reads + 2);
+  EXPECT_EQ(dos_->opens_seen(), opens + 5);
+  EXPECT_EQ(dos_->reads_seen(), reads + 3);
+  EXPECT_EQ(get("OLD.R90"), "old");
 }
 
 TEST_P(FaultyDosTest, NotReadyDriveFailsEveryCall) {

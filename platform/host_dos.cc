@@ -161,19 +161,19 @@ const std::string* HostDos::ready_root(char letter) {
   return &it->second;
 }
 
-bool HostDos::resolve(const std::string& dos_path, Resolved& out) {
-  if (dos_path.empty() || dos_path.find('\0') != std::string::npos) return false;
+HostDos::Parse HostDos::parse(const std::string& dos_path, Resolved& out) {
+  if (dos_path.empty() || dos_path.find('\0') != std::string::npos) return Parse::kMalformed;
   std::string s = dos_path;
   for (char& c : s)
     if (c == '/') c = '\\';
   char letter = current_;
   if (s.size() >= 2 && s[1] == ':') {
-    if (!is_letter(s[0])) return false;
+    if (!is_letter(s[0])) return Parse::kMalformed;
     letter = ascii_upper(s[0]);
     s.erase(0, 2);
   }
   const std::string* root = ready_root(letter);
-  if (root == nullptr) return false;
+  if (root == nullptr) return Parse::kNotReady;
 
   std::vector<std::string> parts;
   if (!s.empty() && s[0] == '\\') {
@@ -187,7 +187,7 @@ bool HostDos::resolve(const std::string& dos_path, Resolved& out) {
       size_t end = s.find('\\', start);
       std::string part =
           s.substr(start, end == std::string::npos ? std::string::npos : end - start);
-      if (part.empty()) return false;
+      if (part.empty()) return Parse::kMalformed;
       if (part == "..") {
         if (!parts.empty()) parts.pop_back();
       } else if (part != ".") {
@@ -200,7 +200,7 @@ bool HostDos::resolve(const std::string& dos_path, Resolved& out) {
   out.letter = letter;
   out.host = join(*root, parts);
   out.parts = std::move(parts);
-  return true;
+  return Parse::kOk;
 }
 
 int HostDos::fd_of(int handle) const {
@@ -260,16 +260,64 @@ bool HostDos::path_exists(const std::string& path) {
 
 std::string HostDos::program_path() { return "C:\\ORVIKA.EXE"; }
 
+int HostDos::open_failed(int error) {
+  open_error_ = error;
+  return -1;
+}
+
+int HostDos::open_failed_errno(int err, bool existed, const Resolved& r) {
+  switch (err) {
+    case ENOENT: {
+      std::vector<std::string> up = r.parts;
+      if (!up.empty()) up.pop_back();
+      return open_failed(is_directory(join(roots_.at(r.letter), up)) ? kErrFileNotFound
+                                                                     : kErrPathNotFound);
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return open_failed(kErrPathNotFound);
+    case EMFILE:
+    case ENFILE:
+      return open_failed(kErrTooManyOpen);
+    case EROFS:
+      critical_error_ = kCritWriteProtect;
+      return open_failed(kErrCriticalFail);
+    case EIO:
+      critical_error_ = kCritGeneral;
+      return open_failed(kErrCriticalFail);
+    case EACCES:
+      // A directory that cannot take a new name is a write-protected disk; a
+      // file that is there and may not be opened so is a plain refusal.
+      if (!existed) {
+        critical_error_ = kCritWriteProtect;
+        return open_failed(kErrCriticalFail);
+      }
+      return open_failed(kErrAccessDenied);
+    default:
+      // Whatever else stops an open: there, and not to be opened.
+      return open_failed(kErrAccessDenied);
+  }
+}
+
 int HostDos::open(const std::string& path, DosOpen mode) {
   Resolved r;
-  if (!resolve(path, r)) return -1;
+  switch (parse(path, r)) {
+    case Parse::kOk:
+      break;
+    case Parse::kMalformed:
+      return open_failed(kErrPathNotFound);
+    case Parse::kNotReady:
+      return open_failed(kErrCriticalFail);
+  }
   int slot = 0;
   while (slot < kMaxHandles && fds_[slot] >= 0) ++slot;
-  if (slot == kMaxHandles) return -1;
+  if (slot == kMaxHandles) return open_failed(kErrTooManyOpen);
 
   struct stat st;
   bool existed = ::stat(r.host.c_str(), &st) == 0;
-  if (existed && !S_ISREG(st.st_mode)) return -1;
+  // A directory (or a device) of that name is there and is no file.
+  if (existed && !S_ISREG(st.st_mode)) return open_failed(kErrAccessDenied);
   int flags = O_CLOEXEC | O_NONBLOCK;  // no waiting on a fifo swapped in
   switch (mode) {
     case DosOpen::kRead:
@@ -286,18 +334,14 @@ int HostDos::open(const std::string& path, DosOpen mode) {
       break;
   }
   int fd = ::open(r.host.c_str(), flags, 0666);
-  if (fd < 0) {
-    // A directory that cannot take a new name is a write-protected disk; a
-    // read-only file in a writable one is a plain refusal.
-    if (errno == EROFS || (errno == EACCES && !existed)) critical_error_ = kCritWriteProtect;
-    return -1;
-  }
+  if (fd < 0) return open_failed_errno(errno, existed, r);
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return -1;
+    return open_failed(kErrAccessDenied);
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fds_[slot] = fd;
+  open_error_ = kErrNone;
   return kFirstHandle + slot;
 }
 

@@ -85,11 +85,21 @@ class HostDos : public Dos {
     std::string host;                // the host path
   };
 
+  enum class Parse { kOk, kMalformed, kNotReady };
+
   // The host directory of a ready drive, or nullptr after setting the
   // not-ready code.
   const std::string* ready_root(char letter);
+  // A malformed path, or a drive that is not ready (code set).
+  Parse parse(const std::string& dos_path, Resolved& out);
   // False for a malformed path or a drive that is not ready (code set).
-  bool resolve(const std::string& dos_path, Resolved& out);
+  bool resolve(const std::string& dos_path, Resolved& out) {
+    return parse(dos_path, out) == Parse::kOk;
+  }
+  // The failing open's -1, with its open error (and critical error, for the
+  // host's errno).
+  int open_failed(int error);
+  int open_failed_errno(int err, bool existed, const Resolved& r);
   int fd_of(int handle) const;
 
   std::map<char, std::string> roots_;

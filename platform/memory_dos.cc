@@ -285,28 +285,42 @@ bool MemoryDos::path_exists(const std::string& path) {
 std::string MemoryDos::program_path() { return "C:\\ORVIKA.EXE"; }
 
 int MemoryDos::open(const std::string& path, DosOpen mode) {
+  auto failed = [this](int error) {
+    open_error_ = error;
+    return -1;
+  };
   Path p;
-  if (!resolve(path, p)) return -1;
+  switch (parse(path, p)) {
+    case Parse::kOk:
+      break;
+    case Parse::kMalformed:
+      return failed(kErrPathNotFound);
+    case Parse::kNotReady:
+      critical_error_ = kCritNotReady;
+      return failed(kErrCriticalFail);
+  }
   int slot = 0;
   while (slot < kMaxHandles && handles_[slot].file != nullptr) ++slot;
-  if (slot == kMaxHandles || p.parts.empty()) return -1;  // the root is no file
+  if (slot == kMaxHandles) return failed(kErrTooManyOpen);
+  if (p.parts.empty()) return failed(kErrAccessDenied);  // the root is no file
 
   Drive& d = drives_.at(p.letter);
   Node* node = entry_at(d, p.parts);
-  if (node != nullptr && node->dir) return -1;
+  if (node != nullptr && node->dir) return failed(kErrAccessDenied);
   if (node == nullptr) {
     Dir* parent = dir_at(d, p.parts, p.parts.size() - 1);
     const bool creates = mode == DosOpen::kCreate || mode == DosOpen::kReadWriteCreate;
-    if (!creates || parent == nullptr || p.parts.back().size() > kMaxNameBytes) return -1;
-    if (write_protected(d)) return -1;
+    if (parent == nullptr || p.parts.back().size() > kMaxNameBytes) return failed(kErrPathNotFound);
+    if (!creates) return failed(kErrFileNotFound);
+    if (write_protected(d)) return failed(kErrCriticalFail);
     auto file = std::make_shared<File>();
     file->stamp = now_;
     parent->entries.push_back(Node{p.parts.back(), std::move(file), nullptr});
     node = &parent->entries.back();
   } else {
     // Opening an existing file changes nothing on the disk; truncating does.
-    if (mode == DosOpen::kCreate && write_protected(d)) return -1;
-    if (mode != DosOpen::kRead && node->file->read_only) return -1;
+    if (mode == DosOpen::kCreate && write_protected(d)) return failed(kErrCriticalFail);
+    if (mode != DosOpen::kRead && node->file->read_only) return failed(kErrAccessDenied);
     if (mode == DosOpen::kCreate) {
       d.held -= static_cast<int64_t>(node->file->bytes.size());
       node->file->bytes.clear();
@@ -319,6 +333,7 @@ int MemoryDos::open(const std::string& path, DosOpen mode) {
   h.pos = 0;
   h.writable = mode != DosOpen::kRead;
   ++h.file->opens;
+  open_error_ = kErrNone;
   return kFirstHandle + slot;
 }
 

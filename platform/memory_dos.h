@@ -7,9 +7,9 @@
 // without regard to case and made upper case, find first/next with 8.3 names
 // only, renames that refuse an existing target and stay on one drive,
 // handles 5 and up given out lowest first, locks that one handle holds
-// against every other, and the same critical-error codes. A file that is
-// deleted or replaced while open stays readable and writable through its
-// handle until it is closed, and its bytes stay held until then.
+// against every other, and the same critical-error codes and open errors.
+// A file that is deleted or replaced while open stays readable and writable
+// through its handle until it is closed, and its bytes stay held until then.
 //
 // Drive C: is always there; other letters exist once add_drive() made them,
 // and every other letter is not ready. Free space is the drive's capacity

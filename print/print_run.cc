@@ -665,10 +665,17 @@ int PrintRun::print_form_instance(int instance) {
   }
   const std::string file = build_path("", (settings.mode == 4 ? "DOT" : "") + name, ".P90");
   std::vector<uint8_t> bytes;
-  if (read_whole_file(ui.dos, file, bytes) != ReadStatus::kOk) {
+  const ReadStatus read = read_whole_file(ui.dos, file, bytes);
+  if (read != ReadStatus::kOk) {
+    // A layout that is there and cannot be read says why, not "not found".
+    const bool missing = read == ReadStatus::kCannotOpen && dos_open_missing(ui.dos);
+    const std::string why = read == ReadStatus::kCannotOpen ? dos_open_error_text(ui.dos)
+                                                            : message_text(msg::kDiskError) + 1;
     ui.video.write_text(13, 26, "Error with");
-    ui.video.write_text(13, 40, file);
-    ui.messages.show(settings.mode == 3 ? msg::kNoLaserSoftware : msg::kNoPrintFile);
+    ui.video.write_text(13, 40, missing ? file : file + ": " + why);
+    ui.messages.show(!missing             ? msg::kDiskError
+                     : settings.mode == 3 ? msg::kNoLaserSoftware
+                                          : msg::kNoPrintFile);
     return kLayoutCancelled;
   }
   return interpreter_.run(bytes, settings, commands_);

@@ -178,6 +178,17 @@ TEST_F(PrintReturnTest, AMissingLayoutStopsTheRun) {
   EXPECT_FALSE(std::filesystem::exists(rig.host_path("SMITH.LD$")));
 }
 
+// A layout that is there and cannot be opened (here a directory of its name)
+// is not reported missing: the disk message, and the cause beside its name.
+TEST_F(PrintReturnTest, ALayoutThatCannotBeOpenedStopsTheRunWithItsCause) {
+  std::filesystem::remove(rig.host_path("SCHC.P90"));
+  std::filesystem::create_directory(rig.host_path("SCHC.P90"));
+  PrintRun r = run();
+  EXPECT_EQ(r.print_return(), kLayoutCancelled);
+  EXPECT_THAT(rig.row(13), HasSubstr("Error with    SCHC.P90: Permission denied"));
+  EXPECT_THAT(rig.row(24), HasSubstr("Disk drive error"));
+}
+
 TEST_F(PrintReturnTest, AnUnmappedPortIsNotReady) {
   Options& o = rig.program->options();
   o.print_flags[9] = 'N';

@@ -187,16 +187,17 @@ int ReturnCommands::save_procedure() {
   const int loaded = forms.loaded_form();
   const int held = loaded != 0 ? forms.type(loaded).held : 0;
 
-  dos.set_critical_error(kNoCriticalError);
   char answer = 'N';  // a new return
   bool backup = false;
-  const int probe = dos.open(r90, DosOpen::kReadWrite);
-  if (probe >= 0) {
-    dos.close(probe);
-    answer = existing_file_question(backup);
-  } else if (dos.critical_error() != kNoCriticalError) {
-    s_.ui.messages.show(msg::kDiskError);
-    return 0;
+  switch (probe_return_file(r90)) {
+    case ReturnFileProbe::kNew:
+      break;
+    case ReturnFileProbe::kReplaceable:
+      answer = existing_file_question(backup);
+      break;
+    case ReturnFileProbe::kRefused:
+      s_.ui.messages.show(msg::kDiskError);
+      return 0;
   }
 
   int result = 0;
@@ -210,6 +211,21 @@ int ReturnCommands::save_procedure() {
   if (loaded != 0 && forms.load_screen(loaded)) s_.store.make_instance_current(loaded, held);
   if (result == 1) s_.ui.messages.note("Saved as " + compact(name));
   return result;
+}
+
+ReturnFileProbe ReturnCommands::probe_return_file(const std::string& r90) {
+  Dos& dos = s_.ui.dos;
+  dos.set_critical_error(kNoCriticalError);
+  const int probe = dos.open(r90, DosOpen::kReadWrite);
+  if (probe >= 0) {
+    dos.close(probe);
+    return ReturnFileProbe::kReplaceable;
+  }
+  // Only a name that is not there is a new return: a file there that cannot
+  // be opened to write (read-only, refused, a failing disk) is kept as it is.
+  return dos_open_missing(dos) && dos.critical_error() == kNoCriticalError
+             ? ReturnFileProbe::kNew
+             : ReturnFileProbe::kRefused;
 }
 
 int ReturnCommands::write_return(const std::string& dir, bool backup) {

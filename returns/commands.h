@@ -25,6 +25,10 @@ namespace orvika {
 // separator, colon, wildcard, dot or control character) and no device name.
 bool valid_return_name(const std::string& name);
 
+// What a save finds under a return's name: no file (a new return), a file
+// it may replace, or one it must not touch.
+enum class ReturnFileProbe { kNew, kReplaceable, kRefused };
+
 class ReturnCommands {
  public:
   explicit ReturnCommands(ReturnsContext& session)
@@ -44,6 +48,9 @@ class ReturnCommands {
   // backup a copy of the version on the disk becomes name.BAK first (answer 1 to the
   // existing-file question). 1 when saved, 0 after a message.
   int write_return(const std::string& dir, bool backup);
+  // Whether the file at r90 is there and may be opened to write; kRefused
+  // for a file there that may not (read-only, refused, a disk that failed).
+  ReturnFileProbe probe_return_file(const std::string& r90);
   // 1 when a return was loaded; 27 or 0 (nothing loaded) otherwise.
   int load_command();
   // The picker's result, for the caller's redraw.

@@ -157,6 +157,60 @@ TEST_F(Commands, EveryFailureOfABackedUpSaveLeavesAWholeReturn) {
   EXPECT_THAT(r.rig.row(24), HasSubstr("Saved as SMITH"));
 }
 
+// Each open and each read of a backed-up save failing in turn, as a
+// refusal (a read-only return) and as a failing disk: the save fails with a
+// message and SMITH.R90 keeps the old return. A return there that cannot be
+// opened to write is never taken for a new name: no question, nothing
+// written, the disk message.
+TEST_F(Commands, EveryFailedOpenOrReadOfASaveKeepsTheSavedReturn) {
+  namespace w2 = fields::W2;
+  r.add(w2::kFormType, 0, f1040::kTaxpayerWages);  // a copy the save reads from the work file
+  ASSERT_EQ(save({}), 1);
+  const std::string old = file("SMITH.R90");
+  first_name("NEWER");
+  FaultyDos& dos = *r.rig.dos;
+  const int opens = dos.opens_seen(), reads = dos.reads_seen();
+  ASSERT_EQ(save({'1', key::kEnter}), 1);
+  const int save_opens = dos.opens_seen() - opens, save_reads = dos.reads_seen() - reads;
+  ASSERT_GE(save_opens, 4);  // the probe, the new version, the backup's two
+  ASSERT_GE(save_reads, 2);
+
+  struct Fault {
+    std::string what;
+    std::function<void()> arm;
+  };
+  std::vector<Fault> faults;
+  for (int n = 1; n <= save_opens; ++n) {
+    faults.push_back({"open " + std::to_string(n), [&dos, n] { dos.fail_open_number(n); }});
+    faults.push_back(
+        {"open " + std::to_string(n) + " refused", [&dos, n] { dos.fail_open_number(n, true); }});
+  }
+  for (int n = 1; n <= save_reads; ++n)
+    faults.push_back({"read " + std::to_string(n), [&dos, n] { dos.fail_read_number(n); }});
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.what);
+    write_host_file(r.rig.host_path("SMITH.R90"), old);
+    std::filesystem::remove(r.rig.host_path("SMITH.BAK"));
+    const int beeps = r.rig.terminal.beeps();
+    f.arm();
+    r.rig.terminal.keys({'1', key::kEnter});
+    EXPECT_EQ(cmds.save_procedure(), 0);
+    dos.fail_open_number(0);
+    dos.fail_read_number(0);
+    EXPECT_EQ(file("SMITH.R90"), old);
+    const std::string bak = file("SMITH.BAK");
+    EXPECT_TRUE(bak.empty() || bak == old);
+    EXPECT_FALSE(std::filesystem::exists(r.rig.host_path("SMITH.$$$")));
+    EXPECT_GT(r.rig.terminal.beeps(), beeps);                // an error message
+    if (f.what == "open 1" || f.what == "open 1 refused") {  // the probe
+      EXPECT_THAT(r.rig.row(24), HasSubstr("Disk drive error"));
+    }
+    // The answer's keys that no question took.
+    Video& video = r.program().ui().video;
+    while (video.key_waiting(0)) video.read_key();
+  }
+}
+
 TEST_F(Commands, AnInterruptedSavesTemporaryFileGoesWithTheNextSave) {
   for (std::initializer_list<int> keys :
        {std::initializer_list<int>{}, {'3', key::kEnter}, {'2', key::kEnter}}) {
