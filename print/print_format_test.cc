@@ -188,10 +188,16 @@ std::string bare(int kind, int32_t v, bool whole_dollars) {
   return s;
 }
 
+// An amount field's place on paper: one more than the field's width, after
+// the cents are dropped.
+size_t slot_of(const FieldValue& f, bool whole_dollars) {
+  return static_cast<size_t>(f.width - (whole_dollars && f.kind != kKindX ? 2 : 0) + 1);
+}
+
 // The widest amount of that sign whose digits fill the field's slot: all
 // nines, or the 32-bit limit when that is shorter.
 int32_t widest(const FieldValue& f, bool negative, bool whole_dollars) {
-  const size_t slot = static_cast<size_t>(amount_slot(f, whole_dollars));
+  const size_t slot = slot_of(f, whole_dollars);
   int64_t v = 0;
   for (size_t d = 0; d < slot && v <= INT32_MAX; ++d) v = v * 10 + 9;
   if (f.kind == kKindX || whole_dollars) v = v * 100 + 99;
@@ -262,7 +268,8 @@ TEST(AmountSlotTest, TheWidestAmountOfEverySlotPrintsWhole) {
         for (int f = 0; spec.fields != nullptr && f < spec.field_count; ++f) {
           const FieldValue field{spec.fields[f].kind, spec.fields[f].width, "", 0};
           if (!is_amount_kind(field.kind)) continue;
-          const size_t slot = static_cast<size_t>(amount_slot(field, whole));
+          const size_t slot = slot_of(field, whole);
+          ASSERT_EQ(amount_slot(field, whole), static_cast<int>(slot));
           for (bool negative : {false, true}) {
             const int32_t v = widest(field, negative, whole);
             const LayoutRun run = run_layout(l, mode, whole, f, v);
