@@ -261,12 +261,12 @@ TEST(AmountSlotTest, TheWidestAmountOfEverySlotPrintsWhole) {
   int slots = 0;
   for (const CompiledLayout& l : layouts) {
     ASSERT_GE(l.type, 0) << l.name << ": no form of that name";
-    const FormSpec& spec = fields::kSchema[static_cast<size_t>(l.type)];
+    const FormSpec& form = fields::kSchema[static_cast<size_t>(l.type)];
     for (int mode : {1, 2}) {
       for (bool whole : {false, true}) {
         const LayoutRun empty = run_layout(l, mode, whole, -1, 0);
-        for (int f = 0; spec.fields != nullptr && f < spec.field_count; ++f) {
-          const FieldValue field{spec.fields[f].kind, spec.fields[f].width, "", 0};
+        for (int f = 0; form.fields != nullptr && f < form.field_count; ++f) {
+          const FieldValue field{form.fields[f].kind, form.fields[f].width, "", 0};
           if (!is_amount_kind(field.kind)) continue;
           const size_t slot = slot_of(field, whole);
           ASSERT_EQ(amount_slot(field, whole), static_cast<int>(slot));
@@ -275,7 +275,7 @@ TEST(AmountSlotTest, TheWidestAmountOfEverySlotPrintsWhole) {
             const LayoutRun run = run_layout(l, mode, whole, f, v);
             const std::string where = l.name + " mode " + std::to_string(mode) +
                                       (whole ? " whole dollars" : "") + " field " +
-                                      spec.fields[f].name + " " + std::to_string(v);
+                                      form.fields[f].name + " " + std::to_string(v);
             ASSERT_EQ(run.lines.size(), empty.lines.size()) << where;
             std::vector<std::string> expected = empty.lines;
             for (const auto& [at, column] : run.slots) {
