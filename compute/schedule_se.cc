@@ -41,8 +41,10 @@ int32_t sum(std::initializer_list<int32_t> values) {
   return clamp_amount(s);
 }
 
+// Clears the lines of the schedule not in use, but an overridden line keeps
+// the value the user typed, as in the other forms' clears.
 void zero(Calc& c, int first, int last) {
-  for (int f = first; f <= last; ++f) c.store_amount(kSE, f, 0);
+  for (int f = first; f <= last; ++f) c.set_amount(kSE, f, 0);
 }
 
 // The owner's self-employment amounts from the Form 1040 computation: a

@@ -214,7 +214,13 @@ bool LayoutInterpreter::control(uint8_t code, Reader& in) {
     case 243: {
       std::optional<uint8_t> f = in.next();
       if (!f) return false;
-      if (std::optional<FieldValue> v = field(*f)) emit_text(format_field(*v, s.whole_dollars));
+      if (std::optional<FieldValue> v = field(*f)) {
+        if (buffered()) {
+          put_field(line_, *v, s.whole_dollars);
+        } else {
+          send_text(format_field(*v, s.whole_dollars));
+        }
+      }
       return true;
     }
     case 226: {

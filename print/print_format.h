@@ -1,12 +1,12 @@
 // How field values and amounts look on paper.
 //
-// Amounts get thousands separators, which the screen never shows. The
-// separated text is one character wider than the plain one, so that a
-// column of amounts of up to six whole digits keeps its points in one
-// column. Larger amounts get every separator they need (1,234,567.89): the
-// extra separators first take the text's leading blanks, and only when there
-// are too few does the text grow to the left, so the points stay aligned as
-// far as the field's width allows.
+// Amounts get thousands separators, which the screen never shows. An amount
+// prints in a slot one character wider than its text (after the cents are
+// dropped), so that a column of amounts of up to six whole digits keeps its
+// points in one column. Larger amounts (1,234,567.89) take as many separators
+// as the slot has room for, the rightmost first: a digit is never given up
+// for a separator. Only an amount with more digits than its slot holds at all
+// is wider than its slot.
 #pragma once
 
 #include <cstdint>
@@ -36,9 +36,17 @@ FieldValue field_value(const FormView& view, int f);
 
 std::string format_field(const FieldValue& field, bool whole_dollars);
 
-// Adds the thousands separators to a formatted amount (dropping the cents
-// first when whole_dollars) and pads it on the left as above.
-std::string add_thousands_separators(std::string_view text, bool whole_dollars);
+// Adds the thousands separators to an amount formatted in `width`
+// characters (dropping the cents first when whole_dollars) and pads it on
+// the left to its slot, as above. A width below 0 stands for the text's own.
+std::string add_thousands_separators(std::string_view text, bool whole_dollars, int width = -1);
+
+// The width of an amount field's slot; 0 for a field of another kind.
+int amount_slot(const FieldValue& field, bool whole_dollars);
+
+// Puts the field's text at the line's column and moves the column past it.
+// An amount too wide for its slot widens into the blanks before the slot.
+void put_field(LineBuffer& line, const FieldValue& field, bool whole_dollars);
 
 // The amount in cents with two decimals in 10 characters and separators,
 // placed so that it ends after column + 11.
