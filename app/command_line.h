@@ -27,6 +27,11 @@ namespace orvika {
 // True when args[1] names one of the commands.
 bool is_command(const std::vector<std::string>& args);
 
+// Why the first argument is not taken, or "" when it is: a main menu choice
+// typed at start (one digit), a command, or none at all. A misspelled
+// command never starts the screen.
+std::string first_argument_refusal(const std::vector<std::string>& args);
+
 struct CommandHost {
   std::string program_dir;             // drive C:, with the data files
   std::map<char, std::string> drives;  // further drives, as for the screen

@@ -26,7 +26,8 @@ constexpr const char* kUsage =
     "       orvika COMMAND FILE.R90 [OPTIONS]\n"
     "Prepares a 1990 individual income tax return on an 80x24 or larger terminal.\n"
     "\n"
-    "  CHOICE      a main menu choice typed at start (1 = new return, 2 = load, ...)\n"
+    "  CHOICE      a main menu choice typed at start, one digit (1 = new return,\n"
+    "              2 = load, ...)\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"
@@ -67,6 +68,14 @@ int main(int argc, char** argv) {
       return 0;
     }
     std::fprintf(stderr, "orvika: unknown option '%s'\n", args[1].c_str());
+    usage(stderr);
+    return 2;
+  }
+  // Before the data files and the terminal are looked for: a command line
+  // that is not understood is refused the same everywhere.
+  const std::string refused = orvika::first_argument_refusal(args);
+  if (!refused.empty()) {
+    std::fprintf(stderr, "orvika: %s\n", refused.c_str());
     usage(stderr);
     return 2;
   }
