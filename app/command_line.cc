@@ -416,7 +416,7 @@ std::string first_argument_refusal(const std::vector<std::string>& args) {
   if (args.size() < 2 || is_command(args)) return "";
   const std::string& first = args[1];
   if (first.size() == 1 && first[0] >= '0' && first[0] <= '9') return "";
-  return "'" + first + "' is neither a menu choice (one digit) nor a command (show, recalc, print)";
+  return "unknown command '" + first + "' (show, recalc, print; a menu choice is one digit)";
 }
 
 int run_command(const std::vector<std::string>& args, const CommandHost& host, std::ostream& out,

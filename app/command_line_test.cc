@@ -377,20 +377,22 @@ TEST(CommandLineTest, AFirstArgumentThatIsNeitherAChoiceNorACommandIsRefused) {
   ASSERT_TRUE(r.started);
   const std::string file = stale_return(r).string();
   TempDir logs;
-  const std::string refused =
-      " is neither a menu choice (one digit) nor a command (show, recalc, print)";
+  auto refused = [](const std::string& word) {
+    return "orvika: unknown command '" + word +
+           "' (show, recalc, print; a menu choice is one digit)";
+  };
   struct Case {
     std::vector<std::string> words;
     int code;
     std::string err;  // its first line
   } const cases[] = {
-      {{"shwo", file}, 2, "orvika: 'shwo'" + refused},
-      {{"SHOW", file}, 2, "orvika: 'SHOW'" + refused},
-      {{"Recalc", file}, 2, "orvika: 'Recalc'" + refused},
-      {{file}, 2, "orvika: '" + file + "'" + refused},
-      {{"12"}, 2, "orvika: '12'" + refused},
-      {{"q"}, 2, "orvika: 'q'" + refused},
-      {{""}, 2, "orvika: ''" + refused},
+      {{"shwo", file}, 2, refused("shwo")},
+      {{"SHOW", file}, 2, refused("SHOW")},
+      {{"Recalc", file}, 2, refused("Recalc")},
+      {{file}, 2, refused(file)},
+      {{"12"}, 2, refused("12")},
+      {{"q"}, 2, refused("q")},
+      {{""}, 2, refused("")},
       // Taken: the screen, which has no terminal here, and a command.
       {{"2"}, 8, "orvika: Not a terminal"},
       {{"9", "more"}, 8, "orvika: Not a terminal"},
@@ -405,6 +407,7 @@ TEST(CommandLineTest, AFirstArgumentThatIsNeitherAChoiceNorACommandIsRefused) {
     EXPECT_EQ(ran.err.substr(0, ran.err.find('\n')), c.err);
     if (c.code == 2) {
       EXPECT_THAT(ran.err, HasSubstr("\nUsage: orvika [CHOICE]\n"));
+      EXPECT_THAT(ran.err, HasSubstr("orvika --help"));
       EXPECT_EQ(ran.out, "");
     }
   }

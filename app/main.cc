@@ -21,9 +21,11 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsageLines =
     "Usage: orvika [CHOICE]\n"
-    "       orvika COMMAND FILE.R90 [OPTIONS]\n"
+    "       orvika COMMAND FILE.R90 [OPTIONS]\n";
+
+constexpr const char* kUsage =
     "Prepares a 1990 individual income tax return on an 80x24 or larger terminal.\n"
     "\n"
     "  CHOICE      a main menu choice typed at start, one digit (1 = new return,\n"
@@ -42,6 +44,7 @@ constexpr const char* kUsageEnd =
     "environment variables ORVIKA_DRIVE_A ... ORVIKA_DRIVE_Z.\n";
 
 void usage(FILE* to) {
+  std::fputs(kUsageLines, to);
   std::fputs(kUsage, to);
   std::fputs(orvika::kCommandUsage, to);
   std::fputs(kUsageEnd, to);
@@ -75,8 +78,10 @@ int main(int argc, char** argv) {
   // that is not understood is refused the same everywhere.
   const std::string refused = orvika::first_argument_refusal(args);
   if (!refused.empty()) {
+    // Short enough to stay in view with the reason above it.
     std::fprintf(stderr, "orvika: %s\n", refused.c_str());
-    usage(stderr);
+    std::fputs(kUsageLines, stderr);
+    std::fputs("Try 'orvika --help' for more.\n", stderr);
     return 2;
   }
   const auto getenv = [](const char* name) { return std::getenv(name); };
