@@ -11,10 +11,11 @@
 //
 // They run the same program as the screen does (its start-up, return file
 // reader, computations, save and print run) on a terminal that nobody
-// sees, each run with a work file of its own, so that runs at once and the
-// screen's program share a directory. FILE is a host path; its directory becomes a drive of its
-// own, so the file's name must be one DOS can hold. Errors go to err as one line "orvika: ..."; the
-// exit code is 0 on success, 1 when the command failed, 2 for a command line that is not
+// sees, each run with a work file of its own: runs at once and the
+// screen's program share a directory. FILE is a host path; its directory
+// becomes a drive of its own, so the file's name must be one DOS can hold.
+// Errors go to err as one line "orvika: ..."; the exit code is 0 on
+// success, 1 when the command failed, 2 for a command line that is not
 // understood.
 #pragma once
 
