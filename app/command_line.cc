@@ -1,6 +1,9 @@
 #include "app/command_line.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -55,6 +58,15 @@ class NoWaitClock : public Clock {
   SystemClock host_;
   int64_t slept_ = 0;
 };
+
+// The work file of this run alone, "T!" and the process id: runs at once in
+// one work directory never share one, and a name of the program's own
+// (TEMP!, the data files) is never taken.
+std::string own_work_file_name() {
+  char name[9];
+  std::snprintf(name, sizeof name, "T!%06X", static_cast<unsigned>(::getpid()) & 0xffffffu);
+  return name;
+}
 
 std::string trim(const std::string& s) {
   const size_t a = s.find_first_not_of(' ');
@@ -124,10 +136,11 @@ class Command {
   NoWaitClock clock_;
   std::optional<HostDos> dos_;
   std::optional<Program> program_;
-  std::string file_;      // as given
-  std::string dos_path_;  // "Z:\NAME.R90"
-  std::string dos_dir_;   // "Z:\"
-  std::string name_;      // "NAME"
+  std::string file_;            // as given
+  std::string dos_path_;        // "Z:\NAME.R90"
+  std::string dos_dir_;         // "Z:\"
+  std::string name_;            // "NAME"
+  bool own_work_file_ = false;  // the work file is this run's, to remove at the end
 };
 
 bool Command::start(const std::string& file) {
@@ -160,10 +173,12 @@ bool Command::start(const std::string& file) {
     fail(program_->fatal_message());
     return false;
   }
+  program_->use_own_work_file(own_work_file_name());
   if (program_->work_file_check('2') != 1) {
     fail(shown_message(program_->ui().video));
     return false;
   }
+  own_work_file_ = true;
   return true;
 }
 
@@ -194,10 +209,10 @@ bool Command::load() {
 }
 
 void Command::stop() {
-  if (!program_) return;
-  // The work file goes when it is ours; the options file stays as it was.
-  if (program_->work_file_handle() <= 0) return;
-  dos_->close(program_->work_file_handle());
+  // The work file goes, open or made by the store as it went (a small
+  // disk); the options file stays as it was.
+  if (!program_ || !own_work_file_) return;
+  if (program_->work_file_handle() > 0) dos_->close(program_->work_file_handle());
   dos_->remove(program_->work_file_path());
 }
 
@@ -395,6 +410,13 @@ int Command::run(const std::vector<std::string>& args) {
 
 bool is_command(const std::vector<std::string>& args) {
   return args.size() > 1 && (args[1] == "show" || args[1] == "recalc" || args[1] == "print");
+}
+
+std::string first_argument_refusal(const std::vector<std::string>& args) {
+  if (args.size() < 2 || is_command(args)) return "";
+  const std::string& first = args[1];
+  if (first.size() == 1 && first[0] >= '0' && first[0] <= '9') return "";
+  return "unknown command '" + first + "' (show, recalc, print; a menu choice is one digit)";
 }
 
 int run_command(const std::vector<std::string>& args, const CommandHost& host, std::ostream& out,

@@ -11,10 +11,12 @@
 //
 // They run the same program as the screen does (its start-up, return file
 // reader, computations, save and print run) on a terminal that nobody
-// sees. FILE is a host path; its directory becomes a drive of its own, so
-// the file's name must be one DOS can hold. Errors go to err as one line
-// "orvika: ..."; the exit code is 0 on success, 1 when the command failed,
-// 2 for a command line that is not understood.
+// sees, each run with a work file of its own: runs at once and the
+// screen's program share a directory. FILE is a host path; its directory
+// becomes a drive of its own, so the file's name must be one DOS can hold.
+// Errors go to err as one line "orvika: ..."; the exit code is 0 on
+// success, 1 when the command failed, 2 for a command line that is not
+// understood.
 #pragma once
 
 #include <map>
@@ -26,6 +28,11 @@ namespace orvika {
 
 // True when args[1] names one of the commands.
 bool is_command(const std::vector<std::string>& args);
+
+// Why the first argument is not taken, or "" when it is: a main menu choice
+// typed at start (one digit), a command, or none at all. A misspelled
+// command never starts the screen.
+std::string first_argument_refusal(const std::vector<std::string>& args);
 
 struct CommandHost {
   std::string program_dir;             // drive C:, with the data files

@@ -1,8 +1,10 @@
 #include "app/command_line.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -76,6 +78,49 @@ Ran command_with_file_limit(const std::vector<std::string>& words, rlim_t limit)
   ::waitpid(pid, &status, 0);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", err};
 }
+
+// The built program run as a process of its own, with home as its program
+// directory and no terminal: standard input from /dev/null, standard output
+// and error into files under logs.
+class Process {
+ public:
+  Process(const std::filesystem::path& home, const std::vector<std::string>& words,
+          const std::filesystem::path& logs, const std::string& tag)
+      : out_(logs / (tag + ".out")), err_(logs / (tag + ".err")) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+      if (std::strncmp(*e, "ORVIKA_", 7) != 0) env.push_back(*e);
+    env.push_back("ORVIKA_HOME=" + home.string());
+    std::vector<std::string> args = {ORVIKA_PROGRAM};
+    args.insert(args.end(), words.begin(), words.end());
+    auto pointers = [](std::vector<std::string>& v) {
+      std::vector<char*> p;
+      for (std::string& a : v) p.push_back(a.data());
+      p.push_back(nullptr);
+      return p;
+    };
+    std::vector<char*> argv = pointers(args), envp = pointers(env);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (::posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&files);
+  }
+
+  Ran wait() {
+    if (pid_ < 0) return {-1, "", "not started"};
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_host_file(out_),
+            read_host_file(err_)};
+  }
+
+ private:
+  std::filesystem::path out_, err_;
+  pid_t pid_ = -1;
+};
 
 void set_name(ReturnState& ret, const std::string& n) {
   std::memset(ret.name, ' ', 8);
@@ -322,6 +367,141 @@ TEST(CommandLineTest, EveryErrorHasItsLineAndExitCode) {
   EXPECT_FALSE(std::filesystem::exists(out));
   EXPECT_EQ(read_host_file(damaged), bytes);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "BAD.BAK"));
+}
+
+// The first argument is a menu choice (one digit) or a command, exactly as
+// spelled; anything else is refused before the screen or the data files are
+// looked for, and the usage follows.
+TEST(CommandLineTest, AFirstArgumentThatIsNeitherAChoiceNorACommandIsRefused) {
+  ReturnRig r;
+  ASSERT_TRUE(r.started);
+  const std::string file = stale_return(r).string();
+  TempDir logs;
+  auto refused = [](const std::string& word) {
+    return "orvika: unknown command '" + word +
+           "' (show, recalc, print; a menu choice is one digit)";
+  };
+  struct Case {
+    std::vector<std::string> words;
+    int code;
+    std::string err;  // its first line
+  } const cases[] = {
+      {{"shwo", file}, 2, refused("shwo")},
+      {{"SHOW", file}, 2, refused("SHOW")},
+      {{"Recalc", file}, 2, refused("Recalc")},
+      {{file}, 2, refused(file)},
+      {{"12"}, 2, refused("12")},
+      {{"q"}, 2, refused("q")},
+      {{""}, 2, refused("")},
+      // Taken: the screen, which has no terminal here, and a command.
+      {{"2"}, 8, "orvika: Not a terminal"},
+      {{"9", "more"}, 8, "orvika: Not a terminal"},
+      {{}, 8, "orvika: Not a terminal"},
+      {{"show", file}, 0, ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words.empty() ? "(none)" : "'" + c.words[0] + "'");
+    const Ran ran = Process(r.rig.dir.path(), c.words, logs.path(), std::to_string(n++)).wait();
+    EXPECT_EQ(ran.code, c.code) << ran.err;
+    EXPECT_EQ(ran.err.substr(0, ran.err.find('\n')), c.err);
+    if (c.code == 2) {
+      EXPECT_THAT(ran.err, HasSubstr("\nUsage: orvika [CHOICE]\n"));
+      EXPECT_THAT(ran.err, HasSubstr("orvika --help"));
+      EXPECT_EQ(ran.out, "");
+    }
+  }
+}
+
+// A batch in one directory: four recalcs at once on four returns, again and
+// again, each with a work file of its own that it removes at the end.
+TEST(CommandLineTest, FourRecalcsAtOnceInOneDirectoryAllSucceed) {
+  namespace fs = std::filesystem;
+  ReturnRig r;
+  ASSERT_TRUE(r.started);
+  const std::string stale = read_host_file(stale_return(r));
+  TempDir dir, logs;
+  write_host_file(dir.path() / "ONE.R90", stale);
+  ASSERT_EQ(command({"recalc", (dir.path() / "ONE.R90").string()}).code, 0);
+  const std::string recalculated = without_time(read_host_file(dir.path() / "ONE.R90"));
+  ASSERT_NE(recalculated, without_time(stale));
+
+  TestRig home;
+  const std::vector<std::string> names = {"RET1", "RET2", "RET3", "RET4"};
+  auto listing = [](const fs::path& at) {
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(at)) files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  const std::vector<std::string> home_files = listing(home.dir.path());
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (const std::string& n : names) write_host_file(dir.path() / (n + ".R90"), stale);
+    std::vector<Process> runs;
+    for (const std::string& n : names)
+      runs.emplace_back(home.dir.path(),
+                        std::vector<std::string>{"recalc", (dir.path() / (n + ".R90")).string()},
+                        logs.path(), n);
+    for (size_t k = 0; k < runs.size(); ++k) {
+      SCOPED_TRACE(names[k]);
+      const Ran ran = runs[k].wait();
+      EXPECT_EQ(ran.code, 0) << ran.err;
+      EXPECT_EQ(ran.err, "");
+      EXPECT_THAT(ran.out, StartsWith("TAX = "));
+      EXPECT_TRUE(without_time(read_host_file(dir.path() / (names[k] + ".R90"))) == recalculated);
+      EXPECT_TRUE(read_host_file(dir.path() / (names[k] + ".BAK")) == stale);
+    }
+  }
+  // Nothing of the runs stays behind: no work file, no temporary save.
+  EXPECT_EQ(listing(home.dir.path()), home_files);
+  EXPECT_EQ(listing(dir.path()),
+            (std::vector<std::string>{"ONE.BAK", "ONE.R90", "RET1.BAK", "RET1.R90", "RET2.BAK",
+                                      "RET2.R90", "RET3.BAK", "RET3.R90", "RET4.BAK", "RET4.R90"}));
+}
+
+// The screen's program holds its work file in the program directory; the
+// commands run there all the same and leave its work file and its return
+// in memory as they were.
+TEST(CommandLineTest, CommandsRunWhileTheScreenHoldsTheWorkFile) {
+  ReturnRig r;
+  ASSERT_TRUE(r.started);
+  r.new_return();
+  r.at(0).set_text(m::kFirstName, "ANN");
+  for (int wages : {41'250'00, 12'500'00}) {
+    const int w = r.add(w2::kFormType, 0, m::kTaxpayerWages);
+    r.at(w).set_amount(w2::kWages, wages);
+  }
+  const std::string file = save(r, "TWO").string();
+  ASSERT_GT(r.ret().instances.highest, 1);
+  std::vector<std::vector<std::string>> before;
+  for (int i = 0; i <= r.ret().instances.highest; ++i) before.push_back(r.snapshot(i));
+  const std::string work = r.program().work_file_path();
+  ASSERT_EQ(work, "C:TEMP!.S90");
+  ASSERT_GT(r.program().work_file_handle(), 0);
+
+  TempDir out;
+  const std::vector<std::string> commands[] = {
+      {"show", file},
+      {"recalc", file},
+      {"print", file, "--text", (out.path() / "two.txt").string()},
+  };
+  for (const auto& words : commands) {
+    SCOPED_TRACE(words[0]);
+    const Ran ran = command_in(r.rig.dir.path(), words);
+    EXPECT_EQ(ran.code, 0);
+    EXPECT_EQ(ran.err, "");
+  }
+  EXPECT_THAT(read_host_file(out.path() / "two.txt"), HasSubstr("ANN"));
+  // The screen's work file is still there, still its own, and still holds
+  // the copies of the return in memory.
+  HostDos other(r.rig.dir.path().string(), {});
+  const int h = other.open(work, DosOpen::kReadWrite);
+  ASSERT_GE(h, 0);
+  EXPECT_FALSE(other.lock(h));
+  other.close(h);
+  for (int i = 0; i <= r.ret().instances.highest; ++i)
+    EXPECT_EQ(r.snapshot(i), before[static_cast<size_t>(i)]) << "instance " << i;
 }
 
 // Where the printout of print goes. Never over a return: one named so, one

@@ -21,12 +21,15 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsageLines =
     "Usage: orvika [CHOICE]\n"
-    "       orvika COMMAND FILE.R90 [OPTIONS]\n"
+    "       orvika COMMAND FILE.R90 [OPTIONS]\n";
+
+constexpr const char* kUsage =
     "Prepares a 1990 individual income tax return on an 80x24 or larger terminal.\n"
     "\n"
-    "  CHOICE      a main menu choice typed at start (1 = new return, 2 = load, ...)\n"
+    "  CHOICE      a main menu choice typed at start, one digit (1 = new return,\n"
+    "              2 = load, ...)\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"
@@ -41,6 +44,7 @@ constexpr const char* kUsageEnd =
     "environment variables ORVIKA_DRIVE_A ... ORVIKA_DRIVE_Z.\n";
 
 void usage(FILE* to) {
+  std::fputs(kUsageLines, to);
   std::fputs(kUsage, to);
   std::fputs(orvika::kCommandUsage, to);
   std::fputs(kUsageEnd, to);
@@ -68,6 +72,16 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "orvika: unknown option '%s'\n", args[1].c_str());
     usage(stderr);
+    return 2;
+  }
+  // Before the data files and the terminal are looked for: a command line
+  // that is not understood is refused the same everywhere.
+  const std::string refused = orvika::first_argument_refusal(args);
+  if (!refused.empty()) {
+    // Short enough to stay in view with the reason above it.
+    std::fprintf(stderr, "orvika: %s\n", refused.c_str());
+    std::fputs(kUsageLines, stderr);
+    std::fputs("Try 'orvika --help' for more.\n", stderr);
     return 2;
   }
   const auto getenv = [](const char* name) { return std::getenv(name); };

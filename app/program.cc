@@ -411,6 +411,10 @@ int Program::work_file_check(char choice) {
   return 0;
 }
 
+void Program::use_own_work_file(const std::string& name) {
+  work_.path = build_path(options_.work_dir, name, ".S90");
+}
+
 void Program::clear_return_storage() { orvika::clear_return_storage(forms_, ret_); }
 
 void Program::new_return(int t) {

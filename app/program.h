@@ -67,6 +67,9 @@ class Program {
   void prepare_new_return(int t);
   void options_screen();
   void move_temporary_work_file();
+  // After start-up: a run beside others in the same work directory keeps a
+  // work file of its own, NAME.S90 there, in place of the shared TEMP!.S90.
+  void use_own_work_file(const std::string& name);
 
   // The end of the session without the exit screen (the terminal hung up or
   // its input ended, or a termination signal came): the return in memory,
