@@ -415,8 +415,11 @@ bool is_command(const std::vector<std::string>& args) {
 std::string first_argument_refusal(const std::vector<std::string>& args) {
   if (args.size() < 2 || is_command(args)) return "";
   const std::string& first = args[1];
-  if (first.size() == 1 && first[0] >= '0' && first[0] <= '9') return "";
-  return "unknown command '" + first + "' (show, recalc, print; a menu choice is one digit)";
+  // Q quits from the menu as a typed choice does, so it stays a choice.
+  if (first.size() == 1 &&
+      ((first[0] >= '0' && first[0] <= '9') || first[0] == 'q' || first[0] == 'Q'))
+    return "";
+  return "unknown command '" + first + "' (show, recalc, print; a menu choice is one digit or Q)";
 }
 
 int run_command(const std::vector<std::string>& args, const CommandHost& host, std::ostream& out,

@@ -30,7 +30,7 @@ namespace orvika {
 bool is_command(const std::vector<std::string>& args);
 
 // Why the first argument is not taken, or "" when it is: a main menu choice
-// typed at start (one digit), a command, or none at all. A misspelled
+// typed at start (one digit or Q), a command, or none at all. A misspelled
 // command never starts the screen.
 std::string first_argument_refusal(const std::vector<std::string>& args);
 

@@ -369,7 +369,7 @@ TEST(CommandLineTest, EveryErrorHasItsLineAndExitCode) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "BAD.BAK"));
 }
 
-// The first argument is a menu choice (one digit) or a command, exactly as
+// The first argument is a menu choice (one digit, or Q to quit) or a command, exactly as
 // spelled; anything else is refused before the screen or the data files are
 // looked for, and the usage follows.
 TEST(CommandLineTest, AFirstArgumentThatIsNeitherAChoiceNorACommandIsRefused) {
@@ -379,7 +379,7 @@ TEST(CommandLineTest, AFirstArgumentThatIsNeitherAChoiceNorACommandIsRefused) {
   TempDir logs;
   auto refused = [](const std::string& word) {
     return "orvika: unknown command '" + word +
-           "' (show, recalc, print; a menu choice is one digit)";
+           "' (show, recalc, print; a menu choice is one digit or Q)";
   };
   struct Case {
     std::vector<std::string> words;
@@ -391,11 +391,12 @@ TEST(CommandLineTest, AFirstArgumentThatIsNeitherAChoiceNorACommandIsRefused) {
       {{"Recalc", file}, 2, refused("Recalc")},
       {{file}, 2, refused(file)},
       {{"12"}, 2, refused("12")},
-      {{"q"}, 2, refused("q")},
+      {{"x"}, 2, refused("x")},
       {{""}, 2, refused("")},
       // Taken: the screen, which has no terminal here, and a command.
       {{"2"}, 8, "orvika: Not a terminal"},
       {{"9", "more"}, 8, "orvika: Not a terminal"},
+      {{"q"}, 8, "orvika: Not a terminal"},
       {{}, 8, "orvika: Not a terminal"},
       {{"show", file}, 0, ""},
   };

@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "Prepares a 1990 individual income tax return on an 80x24 or larger terminal.\n"
     "\n"
     "  CHOICE      a main menu choice typed at start, one digit (1 = new return,\n"
-    "              2 = load, ...)\n"
+    "              2 = load, ...) or Q (quit)\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"
