@@ -135,9 +135,15 @@ std::string Program::recovery_name_path() const {
   return build_path(options_.work_dir, kRecoveryName, ".NAM");
 }
 
-void Program::mark_saved() { saved_changes_ = ret_.changes; }
+void Program::mark_saved() {
+  saved_changes_ = ret_.changes;
+  saved_description_ = ret_.description;
+}
 
-bool Program::unsaved_changes() const { return !saved_changes_ || *saved_changes_ != ret_.changes; }
+bool Program::unsaved_changes() const {
+  return !saved_changes_ || *saved_changes_ != ret_.changes ||
+         saved_description_ != ret_.description;
+}
 
 void Program::write_recovery_file() {
   Dos& dos = platform_.dos;

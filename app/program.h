@@ -139,8 +139,10 @@ class Program {
   // written back.
   bool keep_options_file_ = false;
   // The count of the user's changes at the last save or load; none: never
-  // saved under its name.
+  // saved under its name. The description is kept too: the save screen
+  // changes it even when the save is then left.
   std::optional<uint32_t> saved_changes_;
+  std::string saved_description_;
 };
 
 }  // namespace orvika

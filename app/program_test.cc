@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -378,32 +377,30 @@ void write_built_return(TestRig& rig, ReturnSize size, bool settled, const char*
 // recalculates by itself, or swaps copies of between memory and the work
 // file, is kept at the end only once the user has changed it.
 TEST(ProgramTest, EndOfSessionAfterALoadKeepsOnlyWhatTheUserChanged) {
+  using Keys = std::vector<int>;
+  const Keys save = {key::F(2), key::F(2), '2', key::kEnter};  // under its own name
+  const Keys name = {'A', key::kTab};
+  const Keys save_then_name = {key::F(2), key::F(2), '2', key::kEnter, 'A', key::kTab};
+  const Keys pages = {key::kPgDn, key::kPgDn, key::F(4)};
+  const Keys description_left = {key::F(2), key::kTab, key::kTab, 'X', key::kTab, key::kEsc};
   struct Case {
     const char* name;
     ReturnSize size;
     bool settled;
-    std::vector<int> keys;  // in the editor, after the load
+    Keys keys;  // in the editor, after the load
+    bool saved;
     bool recovery;
   };
   const Case cases[] = {
-      {"the largest return, untouched", ReturnSize::kLargest, true, {}, false},
-      {"the largest return, pages turned",
-       ReturnSize::kLargest,
-       true,
-       {key::kPgDn, key::kPgDn, key::F(4)},
-       false},
-      {"an unsettled return, untouched", ReturnSize::kOneW2, false, {}, false},
-      {"an unsettled return, saved at once",
-       ReturnSize::kOneW2,
-       false,
-       {key::F(2), key::F(2), '2', key::kEnter},
-       false},
-      {"the largest return, a name typed", ReturnSize::kLargest, true, {'A', key::kTab}, true},
-      {"an unsettled return, saved, then a name typed",
-       ReturnSize::kOneW2,
-       false,
-       {key::F(2), key::F(2), '2', key::kEnter, 'A', key::kTab},
+      {"the largest return, untouched", ReturnSize::kLargest, true, {}, false, false},
+      {"the largest return, pages turned", ReturnSize::kLargest, true, pages, false, false},
+      {"an unsettled return, untouched", ReturnSize::kOneW2, false, {}, false, false},
+      {"an unsettled return, saved at once", ReturnSize::kOneW2, false, save, true, false},
+      {"the largest return, a name typed", ReturnSize::kLargest, true, name, false, true},
+      {"a description typed, the save left", ReturnSize::kOneW2, false, description_left, false,
        true},
+      {"an unsettled return, saved, then a name typed", ReturnSize::kOneW2, false, save_then_name,
+       true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -416,8 +413,7 @@ TEST(ProgramTest, EndOfSessionAfterALoadKeepsOnlyWhatTheUserChanged) {
     EXPECT_EQ(rig.run(), Program::kEndOfSessionCode);
     EXPECT_EQ(std::string(rig.program->return_state().name), "BUILT   ");
     // A save writes the return as the editor settled it.
-    const bool saved = std::find(c.keys.begin(), c.keys.end(), key::F(2)) != c.keys.end();
-    EXPECT_EQ(read_host_file(rig.host_path("BUILT.R90")) != as_built, saved);
+    EXPECT_EQ(read_host_file(rig.host_path("BUILT.R90")) != as_built, c.saved);
     EXPECT_EQ(std::filesystem::exists(rig.host_path("RECOVER!.R90")), c.recovery);
   }
 }
