@@ -99,13 +99,17 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   orvika::HostDos dos(home->dir, drives);
   orvika::SystemClock clock;
+  // Before the printers, which ask it whether the session is ending until
+  // they are gone.
+  orvika::CursesTerminal terminal;
   orvika::HostPrinterPorts printers(orvika::HostPrinterPorts::settings_from_environment(getenv),
                                     clock);
-  orvika::CursesTerminal terminal;
   if (!terminal.start(&error)) {
     std::fprintf(stderr, "orvika: %s\n", error.c_str());
     return 8;
   }
+  // A print waiting on its destination ends with the session.
+  printers.set_session_ending([&terminal] { return terminal.end_pending(); });
   int code;
   std::string fatal;
   {

@@ -10,7 +10,6 @@
 #include "platform/ascii.h"
 #include "print/print_run.h"
 #include "returns/commands.h"
-#include "returns/return_codec.h"
 #include "returns/return_file.h"
 #include "screen/binder.h"
 #include "screen/navigation.h"
@@ -136,14 +135,15 @@ std::string Program::recovery_name_path() const {
   return build_path(options_.work_dir, kRecoveryName, ".NAM");
 }
 
-std::vector<uint8_t> Program::return_bytes() {
-  std::optional<ReturnImage> image = ReturnFile(session_).capture();
-  if (!image) return {};
-  image->time = "00:00";
-  return encode_return(*image, forms_);
+void Program::mark_saved() {
+  saved_changes_ = ret_.changes;
+  saved_description_ = ret_.description;
 }
 
-void Program::mark_saved() { saved_bytes_ = return_bytes(); }
+bool Program::unsaved_changes() const {
+  return !saved_changes_ || *saved_changes_ != ret_.changes ||
+         saved_description_ != ret_.description;
+}
 
 void Program::write_recovery_file() {
   Dos& dos = platform_.dos;
@@ -159,10 +159,10 @@ void Program::write_recovery_file() {
 }
 
 int Program::end_of_session() {
-  if (ret_.instances.return_in_memory()) {
+  if (ret_.instances.return_in_memory() && unsaved_changes()) {
     // What would be saved: the settled return.
     driver_.recalculate_all();
-    if (return_bytes() != saved_bytes_) write_recovery_file();
+    write_recovery_file();
   }
   if (!keep_options_file_) write_options_file(options_, platform_.dos);
   release_work_file();
@@ -192,7 +192,7 @@ bool Program::offer_recovery() {
     if (valid_return_name(text)) std::memcpy(ret_.name, text.data(), text.size());
   }
   ret_.directory_stale = true;
-  saved_bytes_.clear();  // not saved under its name since
+  saved_changes_.reset();  // not saved under its name since
   dos.remove(path);
   dos.remove(recovery_name_path());
   return true;
@@ -419,9 +419,7 @@ void Program::clear_return_storage() { orvika::clear_return_storage(forms_, ret_
 
 void Program::new_return(int t) {
   prepare_new_return(t);
-  // Nothing to lose yet: the blank return as the editor first shows it.
-  driver_.recalculate_chain(0);
-  mark_saved();
+  mark_saved();  // nothing to lose yet
   commands_.edit_form_instance(0);
 }
 

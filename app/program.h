@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,8 @@ class Program {
 
   // The end of the session without the exit screen (the terminal hung up or
   // its input ended, or a termination signal came): the return in memory,
-  // when it has changes since it was last saved, goes to the recovery file;
-  // then the options are written and the work file is removed.
+  // when the user changed it since it was last saved, goes to the recovery
+  // file; then the options are written and the work file is removed.
   int end_of_session();
   // At start, when a recovery file is there: asks, and on yes makes its
   // return the return in memory under its own name; on no deletes it. True
@@ -86,6 +87,10 @@ class Program {
   std::string recovery_name_path() const;
   // The return in memory as it is now counts as saved.
   void mark_saved();
+  // The user changed the return in memory since it was last saved or loaded
+  // (always true of one recovered): what the program recalculates, or swaps
+  // between memory and the work file, by itself is no change.
+  bool unsaved_changes() const;
 
   Options& options() { return options_; }
   Forms& forms() { return forms_; }
@@ -108,9 +113,6 @@ class Program {
   // A fatal error of the program's own wording (a data file that is there
   // and cannot be opened, with the cause).
   void fatal(const std::string& text);
-  // The return in memory as the return file holds it, without the time of
-  // the save; empty when it cannot be read.
-  std::vector<uint8_t> return_bytes();
   void write_recovery_file();
   // Closes the work file and deletes it, unless another program holds it.
   void release_work_file();
@@ -139,8 +141,11 @@ class Program {
   // could not be read whole, or the defaults took its place): it is not
   // written back.
   bool keep_options_file_ = false;
-  // return_bytes() at the last save or load; empty: never saved.
-  std::vector<uint8_t> saved_bytes_;
+  // The count of the user's changes at the last save or load; none: never
+  // saved under its name. The description is kept too: the save screen
+  // changes it even when the save is then left.
+  std::optional<uint32_t> saved_changes_;
+  std::string saved_description_;
 };
 
 }  // namespace orvika

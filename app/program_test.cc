@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/test_rig.h"
+#include "compute/test_bench_return.h"
 #include "returns/return_codec.h"
 #include "returns/return_file.h"
 
@@ -359,6 +360,61 @@ TEST(ProgramTest, EndOfSessionKeepsOnlyUnsavedWork) {
     std::vector<uint8_t> bytes;
     ASSERT_EQ(read_whole_file(*rig.dos, "C:\\RECOVER!.R90", bytes), ReadStatus::kOk);
     EXPECT_TRUE(decode_return(bytes, rig.program->forms()).ok);
+  }
+}
+
+// A return file of the given size, as BenchReturn builds it, saved as
+// name in the rig's directory. settled: recalculated whole before the save.
+void write_built_return(TestRig& rig, ReturnSize size, bool settled, const char* name) {
+  BenchReturn built(size);
+  ASSERT_TRUE(built.ok());
+  if (settled) built.driver().recalculate_all();
+  ASSERT_EQ(ReturnFile(built.program().session()).write("C:\\BUILT.R90"), 1);
+  std::filesystem::copy_file(built.dir() / "BUILT.R90", rig.host_path(name));
+}
+
+// Only what the user changes counts: a loaded return that the program
+// recalculates by itself, or swaps copies of between memory and the work
+// file, is kept at the end only once the user has changed it.
+TEST(ProgramTest, EndOfSessionAfterALoadKeepsOnlyWhatTheUserChanged) {
+  using Keys = std::vector<int>;
+  const Keys save = {key::F(2), key::F(2), '2', key::kEnter};  // under its own name
+  const Keys name = {'A', key::kTab};
+  const Keys save_then_name = {key::F(2), key::F(2), '2', key::kEnter, 'A', key::kTab};
+  const Keys pages = {key::kPgDn, key::kPgDn, key::F(4)};
+  const Keys description_left = {key::F(2), key::kTab, key::kTab, 'X', key::kTab, key::kEsc};
+  struct Case {
+    const char* name;
+    ReturnSize size;
+    bool settled;
+    Keys keys;  // in the editor, after the load
+    bool saved;
+    bool recovery;
+  };
+  const Case cases[] = {
+      {"the largest return, untouched", ReturnSize::kLargest, true, {}, false, false},
+      {"the largest return, pages turned", ReturnSize::kLargest, true, pages, false, false},
+      {"an unsettled return, untouched", ReturnSize::kOneW2, false, {}, false, false},
+      {"an unsettled return, saved at once", ReturnSize::kOneW2, false, save, true, false},
+      {"the largest return, a name typed", ReturnSize::kLargest, true, name, false, true},
+      {"a description typed, the save left", ReturnSize::kOneW2, false, description_left, false,
+       true},
+      {"an unsettled return, saved, then a name typed", ReturnSize::kOneW2, false, save_then_name,
+       true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestRig rig;
+    write_built_return(rig, c.size, c.settled, "BUILT.R90");
+    const std::string as_built = read_host_file(rig.host_path("BUILT.R90"));
+    rig.terminal.keys({kAnyKey, '2', key::kEnter, 'y', key::F(2)});
+    for (int k : c.keys) rig.terminal.keys({k});
+    rig.terminal.keys({key::kHangUp});
+    EXPECT_EQ(rig.run(), Program::kEndOfSessionCode);
+    EXPECT_EQ(std::string(rig.program->return_state().name), "BUILT   ");
+    // A save writes the return as the editor settled it.
+    EXPECT_EQ(read_host_file(rig.host_path("BUILT.R90")) != as_built, c.saved);
+    EXPECT_EQ(std::filesystem::exists(rig.host_path("RECOVER!.R90")), c.recovery);
   }
 }
 

@@ -143,17 +143,19 @@ bool CursesTerminal::start(std::string* error) {
   return true;
 }
 
-// Termination and hang-up signals are blocked and read from a descriptor
-// beside the keys. A hang-up signal ignored at start (nohup) stays ignored:
-// the terminal going away still ends the session through its input.
+// The end signals are blocked and read from a descriptor beside the keys.
+// One that was ignored at start stays ignored, as a program started by nohup
+// or as a background job expects; the terminal going away still ends the
+// session through its input.
 void CursesTerminal::watch_end_signals() {
 #if defined(__linux__)
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTERM);
-  struct sigaction hangup {};
-  if (sigaction(SIGHUP, nullptr, &hangup) == 0 && hangup.sa_handler != SIG_IGN)
-    sigaddset(&set, SIGHUP);
+  for (const int sig : {SIGHUP, SIGINT, SIGQUIT}) {
+    struct sigaction was {};
+    if (sigaction(sig, nullptr, &was) == 0 && was.sa_handler != SIG_IGN) sigaddset(&set, sig);
+  }
   if (pthread_sigmask(SIG_BLOCK, &set, &blocked_before_) != 0) return;
   signals_blocked_ = true;
   signal_fd_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
@@ -163,8 +165,20 @@ void CursesTerminal::watch_end_signals() {
 void CursesTerminal::release_end_signals() {
   if (signal_fd_ >= 0) close(signal_fd_);
   signal_fd_ = -1;
-  if (signals_blocked_) pthread_sigmask(SIG_SETMASK, &blocked_before_, nullptr);
+  // After the end, one still pending or yet to come would kill the program
+  // on its way out; blocked, it goes with the exit.
+  if (signals_blocked_ && !ended_) pthread_sigmask(SIG_SETMASK, &blocked_before_, nullptr);
   signals_blocked_ = false;
+}
+
+bool CursesTerminal::end_pending() {
+  if (screen_ == nullptr) return false;
+  if (ended_) return true;
+  pollfd fds[2] = {{STDIN_FILENO, 0, 0}, {signal_fd_, POLLIN, 0}};
+  const nfds_t n = signal_fd_ >= 0 ? 2 : 1;
+  if (poll(fds, n, 0) <= 0) return false;
+  if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+  return n == 2 && (fds[1].revents & POLLIN) != 0;
 }
 
 bool CursesTerminal::end_signal_arrived() {

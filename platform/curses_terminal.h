@@ -7,9 +7,13 @@
 // ended. Both are safe to call when start() failed or never ran.
 //
 // The end of the session arrives as key::kHangUp: the terminal hangs up or
-// its input ends, or a termination signal (or a hang-up signal, unless the
-// program was started with it ignored) comes. The signals are read among the
-// keys, never handled inside a signal handler; stop() gives them back.
+// its input ends, or an end signal comes: TERM, and HUP, INT and QUIT unless
+// the program was started with that one ignored (nohup, a background job).
+// The signals are read among the keys, never handled inside a signal
+// handler; stop() gives them back, except after the session has ended: then
+// they stay blocked until the exit, so that a second one (a second hang-up
+// as a terminal window closes) cannot end the program before its exit
+// status is given.
 //
 // Layout: on 80x25 or more the canvas sits at the top left; on 80x24 canvas
 // row 2 (kept blank by every screen) is left out; anything smaller shows a
@@ -44,6 +48,11 @@ class CursesTerminal : public Terminal {
   int read_key(int timeout_ms) override;
   uint8_t shift_state() override;
   void set_keypad_numeric(bool numeric) override;
+
+  // True once the session is to end (an end signal waits to be read, the
+  // terminal has hung up or the end was read), without reading anything:
+  // for waits outside the keyboard that must not outlast the session.
+  bool end_pending();
 
  private:
   enum class Layout { kFull, kSkipRow2, kTooSmall };

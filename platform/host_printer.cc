@@ -20,6 +20,7 @@ namespace orvika {
 namespace {
 
 constexpr int kPollSliceMs = 20;
+constexpr const char* kEndingText = "the program is ending";
 
 std::string errno_text(int err) { return std::strerror(err); }
 
@@ -114,8 +115,9 @@ HostPrinterPorts::HostPrinterPorts(const Settings& settings, Clock& clock, int w
   }
 }
 
+// A run still open here was left half way (the session ended under it).
 HostPrinterPorts::~HostPrinterPorts() {
-  for (size_t i = 0; i < ports_.size(); ++i) close(static_cast<PrinterPort>(i));
+  for (size_t i = 0; i < ports_.size(); ++i) abandon(static_cast<PrinterPort>(i));
 }
 
 std::string HostPrinterPorts::setting_name(PrinterPort port) {
@@ -341,7 +343,14 @@ bool HostPrinterPorts::send(PrinterPort port, uint8_t byte, const Cancelled& can
     pollfd pfd{p.fd, POLLOUT, 0};
     ::poll(&pfd, 1, ms);
   };
-  switch (write_with_bounded_wait(clock_, wait_ms_, cancelled, attempt, wait)) {
+  // The end of the session first: the caller's check may read the key
+  // that says so.
+  bool ending = false;
+  auto stop = [&] {
+    if (session_ending()) return ending = true;
+    return cancelled && cancelled();
+  };
+  switch (write_with_bounded_wait(clock_, wait_ms_, stop, attempt, wait)) {
     case PrinterWaitOutcome::kWritten:
       return true;
     case PrinterWaitOutcome::kFailed:
@@ -356,7 +365,7 @@ bool HostPrinterPorts::send(PrinterPort port, uint8_t byte, const Cancelled& can
       p.abandoned = true;
       return false;
     case PrinterWaitOutcome::kCancelled:
-      fail(port, "cancelled");
+      fail(port, ending ? kEndingText : "cancelled");
       p.abandoned = true;
       return false;
   }
@@ -375,11 +384,13 @@ bool HostPrinterPorts::wait_for_command(PrinterPort port) {
       if (!p.failed) fail(port, errno_text(errno));
       return false;
     }
-    if (clock_.monotonic_ms() - start >= wait_ms_) {
+    const bool ending = session_ending();
+    if (ending || clock_.monotonic_ms() - start >= wait_ms_) {
       ::kill(pid, SIGKILL);
       while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
       }
-      if (!p.failed) fail(port, "did not finish: " + printer_wait_text(wait_ms_));
+      if (!p.failed)
+        fail(port, ending ? kEndingText : "did not finish: " + printer_wait_text(wait_ms_));
       return false;
     }
     clock_.sleep_ms(kPollSliceMs);

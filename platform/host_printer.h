@@ -15,7 +15,9 @@
 //
 // An unmapped port, or one whose setting cannot be read, is not ready.
 // Every write is non-blocking; a destination that takes no byte for the
-// wait limit fails the send. SIGPIPE from a command that has ended is held
+// wait limit fails the send. When the session is to end, a send's wait and
+// the wait for a command to finish stop at once and abandon the run, as
+// does the end of the ports with a run still open. SIGPIPE from a command that has ended is held
 // back during the write, so the write fails instead of ending the program.
 #pragma once
 
@@ -25,6 +27,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -60,6 +63,11 @@ class HostPrinterPorts : public PrinterPorts {
   // "ORVIKA_LPT1" and so on.
   static std::string setting_name(PrinterPort port);
 
+  // True when the session is to end; asked between short waits. It must not
+  // take the end from anyone who reads it later (the keyboard).
+  using SessionEnding = std::function<bool()>;
+  void set_session_ending(SessionEnding ending) { ending_ = std::move(ending); }
+
   uint8_t status(PrinterPort port) override;
   bool open(PrinterPort port) override;
   bool send(PrinterPort port, uint8_t byte, const Cancelled& cancelled) override;
@@ -92,9 +100,11 @@ class HostPrinterPorts : public PrinterPorts {
   bool set_terminal(PrinterPort port, int fd);
   bool start_command(PrinterPort port);
   bool wait_for_command(PrinterPort port);
+  bool session_ending() const { return ending_ && ending_(); }
 
   Clock& clock_;
   int wait_ms_;
+  SessionEnding ending_;
   std::array<Port, kPrinterPortCount> ports_{};
 };
 

@@ -274,6 +274,39 @@ TEST_F(HostPrinterTest, AbandonedCommandPrintsNothing) {
   EXPECT_EQ(read("sorted"), "a\nb\n");
 }
 
+// The end of the session stops a print that waits on its command, in a send
+// (sleep takes nothing) or at the close (sleep does not finish), long before
+// the wait limit, and kills the command.
+TEST_F(HostPrinterTest, TheEndOfTheSessionStopsTheWaitOnACommand) {
+  for (const bool in_send : {true, false}) {
+    SCOPED_TRACE(in_send ? "in a send" : "at the close");
+    HostPrinterPorts ports({"command:sleep 60", "", ""}, clock, 60000);
+    bool ending = false;
+    ports.set_session_ending([&] { return ending; });
+    ASSERT_TRUE(ports.open(kLpt1));
+    ASSERT_TRUE(send_all(ports, kLpt1, "x"));
+    ending = true;
+    const int64_t start = clock.monotonic_ms();
+    if (in_send) {
+      EXPECT_GE(send_until_refused(ports, kLpt1, [] { return false; }), 0);
+    }
+    EXPECT_FALSE(ports.close(kLpt1));
+    EXPECT_LT(clock.monotonic_ms() - start, 30000);
+    EXPECT_EQ(ports.error(kLpt1), "LPT1: sleep 60: the program is ending");
+  }
+}
+
+// Ports that go with a run still open (the session ended in the middle of
+// it) abandon it: sort never writes.
+TEST_F(HostPrinterTest, ARunLeftOpenPrintsNothing) {
+  {
+    HostPrinterPorts ports({"command:sort -o " + path("sorted"), "", ""}, clock);
+    ASSERT_TRUE(ports.open(kLpt1));
+    ASSERT_TRUE(send_all(ports, kLpt1, "b\na\n"));
+  }
+  EXPECT_FALSE(fs::exists(dir / "sorted"));
+}
+
 TEST_F(HostPrinterTest, FifoNobodyReadsEndsTheSendAfterTheWait) {
   const std::string fifo = path("fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
