@@ -252,6 +252,18 @@ bool holds_entries(Session& s, int x) {
   return false;
 }
 
+// Whether a form that x is attached to, at any depth, is to be deleted:
+// x goes with it, without a question of its own.
+bool goes_with_its_parent(Session& s, int x, const std::array<bool, kMaxInstances>& doomed) {
+  const auto& table = s.ret.instances.table;
+  int p = parent_of(s, table[x]);
+  for (int guard = 0; p > 0 && guard < kMaxInstances; ++guard) {
+    if (doomed[static_cast<size_t>(p)]) return true;
+    p = parent_of(s, table[p]);
+  }
+  return false;
+}
+
 // A form with entries or forms attached goes only when the user says so.
 bool confirm_delete(Session& s, int x) {
   const int attached = attached_forms(s, x);
@@ -418,11 +430,19 @@ int forms_list(Session& s) {
   const int last = list.last;
   bool deleted = false;
   if (last >= 0 && is_mark(marks[0], 'D')) s.ui.messages.show(msg::kCantDelete1040);
+  // Every question comes before the first deletion, so that no key is read
+  // while the instance table has the holes that the compaction closes.
+  std::array<bool, kMaxInstances> doomed{};
+  for (int e = 1; e <= last; ++e) {
+    const int x = list.entries[static_cast<size_t>(e)];
+    if (!is_mark(marks[static_cast<size_t>(e)], 'D') || !holds_form(s, x)) continue;
+    if (goes_with_its_parent(s, x, doomed)) continue;
+    doomed[static_cast<size_t>(x)] = confirm_delete(s, x);
+  }
   for (int e = 1; e <= last; ++e) {
     const int x = list.entries[static_cast<size_t>(e)];
     // An earlier deletion may have taken this one with its parent.
-    if (!is_mark(marks[static_cast<size_t>(e)], 'D') || !holds_form(s, x)) continue;
-    if (!confirm_delete(s, x)) continue;
+    if (!doomed[static_cast<size_t>(x)] || !holds_form(s, x)) continue;
     s.ui.messages.show(msg::kWorking);
     delete_instance(s, x);
     deleted = true;

@@ -433,6 +433,9 @@ TEST(FormsListTest, DeletingAFormThatHoldsSomethingAsksFirst) {
       {"   D", {'N', key::kEnter}, 1, 2, 4},
       {"   D", {key::F(9)}, 1, 1, 4},
       {" DDD", {'N', key::kEnter, key::F(9)}, 0, 1, 4},
+      // A form marked under one that goes is taken with it, unasked.
+      {"  D D", {key::F(9)}, 1, 1, 2},
+      {"  D D", {'N', key::kEnter, key::F(9)}, 1, 2, 2},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.marks);
@@ -445,6 +448,15 @@ TEST(FormsListTest, DeletingAFormThatHoldsSomethingAsksFirst) {
     EXPECT_EQ(d.c.type(kStatement).instances, k.statements);
     EXPECT_EQ(d.c.instances().highest, k.w2s + k.schedules_c + k.statements);
     EXPECT_EQ(d.c.terminal().keys_left(), 0u);
+  }
+  {
+    // Nothing is deleted while a question waits: the instance table stays
+    // whole for whatever happens then (the terminal may go away).
+    DeleteDesk d;
+    ASSERT_TRUE(d.c.started);
+    EXPECT_THAT(d.run("  DD", {key::F(9)}), HasSubstr("Delete Schedule C 2? (Y/N)"));
+    for (int i = 0; i <= d.c.instances().highest; ++i) EXPECT_NE(d.c.rec(i).form_type, 0) << i;
+    EXPECT_EQ(d.c.instances().highest, 7);
   }
   {
     // What was kept keeps its values.
