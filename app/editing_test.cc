@@ -110,7 +110,7 @@ TEST(EditingTest, ChangesAfterASaveAreAskedAbout) {
       {"the same text typed again", false, {kHome, 'J', 'O', 'H', 'N', kTab}, false},
       {"a calculated line overridden", false, then(to_benefits, {F(9)}), true},
       {"a W-2 added", false, then(to_wages, {F(6), F(10)}), true},
-      {"a W-2 deleted", true, {F(8), kTab, 'D', F(2)}, true},
+      {"a W-2 deleted", true, {F(8), kTab, 'D', F(2), F(9)}, true},  // yes, it goes
       // The copy picker opens the W-2; its wages change.
       {"a W-2 changed", true, {F(6), 'y', F(2), kTab, '5', kTab, F(10)}, true},
       {"saved again after the change",
@@ -209,7 +209,7 @@ TEST(EditingTest, AStatementMadeAgainStartsBlank) {
   Desk d;
   ASSERT_TRUE(d.started);
   dependents_then_statement(d);
-  d.keys({key::F(10), key::F(8), key::kTab, 'D', key::F(2), key::F(6)});
+  d.keys({key::F(10), key::F(8), key::kTab, 'D', key::F(2), key::F(9), key::F(6)});
   d.run();
   EXPECT_THAT(d.row(3), HasSubstr("Dependents Statement"));
   EXPECT_EQ(d.row(8).substr(3, 30), "_    ____________________    _");
@@ -261,11 +261,14 @@ void w2g(Desk& d, const std::string& winnings, const std::string& withheld) {
   d.keys({key::F(10)});
 }
 
-// The forms list with marks on its entries (blank: none), then Go.
+// The forms list with marks on its entries (blank: none), then Go; each
+// form marked holds entries, and its deletion is confirmed.
 void delete_entries(Desk& d, const std::string& marks) {
   d.keys({key::F(8)});
   for (char m : marks) d.keys({m == ' ' ? key::kTab : int{m}});  // a mark moves on
   d.keys({key::F(2)});
+  for (char m : marks)
+    if (m == 'D') d.keys({key::F(9)});
 }
 
 TEST(EditingTest, DeletedWageFormsTakeWhatOnlyTheyDelivered) {

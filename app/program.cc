@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "compute/computations.h"
 #include "compute/return_setup.h"
@@ -10,6 +12,8 @@
 #include "platform/ascii.h"
 #include "print/print_run.h"
 #include "returns/commands.h"
+#include "returns/directory.h"
+#include "returns/return_codec.h"
 #include "returns/return_file.h"
 #include "screen/binder.h"
 #include "screen/navigation.h"
@@ -43,8 +47,16 @@ int open_work_file_locked(Dos& dos, const std::string& path, bool* in_use) {
   return h;
 }
 
-constexpr const char* kRecoverQuestion =
-    "A return was not saved when the program last ended. Recover it? (Y/N)";
+// The question names the kept return and when it was written; it has the
+// 70 characters of the status row's prompt.
+std::string recover_question(const std::string& name, const std::string& written) {
+  if (name.empty() && written.empty())
+    return "A return was not saved when the program last ended. Recover it? (Y/N)";
+  std::string which = name.empty()
+                          ? "A new return (" + written + ")"
+                          : "A return (" + name + (written.empty() ? "" : ", ") + written + ")";
+  return which + " was not saved. Recover it? (Y/N)";
+}
 // Reserved: the program's own name of a return, as TEMP! is of the work file.
 constexpr const char* kRecoveryName = "RECOVER!";
 
@@ -173,7 +185,22 @@ bool Program::offer_recovery() {
   Dos& dos = platform_.dos;
   const std::string path = recovery_path();
   if (!dos.path_exists(path)) return false;
-  const bool yes = yes_no_prompt(ui_, kRecoverQuestion);
+  std::string name;
+  std::vector<uint8_t> name_bytes;
+  if (read_whole_file(dos, recovery_name_path(), name_bytes) == ReadStatus::kOk) {
+    name.assign(name_bytes.begin(), name_bytes.end());
+    if (name.size() > 8) name.resize(8);
+    if (!valid_return_name(name)) name.clear();
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+  }
+  std::string written;
+  for (const DosDirEntry& e : dos.find(path)) {
+    if (e.directory) continue;
+    written = packed_date_text(pack_date(e.year, e.month, e.day)) + " " +
+              packed_time_text(pack_time(e.hour, e.minute, e.second));
+    break;
+  }
+  const bool yes = yes_no_prompt(ui_, recover_question(name, written));
   if (!yes) {
     dos.remove(path);
     dos.remove(recovery_name_path());
@@ -185,12 +212,7 @@ bool Program::offer_recovery() {
   if (ReturnFile(session_).read(path) != 1) return false;
 
   std::memcpy(ret_.name, "        ", 9);  // the description came with the return
-  std::vector<uint8_t> name;
-  if (read_whole_file(dos, recovery_name_path(), name) == ReadStatus::kOk) {
-    std::string text(name.begin(), name.end());
-    if (text.size() > 8) text.resize(8);
-    if (valid_return_name(text)) std::memcpy(ret_.name, text.data(), text.size());
-  }
+  std::memcpy(ret_.name, name.data(), name.size());
   ret_.directory_stale = true;
   saved_changes_.reset();  // not saved under its name since
   dos.remove(path);

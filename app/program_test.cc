@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -471,8 +473,8 @@ TEST(ProgramTest, NextStartOffersTheKeptReturn) {
     ReturnState& ret = rig.program->return_state();
     EXPECT_EQ(ret.instances.return_in_memory(), c.in_memory);
     if (c.keys.empty()) {
-      EXPECT_THAT(rig.row(24), HasSubstr("A return was not saved when the program last ended. "
-                                         "Recover it? (Y/N)"));
+      EXPECT_THAT(rig.row(24), HasSubstr("A return (SMITH, "));
+      EXPECT_THAT(rig.row(24), HasSubstr(") was not saved. Recover it? (Y/N)"));
     } else if (!c.in_memory) {
       EXPECT_FALSE(std::filesystem::exists(rig.host_path("RECOVER!.NAM")));
       EXPECT_THAT(rig.terminal.dump(), HasSubstr("Enter your choice"));
@@ -481,6 +483,45 @@ TEST(ProgramTest, NextStartOffersTheKeptReturn) {
       EXPECT_EQ(std::string(ret.description, 9), "MY RETURN");
       EXPECT_THAT(rig.terminal.dump(), HasSubstr("WALKER"));  // in the editor
     }
+  }
+}
+
+// The question names the kept return and the time its file was written.
+TEST(ProgramTest, TheRecoveryQuestionNamesTheReturnAndItsTime) {
+  TestRig before;
+  before.terminal.keys({kAnyKey, '1', key::kEnter});
+  before.terminal.type("ALICE");
+  before.terminal.keys({key::kTab, key::kHangUp});
+  ASSERT_EQ(before.run(), Program::kEndOfSessionCode);
+
+  std::tm local{};
+  local.tm_year = 2027 - 1900;
+  local.tm_mon = 0;
+  local.tm_mday = 4;
+  local.tm_hour = 5;
+  local.tm_min = 22;
+  local.tm_isdst = -1;
+  const auto written = std::filesystem::file_time_type::clock::from_sys(
+      std::chrono::system_clock::from_time_t(std::mktime(&local)));
+  struct Case {
+    const char* name;  // RECOVER!.NAM, none when null
+    const char* question;
+  } cases[] = {
+      {"SMITH   ", "A return (SMITH, 01-04-27 05:22) was not saved. Recover it? (Y/N)"},
+      {"LONGNAME", "A return (LONGNAME, 01-04-27 05:22) was not saved. Recover it? (Y/N)"},
+      {"        ", "A new return (01-04-27 05:22) was not saved. Recover it? (Y/N)"},
+      {nullptr, "A new return (01-04-27 05:22) was not saved. Recover it? (Y/N)"},
+      {"A:\\X", "A new return (01-04-27 05:22) was not saved. Recover it? (Y/N)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.question);
+    TestRig rig;
+    std::filesystem::copy_file(before.host_path("RECOVER!.R90"), rig.host_path("RECOVER!.R90"));
+    if (c.name) write_host_file(rig.host_path("RECOVER!.NAM"), c.name);
+    std::filesystem::last_write_time(rig.host_path("RECOVER!.R90"), written);
+    rig.terminal.keys({kAnyKey});
+    rig.run_script();
+    EXPECT_EQ(rig.row(24).substr(2, std::strlen(c.question)), c.question);
   }
 }
 

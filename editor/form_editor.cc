@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* kQuitQuestion = "OK to quit w/o saving return (Y/N)? ==>";
 constexpr const char* kNotAvailable = "(not available)";
+constexpr const char* kCalculatedLineNote = "Calculated line: F9 overrides it";
 // The title, centred on row 1, ends before the clock at column 66.
 constexpr size_t kTitleRoom = 53;
 constexpr int kWaitMs = 250;
@@ -112,6 +113,9 @@ class Activation {
   // The form's title on row 1; a form with copies adds which copy it is.
   std::string title();
   void override_toggle();
+  // An entry on a calculated line that is not overridden lasts only until
+  // the next recalculation: the user is told how to keep it.
+  void note_calculated_line();
   // False when the editor is to be left.
   bool dispatch(int k);
   bool leave_requested();
@@ -166,8 +170,10 @@ void Activation::run() {
     const bool entered = stopping_line(line_);
     const std::string before = entered ? value_bytes(line_) : std::string();
     const int k = read_key();
-    if (entered && value_bytes(line_) != before) note_change();
+    const bool changed = entered && value_bytes(line_) != before;
+    if (changed) note_change();
     if (entered && !check_line(s_, t_, line_)) continue;
+    if (changed) note_calculated_line();
     if (t_ == fields::Statement::kFormType) statement_total();
     if (!dispatch(std::abs(k))) return;
   }
@@ -361,6 +367,14 @@ void Activation::override_toggle() {
     ui_.video.write_char(f.row, col, 'C');
     ui_.messages.show(msg::kCalculated);
   }
+}
+
+void Activation::note_calculated_line() {
+  if (!valid_line(line_)) return;
+  const FieldRec& f = forms_.field(line_);
+  // The marker cell shows "C" only while the recalculation owns the line.
+  if (f.col > 3 && ui_.video.read_char(f.row, f.col - 3) == 'C')
+    ui_.messages.note(kCalculatedLineNote);
 }
 
 void Activation::resume(bool force) {

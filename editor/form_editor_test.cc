@@ -494,6 +494,62 @@ TEST(FormEditorTest, MessageStandsThenTheTaxSummaryComesBack) {
   }
 }
 
+// An entry on a calculated line says that the recalculation takes it back
+// and how to keep it: a note without a beep or a hold, standing while no key
+// comes, gone at the next key. Other entries say nothing.
+TEST(FormEditorTest, AnEntryOnACalculatedLineSaysF9OverridesIt) {
+  constexpr const char* kNote = "Calculated line: F9 overrides it";
+  using namespace key;
+  const std::vector<int> to_benefits = on_income_page({kTab, kTab});
+  auto with = [](std::vector<int> a, std::initializer_list<int> b) {
+    a.insert(a.end(), b);
+    return a;
+  };
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    int line;
+    bool note;
+    int32_t amount;  // the line's value after the keys, in cents
+  };
+  const Case cases[] = {
+      {"calculated line", with(to_benefits, {'5', '0', '0', kTab}), f1040::kDependentCareBenefits,
+       true, 50000},
+      // The page is drawn again: the recalculation takes the entry back, and
+      // the note stays.
+      {"ended by a page key", with(to_benefits, {'5', '0', '0', kPgDn}),
+       f1040::kDependentCareBenefits, true, 0},
+      {"overridden first", with(to_benefits, {F(9), '5', '0', '0', kTab}),
+       f1040::kDependentCareBenefits, false, 50000},
+      {"nothing typed", with(to_benefits, {kTab}), f1040::kDependentCareBenefits, false, 0},
+      {"entry line", on_income_page({kTab, kTab, kTab, kTab, '5', '0', '0', kTab}),
+       f1040::kOtherWages2, false, 50000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestRig rig;
+    std::vector<int> keys = new_return(c.keys);
+    // Twenty waits of a quarter second find no key.
+    for (int i = 0; i < 20; ++i) keys.push_back(FakeTerminal::kIdle);
+    for (int k : keys) rig.terminal.keys({k});
+    ASSERT_EQ(rig.run_script(), -1);
+    const std::string row = rig.row(24);
+    if (c.note) {
+      EXPECT_EQ(row.substr(2, std::strlen(kNote)), kNote) << rig.terminal.dump();
+      EXPECT_EQ(rig.terminal.beeps(), 0);
+      EXPECT_EQ(rig.clock.monotonic_ms(), 0) << "no hold";
+    } else {
+      EXPECT_THAT(row, Not(HasSubstr(kNote)));
+    }
+    EXPECT_EQ(rig.program->forms().values().view(f1040::kFormType).amount(c.line), c.amount);
+  }
+  // The next key ends the note.
+  TestRig rig;
+  play(rig, new_return(with(to_benefits, {'5', '0', '0', kTab, kTab})));
+  EXPECT_THAT(rig.row(24), Not(HasSubstr(kNote)));
+  EXPECT_EQ(rig.row(24).substr(0, 5), "TAX =");
+}
+
 TEST(FormEditorTest, ProgressNotesGiveWayToTheTaxSummary) {
   using namespace key;
   // Opening a form and coming back read screens ("Working.  Please wait...").

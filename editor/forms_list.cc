@@ -10,6 +10,7 @@
 #include "compute/summary_layout.h"
 #include "form_fields.h"
 #include "screen/binder.h"
+#include "screen/navigation.h"
 #include "screen/painter.h"
 
 namespace orvika {
@@ -200,6 +201,82 @@ void clear_wage_lines(Session& s, const InstanceRecord& x) {
   }
 }
 
+// The forms chained under x, at every depth: what a deletion of x takes.
+int attached_forms(const Session& s, int x) {
+  const auto& table = s.ret.instances.table;
+  std::array<bool, kMaxInstances> seen{};
+  std::array<int, kMaxInstances> pending{};
+  int n = 0, count = 0;
+  seen[static_cast<size_t>(x)] = true;
+  pending[static_cast<size_t>(n++)] = x;
+  while (n > 0) {
+    const int p = pending[static_cast<size_t>(--n)];
+    for (int c = table[p].first_chained; holds_form(s, c) && !seen[static_cast<size_t>(c)];
+         c = table[c].next_sibling) {
+      seen[static_cast<size_t>(c)] = true;
+      pending[static_cast<size_t>(n++)] = c;
+      ++count;
+    }
+  }
+  return count;
+}
+
+// Whether copy x holds an entry of the user's: a value on a line the cursor
+// stops on, other than the owner code, a line that shows a supporting form,
+// and a calculated line that is not overridden (the recalculation fills
+// those). A copy that cannot be read counts as holding entries.
+bool holds_entries(Session& s, int x) {
+  constexpr uint8_t kOverrideBit = 0x80;
+  const int t = s.ret.instances.table[x].form_type;
+  Forms& forms = s.forms;
+  if (!forms.load_screen(t)) return true;
+  // With no copy held the areas hold none: a copy never written starts blank.
+  if (forms.type(t).held == 0) s.store.clear_form_values(t);
+  if (s.store.make_instance_current(t, x) != 1) return true;
+  forms.select_form_type(t);
+  const FormView v = forms.values().view(t);
+  const FormSpec& spec = fields::kSchema[static_cast<size_t>(t)];
+  const uint8_t* flags = forms.line_flags();
+  const int last = std::min(forms.type(t).last_field, kMaxFields - 1);
+  for (int f = 0; f <= last; ++f) {
+    const FieldRec& r = forms.field(f);
+    if ((r.kind & kKindProtected) || opens_its_form(r) || v.empty(f)) continue;
+    if (f < spec.field_count && std::strcmp(spec.fields[f].name, "owner") == 0) continue;
+    const uint8_t flag = flags != nullptr ? flags[f] : 0;
+    if (flag != 0 && !(flag & kOverrideBit)) continue;
+    if (!(flag & kOverrideBit) && r.col > 3 &&
+        s.ui.painter.text_char(t, page_of_field(forms, t, f), r.row, r.col - 3) == 'C')
+      continue;
+    return true;
+  }
+  return false;
+}
+
+// Whether a form that x is attached to, at any depth, is to be deleted:
+// x goes with it, without a question of its own.
+bool goes_with_its_parent(Session& s, int x, const std::array<bool, kMaxInstances>& doomed) {
+  const auto& table = s.ret.instances.table;
+  int p = parent_of(s, table[x]);
+  for (int guard = 0; p > 0 && guard < kMaxInstances; ++guard) {
+    if (doomed[static_cast<size_t>(p)]) return true;
+    p = parent_of(s, table[p]);
+  }
+  return false;
+}
+
+// A form with entries or forms attached goes only when the user says so.
+bool confirm_delete(Session& s, int x) {
+  const int attached = attached_forms(s, x);
+  if (attached == 0 && !holds_entries(s, x)) return true;
+  const InstanceRecord& rec = s.ret.instances.table[x];
+  const FormType& ft = s.forms.type(rec.form_type);
+  std::string question = "Delete " + ft.list_name;
+  if (ft.max_copies > 1) question += " " + std::to_string(rec.copy);
+  if (attached == 1) question += " and the form attached to it";
+  if (attached > 1) question += " and the " + std::to_string(attached) + " forms attached to it";
+  return yes_no_prompt(s.ui, question + "? (Y/N)");
+}
+
 }  // namespace
 
 void build_instance_list(Session& s) {
@@ -353,10 +430,19 @@ int forms_list(Session& s) {
   const int last = list.last;
   bool deleted = false;
   if (last >= 0 && is_mark(marks[0], 'D')) s.ui.messages.show(msg::kCantDelete1040);
+  // Every question comes before the first deletion, so that no key is read
+  // while the instance table has the holes that the compaction closes.
+  std::array<bool, kMaxInstances> doomed{};
+  for (int e = 1; e <= last; ++e) {
+    const int x = list.entries[static_cast<size_t>(e)];
+    if (!is_mark(marks[static_cast<size_t>(e)], 'D') || !holds_form(s, x)) continue;
+    if (goes_with_its_parent(s, x, doomed)) continue;
+    doomed[static_cast<size_t>(x)] = confirm_delete(s, x);
+  }
   for (int e = 1; e <= last; ++e) {
     const int x = list.entries[static_cast<size_t>(e)];
     // An earlier deletion may have taken this one with its parent.
-    if (!is_mark(marks[static_cast<size_t>(e)], 'D') || !holds_form(s, x)) continue;
+    if (!doomed[static_cast<size_t>(x)] || !holds_form(s, x)) continue;
     s.ui.messages.show(msg::kWorking);
     delete_instance(s, x);
     deleted = true;

@@ -178,6 +178,7 @@ TEST(FormsListTest, DeleteTakesTheChainAndRenumbers) {
 
   // Entries: 1040, W-2, Schedule C x3, statements 4, 5, 6.
   type_marks(c, "   D", key::F(2));
+  c.terminal().keys({key::F(9)});  // yes, with its statement
   EXPECT_EQ(run_forms_list(c), -1);
 
   EXPECT_EQ(c.instances().highest, 5);
@@ -336,6 +337,7 @@ TEST(FormsListTest, DeletedForm8814TakesItsTax) {
     c.program().driver().recalculate_all();
     ASSERT_EQ(c.view(kMainForm).amount(f1040::kForm8814Tax), all);
     type_marks(c, k.marks, key::F(2));
+    c.terminal().keys({key::F(9)});  // yes: it holds its tax
     EXPECT_EQ(run_forms_list(c), -1);
     c.program().driver().recalculate_all();  // as the editor does after a deletion
     EXPECT_EQ(c.view(kMainForm).amount(f1040::kForm8814Tax), k.tax_after) << k.marks;
@@ -364,6 +366,133 @@ TEST(FormsListTest, PagesOfFourteen) {
   }
   EXPECT_THAT(d.row(18), HasSubstr("Form W-2"));
   EXPECT_THAT(d.row(19), HasSubstr("More on next page..."));
+}
+
+// A return to delete from: an empty W-2; Schedule C 1, empty, with a
+// statement under it and another under that one; Schedule C 2 with its
+// business name typed; a statement on Form 1040 with one under it. Entries:
+// 1040, W-2, Schedule C 1 and 2, the statements in the order made.
+struct DeleteDesk {
+  DeleteDesk() {
+    Session& s = c.session();
+    w2 = add_supporting_instance(s, kW2, 0, kWagesLine);
+    c1 = add_supporting_instance(s, schc::kFormType, 0, f1040::kBusinessIncome);
+    const int st1 = add_supporting_instance(s, kStatement, c1, schc::kOtherExpense1);
+    add_supporting_instance(s, kStatement, st1, fields::Statement::kAmount1);
+    c2 = add_supporting_instance(s, schc::kFormType, 0, f1040::kBusinessIncome);
+    EXPECT_EQ(s.store.make_instance_current(schc::kFormType, c2), 1);
+    c.view(schc::kFormType).set_text(schc::kBusinessName, "BRAVO");
+    const int st3 = add_supporting_instance(s, kStatement, 0, kStatementLine);
+    add_supporting_instance(s, kStatement, st3, fields::Statement::kAmount1);
+  }
+  // Runs the list on the marks and the keys after Go; the status row when
+  // the keys ran out before the list ended.
+  std::string run(const std::string& marks, std::initializer_list<int> after) {
+    type_marks(c, marks, key::F(2));
+    c.terminal().keys(after);
+    try {
+      result = forms_list(c.session());
+    } catch (const KeysExhausted&) {
+      return c.row(24);
+    }
+    return "";
+  }
+  ChainRig c;
+  int w2 = -1, c1 = -1, c2 = -1;
+  int result = -3;
+};
+
+// A form with entries or forms attached asks before it goes; an empty one
+// with nothing attached goes at once.
+TEST(FormsListTest, DeletingAFormThatHoldsSomethingAsksFirst) {
+  const struct {
+    const char* marks;
+    const char* question;
+  } asks[] = {
+      {"  D", "Delete Schedule C 1 and the 2 forms attached to it? (Y/N)"},
+      {"   D", "Delete Schedule C 2? (Y/N)"},
+      {"      D", "Delete Statement 3 and the form attached to it? (Y/N)"},
+  };
+  for (const auto& a : asks) {
+    SCOPED_TRACE(a.marks);
+    DeleteDesk d;
+    ASSERT_TRUE(d.c.started);
+    EXPECT_THAT(d.run(a.marks, {}), HasSubstr(a.question));
+  }
+
+  struct Case {
+    const char* marks;
+    std::initializer_list<int> answers;
+    int w2s, schedules_c, statements;  // left
+  };
+  const Case cases[] = {
+      {" D", {}, 0, 2, 4},  // no question
+      {"  D", {'N', key::kEnter}, 1, 2, 4},
+      {"  D", {key::F(10)}, 1, 2, 4},
+      {"  D", {'Y', key::kEnter}, 1, 1, 2},
+      {"   D", {'N', key::kEnter}, 1, 2, 4},
+      {"   D", {key::F(9)}, 1, 1, 4},
+      {" DDD", {'N', key::kEnter, key::F(9)}, 0, 1, 4},
+      // A form marked under one that goes is taken with it, unasked.
+      {"  D D", {key::F(9)}, 1, 1, 2},
+      {"  D D", {'N', key::kEnter, key::F(9)}, 1, 2, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.marks);
+    DeleteDesk d;
+    ASSERT_TRUE(d.c.started);
+    EXPECT_EQ(d.run(k.marks, k.answers), "");
+    EXPECT_EQ(d.result, -1);
+    EXPECT_EQ(d.c.type(kW2).instances, k.w2s);
+    EXPECT_EQ(d.c.type(schc::kFormType).instances, k.schedules_c);
+    EXPECT_EQ(d.c.type(kStatement).instances, k.statements);
+    EXPECT_EQ(d.c.instances().highest, k.w2s + k.schedules_c + k.statements);
+    EXPECT_EQ(d.c.terminal().keys_left(), 0u);
+  }
+  {
+    // Nothing is deleted while a question waits: the instance table stays
+    // whole for whatever happens then (the terminal may go away).
+    DeleteDesk d;
+    ASSERT_TRUE(d.c.started);
+    EXPECT_THAT(d.run("  DD", {key::F(9)}), HasSubstr("Delete Schedule C 2? (Y/N)"));
+    for (int i = 0; i <= d.c.instances().highest; ++i) EXPECT_NE(d.c.rec(i).form_type, 0) << i;
+    EXPECT_EQ(d.c.instances().highest, 7);
+  }
+  {
+    // What was kept keeps its values.
+    DeleteDesk d;
+    ASSERT_TRUE(d.c.started);
+    EXPECT_EQ(d.run("   D", {'N', key::kEnter}), "");
+    ASSERT_EQ(d.c.session().store.make_instance_current(schc::kFormType, d.c2), 1);
+    EXPECT_THAT(d.c.view(schc::kFormType).text(schc::kBusinessName), HasSubstr("BRAVO"));
+  }
+}
+
+// A calculated line holds what the recalculation put there: alone it asks
+// nothing, unless the user overrode it.
+TEST(FormsListTest, ACalculatedLineCountsOnlyWhenOverridden) {
+  namespace scha = fields::SchA;
+  for (const bool overridden : {false, true}) {
+    SCOPED_TRACE(overridden);
+    ChainRig c;
+    ASSERT_TRUE(c.started);
+    const int a =
+        add_supporting_instance(c.session(), scha::kFormType, 0, f1040::kItemizedDeductions);
+    ASSERT_EQ(c.session().store.make_instance_current(scha::kFormType, a), 1);
+    FormView v = c.view(scha::kFormType);
+    v.set_amount(scha::kStateLocalIncomeTaxes, 120000);
+    v.set_amount(scha::kMedicalAgi, 3000000);  // a line the cursor skips
+    if (overridden) v.set_flag(scha::kStateLocalIncomeTaxes, 0x80);
+    type_marks(c, " D", key::F(2));
+    try {
+      EXPECT_EQ(forms_list(c.session()), -1);
+      EXPECT_FALSE(overridden);
+      EXPECT_EQ(c.type(scha::kFormType).instances, 0);
+    } catch (const KeysExhausted&) {
+      EXPECT_TRUE(overridden);
+      EXPECT_THAT(c.row(24), HasSubstr("Delete Schedule A? (Y/N)"));
+    }
+  }
 }
 
 TEST(FormsListTest, PrintListShowsTheReturnName) {

@@ -39,13 +39,13 @@ std::string packed_time_text(uint16_t time) {
 }
 
 std::string ReturnDirectory::path(int i, const std::string& extension) const {
-  return build_path(directory_, entries_[i].name, extension);
+  return build_path(directory_, entry(i).name, extension);
 }
 
 int ReturnDirectory::read(const std::string& directory, const std::string& extension) {
-  if (!ret_.directory_stale && count_ > 0 && directory == directory_ && extension == extension_) {
+  if (!ret_.directory_stale && count() > 0 && directory == directory_ && extension == extension_) {
     dos_.set_critical_error(kNoCriticalError);
-    if (dos_.path_exists(path(0, extension))) return count_;
+    if (dos_.path_exists(path(0, extension))) return count();
   }
   directory_ = directory;
   extension_ = extension;
@@ -53,11 +53,10 @@ int ReturnDirectory::read(const std::string& directory, const std::string& exten
   dos_.set_critical_error(kNoCriticalError);
   const std::vector<DosDirEntry> found = dos_.find(build_path(directory, "*", extension));
   const bool disk_error = dos_.critical_error() != kNoCriticalError;
-  count_ = 0;
+  entries_.clear();
   for (const DosDirEntry& e : found) {
-    if (count_ >= kMaxListed) break;
     if (e.directory) continue;
-    DirEntry& d = entries_[count_++];
+    DirEntry& d = entries_.emplace_back();
     const size_t dot = e.name.find('.');
     const std::string base = e.name.substr(0, dot == std::string::npos ? 8 : dot).substr(0, 8);
     std::memset(d.name, 0, sizeof d.name);
@@ -73,12 +72,10 @@ int ReturnDirectory::read(const std::string& directory, const std::string& exten
   }
   if (disk_error) {
     messages_.show(msg::kDiskError);
-  } else if (count_ == 0) {
+  } else if (entries_.empty()) {
     messages_.show(msg::kNoReturns);
-  } else if (count_ == kMaxListed) {
-    messages_.show(msg::kMaxListed);
   }
-  return count_;
+  return count();
 }
 
 void ReturnDirectory::sort(char order) {
@@ -94,8 +91,8 @@ void ReturnDirectory::sort(char order) {
         return false;
     }
   };
-  for (int i = 0; i < count_; ++i)
-    for (int j = i + 1; j < count_; ++j)
+  for (size_t i = 0; i < entries_.size(); ++i)
+    for (size_t j = i + 1; j < entries_.size(); ++j)
       if (after(entries_[i], entries_[j])) std::swap(entries_[i], entries_[j]);
 }
 

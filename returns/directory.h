@@ -1,11 +1,11 @@
-// The list of saved returns (or their backups) in the returns directory: at
-// most 10 entries with the file's packed date and time, kept between
-// listings and read again only when it may have changed.
+// The list of saved returns (or their backups) in the returns directory:
+// every file found, with its packed date and time, kept between listings and
+// read again only when it may have changed.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/options.h"
 #include "forms/return_state.h"
@@ -13,8 +13,6 @@
 #include "screen/messages.h"
 
 namespace orvika {
-
-inline constexpr int kMaxListed = 10;
 
 struct DirEntry {
   char name[9] = {};  // the part before the dot, zero-ended
@@ -33,7 +31,7 @@ class ReturnDirectory {
   ReturnDirectory(Dos& dos, Messages& messages, const Options& options, ReturnState& ret)
       : dos_(dos), messages_(messages), options_(options), ret_(ret) {}
 
-  // Number of entries (0 to 10); shows its messages. Uses the list in memory
+  // Number of entries; shows its messages. Uses the list in memory
   // when it is still good for the same directory and extension.
   int read(const std::string& directory, const std::string& extension);
 
@@ -41,8 +39,8 @@ class ReturnDirectory {
   // has none).
   std::string description(int i);
 
-  int count() const { return count_; }
-  const DirEntry& entry(int i) const { return entries_[i]; }
+  int count() const { return static_cast<int>(entries_.size()); }
+  const DirEntry& entry(int i) const { return entries_[static_cast<size_t>(i)]; }
   const std::string& directory() const { return directory_; }
   const std::string& extension() const { return extension_; }
   // The DOS path of entry i with the given extension.
@@ -55,8 +53,7 @@ class ReturnDirectory {
   Messages& messages_;
   const Options& options_;
   ReturnState& ret_;
-  std::array<DirEntry, kMaxListed> entries_{};
-  int count_ = 0;
+  std::vector<DirEntry> entries_;
   std::string directory_;
   std::string extension_;
 };

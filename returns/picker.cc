@@ -93,7 +93,7 @@ int ReturnPicker::run(const std::string& extension, int instruction_page,
   int result = 0;
   for (bool fresh = true; fresh;) {
     fresh = false;
-    marks.fill('_');
+    marks.assign(static_cast<size_t>(dir_.count()), '_');
     int first = 0;
     bar.reset();
     bar.set_label(1, label::kHelp);

@@ -1,10 +1,12 @@
 // The return picker: the listed returns (or backups) of the returns
-// directory on system screen page 13, one mark field per entry accepting the
-// caller's letters, with an instruction page of the caller's below the list.
+// directory on system screen page 13, 13 to a page (PgUp, PgDn), one mark
+// field per entry accepting the caller's letters, with an instruction page of
+// the caller's below the list.
 #pragma once
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "returns/context.h"
 #include "returns/directory.h"
@@ -14,7 +16,7 @@ namespace orvika {
 inline constexpr int kPickerRows = 13;
 
 // One mark per directory entry, "_" when the picker starts.
-using Marks = std::array<char, kMaxListed>;
+using Marks = std::vector<char>;
 
 class ReturnPicker {
  public:

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "returns/commands.h"
+#include "returns/return_file.h"
 #include "returns/test_return_rig.h"
 
 namespace orvika {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using namespace std::chrono;
 
 struct Picker : ::testing::Test {
@@ -85,23 +87,126 @@ TEST_F(Picker, ListAndDescriptions) {
   r.rig.terminal.keys({'y', '+'});
   EXPECT_EQ(cmds.picker().run(".R90", 7, "Yy_ ", marks), 1);
   EXPECT_THAT(r.rig.row(6), HasSubstr("SMITH"));
-  EXPECT_THAT(r.rig.row(6), ::testing::Not(HasSubstr("FAMILY")));
+  EXPECT_THAT(r.rig.row(6), Not(HasSubstr("FAMILY")));
   EXPECT_EQ(marks[0], 'Y');  // upper case
   EXPECT_EQ(marks[1], '_');
 }
 
-TEST_F(Picker, MoreThanTenAndNone) {
+TEST_F(Picker, EveryFileListedAndNone) {
   EXPECT_EQ(read('2'), 0);
   EXPECT_THAT(r.rig.row(24), HasSubstr("No tax returns on diskette"));
-  for (int i = 0; i < 12; ++i) make("R" + std::to_string(i), at(1991, 1, 1 + i, 8));
-  EXPECT_EQ(read('2'), 10);
-  EXPECT_THAT(r.rig.row(24), HasSubstr("Max number of returns listed"));
+  for (int i = 0; i < 30; ++i) make("R" + std::to_string(i), at(1991, 1, 1 + i, 8));
+  EXPECT_EQ(read('2'), 30);
+  EXPECT_THAT(r.rig.row(24), Not(HasSubstr("Max number")));
+  EXPECT_EQ(names().back(), "R9");  // sorted over the whole list
+  read('3');
+  EXPECT_EQ(names().front(), "R29");
   // A listing of backups reads the directory again.
   make("R0", at(1991, 1, 1, 8), "", ".BAK");
   EXPECT_EQ(cmds.directory().read("C:\\", ".BAK"), 1);
   // Removing the first listed file forces a new read even when not stale.
   std::filesystem::remove(r.rig.host_path("R0.BAK"));
   EXPECT_EQ(cmds.directory().read("C:\\", ".BAK"), 0);
+}
+
+// Fifteen saved returns, RET01 to RET15, each with its name as its first
+// name, and a backup of each whose first name is OLD; the main menu runs on
+// the keys until they run out.
+struct FifteenReturns {
+  FifteenReturns() {
+    Program& p = r.program();
+    p.options().prefs[1] = '2';  // by name
+    p.options().prefs[3] = 'N';
+    p.options().print_flags[9] = 'Y';  // print to the laser data file
+    for (int i = 1; i <= 15; ++i) {
+      const std::string name = (i < 10 ? "RET0" : "RET") + std::to_string(i);
+      for (const std::string ext : {".BAK", ".R90"}) {
+        r.new_return();
+        r.forms()
+            .values()
+            .view(fields::F1040::kFormType)
+            .set_text(fields::F1040::kFirstName, ext == ".BAK" ? "OLD" : name);
+        EXPECT_EQ(ReturnFile(p.session()).write("C:\\" + name + ext), 1);
+      }
+    }
+    p.clear_return_storage();
+  }
+  void run(std::initializer_list<int> keys) {
+    r.rig.terminal.keys(keys);
+    try {
+      r.program().main_menu(' ');
+    } catch (const KeysExhausted&) {
+    }
+  }
+  bool holds(const std::string& file, const std::string& text) {
+    return read_host_file(r.rig.host_path(file)).find(text) != std::string::npos;
+  }
+  std::string row(int n) const { return r.rig.row(n); }
+  ReturnRig r;
+};
+
+// Load, print, delete and restore each list all fifteen, thirteen to a page.
+TEST(PickerPages, EveryPickerPagesThroughThemAll) {
+  for (int choice : {'2', '3', '6', '7'}) {
+    SCOPED_TRACE(static_cast<char>(choice));
+    {
+      FifteenReturns t;
+      t.run({choice, key::kEnter});
+      EXPECT_THAT(t.row(5), HasSubstr("RET01"));
+      EXPECT_THAT(t.row(17), HasSubstr("RET13"));
+      EXPECT_THAT(t.row(18), HasSubstr("More on next page..."));
+      EXPECT_THAT(t.row(24), Not(HasSubstr("Max number")));
+      EXPECT_THAT(t.r.rig.terminal.dump(), HasSubstr("PgUp and PgDn show more returns."));
+    }
+    {
+      FifteenReturns t;
+      t.run({choice, key::kEnter, key::kPgDn});
+      EXPECT_THAT(t.row(5), HasSubstr("RET14"));
+      EXPECT_THAT(t.row(6), HasSubstr("RET15"));
+      EXPECT_EQ(t.row(7).find_first_not_of(' '), std::string::npos);
+      EXPECT_EQ(t.row(18).find_first_not_of(' '), std::string::npos);
+    }
+    {
+      FifteenReturns t;
+      t.run({choice, key::kEnter, key::kPgDn, key::kPgUp});
+      EXPECT_THAT(t.row(5), HasSubstr("RET01"));
+      EXPECT_THAT(t.row(18), HasSubstr("More on next page..."));
+    }
+  }
+}
+
+// The second row of the second page, marked and taken by each command.
+TEST(PickerPages, TheLastReturnIsTaken) {
+  {
+    FifteenReturns t;
+    t.run({'2', key::kEnter, key::kPgDn, key::kTab, 'y', key::F(2)});
+    EXPECT_EQ(std::string(t.r.ret().name, 8), "RET15   ");
+    EXPECT_EQ(t.r.forms()
+                  .values()
+                  .view(fields::F1040::kFormType)
+                  .text(fields::F1040::kFirstName)
+                  .substr(0, 5),
+              "RET15");
+  }
+  {
+    FifteenReturns t;
+    t.run({'3', key::kEnter, key::kPgDn, key::kTab, 'y', key::F(2), key::F(2)});
+    EXPECT_TRUE(t.holds("RET15.LDT", "RET15"));
+    EXPECT_FALSE(std::filesystem::exists(t.r.rig.host_path("RET14.LDT")));
+  }
+  {
+    FifteenReturns t;
+    t.run({'6', key::kEnter, key::kPgDn, key::kTab, 'd', key::F(2), 'Y', key::kEnter});
+    EXPECT_FALSE(std::filesystem::exists(t.r.rig.host_path("RET15.R90")));
+    EXPECT_TRUE(std::filesystem::exists(t.r.rig.host_path("RET14.R90")));
+  }
+  {
+    FifteenReturns t;
+    t.run({'7', key::kEnter, key::kPgDn, key::kTab, 'r', key::F(2)});
+    EXPECT_FALSE(t.holds("RET15.R90", "RET15"));  // the backup took its place
+    EXPECT_FALSE(std::filesystem::exists(t.r.rig.host_path("RET15.BAK")));
+    EXPECT_TRUE(t.holds("RET14.R90", "RET14"));
+  }
 }
 
 }  // namespace

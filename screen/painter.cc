@@ -1,5 +1,6 @@
 #include "screen/painter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "form_fields.h"
@@ -120,6 +121,40 @@ void Painter::paint_texts(int t, int page) {
       }
     }
   }
+}
+
+char Painter::text_char(int t, int page, int row, int col) const {
+  const FormType& ft = forms_.type(t);
+  if (page < 0 || page + 1 >= kPageSlots) return ' ';
+  const ScreenTables& tables = forms_.tables();
+  const int end = std::min<int>(ft.text_page[page + 1], ft.last_text + 1);
+  char found = ' ';
+  for (int i = ft.text_page[page]; i < end; ++i) {
+    const TextItem& item = tables.texts[i];
+    if (item.row != row) continue;
+    int c = item.col & 0x7f;
+    const char* s = tables.text(i);
+    const char* pool_end = tables.pool.data() + tables.pool.size();
+    // A later text over the same cell wins, as on the screen.
+    while (s < pool_end && *s && c <= col) {
+      if (*s == '<') {
+        if (s + 2 >= pool_end || !s[1] || !s[2]) break;
+        const int n = static_cast<uint8_t>(s[1]);
+        if (col < c + n) found = s[2];
+        c += n;
+        s += 3;
+      } else if (*s == '^') {
+        if (col < c + 3) found = "==>"[col - c];
+        c += 3;
+        ++s;
+      } else {
+        if (col == c) found = *s;
+        ++c;
+        ++s;
+      }
+    }
+  }
+  return found;
 }
 
 }  // namespace orvika

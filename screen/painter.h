@@ -19,6 +19,9 @@ class Painter {
 
   void paint_page(int t, int page, bool with_texts);
   void paint_texts(int t, int page);
+  // The character that the texts of t's page put at row, col (' ' where
+  // none does), as paint_texts would show it.
+  char text_char(int t, int page, int row, int col) const;
 
   // What the painter shows for field f of the current tables.
   std::string display_form(int t, const FieldRec& f) const;

@@ -57,7 +57,8 @@ for how in "./orvika kill-pane" "./hup_ignored.sh kill-pane" "./orvika TERM"; do
   e2e_start 80 25
   e2e_wait_for "Press any key"
   e2e_keys Space
-  e2e_wait_for "A return was not saved when the program last ended. Recover it? (Y/N)"
+  e2e_wait_for ") was not saved. Recover it? (Y/N)"
+  e2e_screen | grep -q "A return (SMITH, " || e2e_fail "the question does not name the return ($how)"
   e2e_type "Y"
   e2e_wait_for "WALKER"
   e2e_screen | grep -q "ALICE" || e2e_fail "first name not recovered ($how)"
