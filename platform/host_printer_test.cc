@@ -266,7 +266,8 @@ TEST_F(HostPrinterTest, AbandonedCommandPrintsNothing) {
   ASSERT_TRUE(ports.open(kLpt1));
   ASSERT_TRUE(send_all(ports, kLpt1, "b\na\n"));
   ports.abandon(kLpt1);
-  EXPECT_FALSE(fs::exists(dir / "sorted"));
+  // sort makes its output file when it starts; it holds nothing.
+  EXPECT_EQ(read("sorted"), "");
   // The port is free for the next run.
   ASSERT_TRUE(ports.open(kLpt1));
   ASSERT_TRUE(send_all(ports, kLpt1, "b\na\n"));
@@ -304,7 +305,8 @@ TEST_F(HostPrinterTest, ARunLeftOpenPrintsNothing) {
     ASSERT_TRUE(ports.open(kLpt1));
     ASSERT_TRUE(send_all(ports, kLpt1, "b\na\n"));
   }
-  EXPECT_FALSE(fs::exists(dir / "sorted"));
+  // sort makes its output file when it starts; it holds nothing.
+  EXPECT_EQ(read("sorted"), "");
 }
 
 TEST_F(HostPrinterTest, FifoNobodyReadsEndsTheSendAfterTheWait) {
