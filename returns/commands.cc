@@ -264,7 +264,11 @@ int ReturnCommands::load_command() {
     if (marks_[i] == 'Y') chosen = i;
   if (chosen < 0) return 27;
   s_.ui.messages.show(msg::kLoading);
-  if (file_.read(dir_.path(chosen, ".R90")) != 1) return 27;
+  {
+    // The picker gives way to the main menu, which tells why.
+    LaterScope later(s_.ui.messages);
+    if (file_.read(dir_.path(chosen, ".R90")) != 1) return 27;
+  }
   // The name goes with the return that was read, so that no save can put
   // anything else under it.
   std::memset(s_.ret.name, ' ', 8);
