@@ -22,6 +22,7 @@ using ::testing::Not;
 constexpr int kAnyKey = 'x';
 constexpr int kQuietMs = 5000;
 constexpr const char* kMenu = "Enter your choice";
+constexpr const char* kSaveScreen = "Save the Tax Return";
 
 // Damages form type t's screen definition in ZEPTA.S90: its first item puts
 // a line on row 0. The offset table at the start of the file stays sound.
@@ -141,6 +142,71 @@ TEST(WhatTheUserIsToldTest, AFailedLoadIsToldOverTheMainMenu) {
     EXPECT_TRUE(menu) << "the screen during the pause is not the menu";
     EXPECT_THAT(rig.row(24), HasSubstr("Error loading tax return")) << rig.terminal.dump();
     EXPECT_TRUE(rig.terminal.contains(kMenu)) << rig.terminal.dump();
+  }
+}
+
+// The note after a save names the file that holds the return.
+TEST(WhatTheUserIsToldTest, ASaveNamesTheFileItWrote) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"public", "PUBLIC.R90"},
+      {"my file", "MYFILE.R90"},
+      {"SMITH", "SMITH.R90"},
+  };
+  for (const auto& [typed, file] : cases) {
+    SCOPED_TRACE(typed);
+    TestRig rig;
+    rig.terminal.keys({kAnyKey, '1', key::kEnter, key::F(2), key::kTab});
+    rig.terminal.type(typed);
+    rig.terminal.keys({key::F(2)});
+    rig.run_script();  // ends in the editor, after the save
+    EXPECT_THAT(rig.row(24), HasSubstr(std::string("Saved as ") + file));
+    EXPECT_TRUE(std::filesystem::exists(rig.host_path(file)));
+  }
+}
+
+// What stands in the way of a save is named; the message stays on the save
+// screen's status row, and the screen's texts and keys stay in view.
+TEST(WhatTheUserIsToldTest, ASaveThatCannotBeDoneNamesTheCause) {
+  struct Case {
+    const char* what;
+    const char* directory;  // made under this name, or nullptr
+    const char* failing;    // a file of this name fails to open, or nullptr
+    bool backup;            // saved again, keeping a backup
+    const char* message;
+  } cases[] = {
+      {"SMITH.$$$ a directory", "SMITH.$$$", nullptr, false, "C:\\SMITH.$$$ is a directory"},
+      {"SMITH.BAK a directory", "SMITH.BAK", nullptr, true, "C:\\SMITH.BAK is a directory"},
+      {"SMITH.R90 a directory", "SMITH.R90", nullptr, false, "C:\\SMITH.R90 is a directory"},
+      {"SMITH.$$$ on a failing disk", nullptr, "SMITH.$$$", false, "Disk drive error"},
+      {"SMITH.BAK on a failing disk", nullptr, "SMITH.BAK", true, "Disk drive error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestRig rig;
+    rig.terminal.keys({kAnyKey, '1', key::kEnter});
+    std::string first;
+    if (c.backup) {
+      // SMITH.R90 first, then the save that keeps it as the backup.
+      rig.terminal.keys({key::F(2), key::kTab});
+      rig.terminal.type("SMITH");
+      rig.terminal.keys({key::F(2), key::F(2), key::F(2), '1', key::kEnter});
+    } else {
+      rig.terminal.keys({key::F(2), key::kTab});
+      rig.terminal.type("SMITH");
+      rig.terminal.keys({key::F(2)});
+    }
+    if (c.directory) std::filesystem::create_directory(rig.host_path(c.directory));
+    if (c.failing) rig.dos->fail_opens_of(c.failing);
+    rig.terminal.no_key_for(rig.clock, kQuietMs);
+    rig.run_script();
+    EXPECT_THAT(rig.row(24), HasSubstr(c.message)) << rig.terminal.dump();
+    EXPECT_THAT(rig.row(24), Not(HasSubstr("Saved as")));
+    EXPECT_TRUE(rig.terminal.contains(kSaveScreen)) << rig.terminal.dump();
+    EXPECT_TRUE(rig.terminal.contains("Press F2 (Go) or + to save."));
+    EXPECT_THAT(rig.row(25), HasSubstr("Return"));
+    if (c.backup) {
+      EXPECT_TRUE(std::filesystem::is_regular_file(rig.host_path("SMITH.R90")));
+    }
   }
 }
 
