@@ -209,7 +209,11 @@ bool Program::offer_recovery() {
   // A load that fails leaves the file for the next start (messages shown).
   if (!work_file_check('2')) return false;
   clear_return_storage();
-  if (ReturnFile(session_).read(path) != 1) return false;
+  {
+    // Told over the main menu that comes next.
+    LaterScope later(ui_.messages);
+    if (ReturnFile(session_).read(path) != 1) return false;
+  }
 
   std::memcpy(ret_.name, "        ", 9);  // the description came with the return
   std::memcpy(ret_.name, name.data(), name.size());
@@ -336,6 +340,9 @@ void Program::main_menu(char pretyped) {
       // What the last choice did (a delete, a restore) stays in view.
       ui_.messages.repeat_note();
     }
+    // What the last choice could not do is told over the menu, so that the
+    // keys typed during its pause go to a menu in view.
+    ui_.messages.show_pending();
     int k;
     if (p == ' ') {
       k = dialog_.run(kSystem, kChoicePage);

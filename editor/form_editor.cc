@@ -150,7 +150,13 @@ void Activation::run() {
   saved_ = false;
   ui_.editor.forget_clock();
   set_editor_key_bar(ui_.keybar);
-  if (t_ <= 0 || t_ >= kFormTypes || !forms_.load_screen(t_)) return;
+  if (t_ <= 0 || t_ >= kFormTypes) return;
+  if (!forms_.load_screen(t_)) {
+    // A form that cannot be opened gives way to the screen it came from,
+    // which tells why once it stands again.
+    ui_.messages.show_later(forms_.load_failure());
+    return;
+  }
   ui_.keybar.draw();
   if (forms_.type(t_).held == 0 && !is_main_type(t_)) s_.store.clear_form_values(t_);
   // Another copy that cannot be swapped out keeps the screen (message 19).
@@ -251,6 +257,8 @@ bool Activation::paint() {
   // clears them.
   if (!ui_.messages.standing()) show_tax_summary();
   ui_.messages.repeat_note();
+  // What a form opened from here could not do is told here.
+  ui_.messages.show_pending();
   redraw_ = Redraw::kNone;
   return true;
 }
@@ -387,7 +395,11 @@ void Activation::resume(bool force) {
 }
 
 bool Activation::reload() {
-  if (!forms_.load_screen(t_)) return false;
+  if (!forms_.load_screen(t_)) {
+    // The editor is left for the screen below, which tells why.
+    ui_.messages.show_later(forms_.load_failure());
+    return false;
+  }
   if (s_.store.make_instance_current(t_, instance_) != 1) return false;
   forms_.select_form_type(t_);
   return true;

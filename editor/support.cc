@@ -112,7 +112,11 @@ int supporting_form_of_line(Session& s, int instance, int line) {
   if (!holds_form(s, instance)) return -1;
   Forms& forms = s.forms;
   const int t = s.ret.instances.table[instance].form_type;
-  if (!forms.load_screen(t) || s.store.make_instance_current(t, instance) != 1) return -1;
+  if (!forms.load_screen(t)) {
+    s.ui.messages.show(forms.load_failure());
+    return -1;
+  }
+  if (s.store.make_instance_current(t, instance) != 1) return -1;
   forms.select_form_type(t);
 
   const int st = line >= 0 && line <= forms.type(t).last_field ? forms.field(line).supp : 0;
@@ -163,7 +167,11 @@ int add_supporting_instance(Session& s, int t, int parent, int line) {
 
   const int pt = p.form_type;
   // The parent's line flags name the new copy: the parent must be in memory.
-  if (!forms.load_screen(pt) || s.store.make_instance_current(pt, parent) != 1) return -1;
+  if (!forms.load_screen(pt)) {
+    s.ui.messages.show(forms.load_failure());
+    return -1;
+  }
+  if (s.store.make_instance_current(pt, parent) != 1) return -1;
   forms.select_form_type(pt);
   const int last_field = forms.type(pt).last_field;
   if (line > last_field) return -1;

@@ -168,6 +168,7 @@ bool Forms::reserve_far_memory() {
 }
 
 int Forms::load_screen(int t) {
+  load_failure_ = msg::kLoadError;
   if (!valid_type(t)) return 0;
   select_form_type(t);
   if (t == kSystem) {
@@ -185,6 +186,8 @@ int Forms::load_screen(int t) {
     result = 1;
   } else if (catalogue_.type(t).screen_offset != 0) {
     result = read_definition(t, "ZEPTA.S90", catalogue_.type(t).screen_offset);
+  } else {
+    load_failure_ = msg::kNotAvailable;
   }
   if (result == 1) loaded_form_ = t;
   return result;
@@ -192,9 +195,14 @@ int Forms::load_screen(int t) {
 
 int Forms::read_definition(int t, const std::string& file, uint32_t offset) {
   open_failure_.clear();
+  load_failure_ = msg::kDiskError;
   int h = dos_.open(file, DosOpen::kRead);
   if (h < 0) {
-    if (!dos_open_missing(dos_)) open_failure_ = file + ": " + dos_open_error_text(dos_);
+    if (!dos_open_missing(dos_)) {
+      open_failure_ = file + ": " + dos_open_error_text(dos_);
+    } else {
+      load_failure_ = t == kSystem ? msg::kNoScreens : msg::kNoZepta;
+    }
     return 0;
   }
   if (dos_.seek(h, offset, DosSeek::kSet) != static_cast<int64_t>(offset)) {
@@ -216,6 +224,8 @@ int Forms::read_definition(int t, const std::string& file, uint32_t offset) {
   ByteReader in(dos_, h);
   bool ok = parse_definition(in, target.pool.size(), label_cap, label_base, parsed);
   dos_.close(h);
+  if (in.error()) return 0;  // the disk's failure, not the definition's
+  load_failure_ = msg::kLoadError;
   if (ok && t != kSystem) ok = apply_binding(t, parsed.fields);
   if (!ok) return 0;
 

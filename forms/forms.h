@@ -45,6 +45,12 @@ class Forms {
 
   // 1 when t's definition is in the tables, 0 when it could not be read.
   int load_screen(int t);
+  // After a load_screen that gave 0, the numbered message that says why: the
+  // disk's ("Disk drive error") when the file is there and could not be
+  // read, "ZEPTA.S90 file not found" when it is gone, "Form not available"
+  // for a form without a screen, "Error loading tax return" for a damaged
+  // definition.
+  int load_failure() const { return load_failure_; }
 
   // Points the current tables at t.
   void select_form_type(int t);
@@ -90,6 +96,7 @@ class Forms {
   Dos& dos_;
   std::function<void(int)> show_message_;
   std::string open_failure_;
+  int load_failure_ = 0;
   Catalogue catalogue_;
   ScreenTables system_{kSystemPoolSize};
   ScreenTables shared_{kFormPoolSize};

@@ -63,6 +63,9 @@ class Dos {
   virtual int64_t drive_capacity(char letter) = 0;    // -1: cannot ask
   virtual int64_t drive_free_space(char letter) = 0;  // -1: cannot ask
   virtual bool path_exists(const std::string& path) = 0;
+  // True when path names a directory (the root of a drive too): what stands
+  // in the way of a file of that name.
+  virtual bool is_directory(const std::string& path) = 0;
 
   // The DOS path of the running program file, e.g. "C:\ORVIKA.EXE".
   virtual std::string program_path() = 0;

@@ -487,6 +487,21 @@ TEST_P(DosConformanceTest, OpenTellsAMissingFileFromARefusedOne) {
   });
 }
 
+TEST_P(DosConformanceTest, IsDirectoryTellsADirectoryFromAFile) {
+  world_->make_directory("C:\\Tax\\Smith.$$$");
+  const std::pair<const char*, bool> cases[] = {
+      {"C:\\TAX", true},
+      {"c:\\tax\\smith.$$$", true},
+      {"C:\\", true},
+      {"C:\\TAX\\SMITH.R90", false},
+      {"C:\\TAX\\NONE.R90", false},
+      {"B:\\TAX", false},
+      {"C:\\TAX\\\\X", false},
+  };
+  for (const auto& [path, directory] : cases)
+    EXPECT_EQ(dos_->is_directory(path), directory) << path;
+}
+
 TEST_P(DosConformanceTest, FindListsDosNamesOfMatchingFiles) {
   for (const char* n :
        {"b.r90", "A.R90", "toolongname.r90", "x.y.r90", "sp ace.r90", "d.bak", ".h.r90", "E.R90x"})

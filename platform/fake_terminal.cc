@@ -1,5 +1,7 @@
 #include "platform/fake_terminal.h"
 
+#include <algorithm>
+
 namespace orvika {
 
 void FakeTerminal::present(const Canvas& cells, int cursor_row, int cursor_col, bool visible) {
@@ -13,6 +15,28 @@ void FakeTerminal::present(const Canvas& cells, int cursor_row, int cursor_col, 
 int FakeTerminal::read_key(int timeout_ms) {
   while (!script_.empty()) {
     int k = script_.front();
+    if (k == kLook) {
+      looks_.push_back(canvas_);
+      script_.pop_front();
+      continue;
+    }
+    if (k == kQuiet) {
+      // Quiet until the clock reaches the end of the time from the first wait.
+      Quiet& q = quiet_.front();
+      if (q.until < 0) q.until = q.clock->monotonic_ms() + q.ms;
+      const int64_t left = q.until - q.clock->monotonic_ms();
+      if (left <= 0) {
+        quiet_.pop_front();
+        script_.pop_front();
+        continue;
+      }
+      if (timeout_ms < 0) {
+        q.clock->advance_ms(left);
+        continue;
+      }
+      q.clock->advance_ms(std::min<int64_t>(left, std::max(timeout_ms, 1)));
+      return -1;
+    }
     script_.pop_front();
     if (k != kIdle) return k;
     if (timeout_ms >= 0) return -1;  // a blocking wait skips idle passes
@@ -25,6 +49,20 @@ int FakeTerminal::read_key(int timeout_ms) {
 
 void FakeTerminal::keys(std::initializer_list<int> codes) {
   for (int k : codes) script_.push_back(k);
+}
+
+void FakeTerminal::no_key_for(FakeClock& clock, int64_t ms) {
+  if (ms <= 0) return;
+  script_.push_back(kQuiet);
+  quiet_.push_back({&clock, ms});
+}
+
+std::string FakeTerminal::looked_row(size_t look, int r) const {
+  std::string s(kScreenCols, ' ');
+  if (look >= looks_.size() || r < 1 || r > kScreenRows) return s;
+  for (int c = 0; c < kScreenCols; ++c)
+    s[c] = static_cast<char>(looks_[look][(r - 1) * kScreenCols + c].ch);
+  return s;
 }
 
 void FakeTerminal::type(const std::string& text) {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/terminal.h"
@@ -16,9 +17,13 @@ struct KeysExhausted : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+class FakeClock;
+
 class FakeTerminal : public Terminal {
  public:
-  static constexpr int kIdle = -1;  // one wait that times out
+  static constexpr int kIdle = -1;   // one wait that times out
+  static constexpr int kQuiet = -2;  // see no_key_for
+  static constexpr int kLook = -3;   // see look
 
   void present(const Canvas& cells, int cursor_row, int cursor_col, bool visible) override;
   void beep() override { ++beeps_; }
@@ -31,6 +36,15 @@ class FakeTerminal : public Terminal {
   void keys(std::initializer_list<int> codes);
   void type(const std::string& text);  // each character as a key
   void idle() { script_.push_back(kIdle); }
+  // No key for ms of the clock's time: every wait until then times out and
+  // moves the clock on by its time-out (a look of 0 ms by 1 ms, a blocking
+  // wait by what is left).
+  void no_key_for(FakeClock& clock, int64_t ms);
+  // Keeps the screen as shown when the program comes to look for the key
+  // after this point: what the user sees while typing it.
+  void look() { script_.push_back(kLook); }
+  const std::vector<Canvas>& looks() const { return looks_; }
+  std::string looked_row(size_t look, int r) const;
   // Polls (a wait with a time-out) find no key once the script is empty,
   // for code that checks for Esc between steps; a blocking read still ends
   // the test. A look of 0 ms finds no key in an empty script even without it.
@@ -54,6 +68,13 @@ class FakeTerminal : public Terminal {
  private:
   Canvas canvas_{};
   std::deque<int> script_;
+  struct Quiet {
+    FakeClock* clock;
+    int64_t ms;
+    int64_t until = -1;  // the clock's time it ends, from the first wait
+  };
+  std::deque<Quiet> quiet_;  // one for each kQuiet in the script, in order
+  std::vector<Canvas> looks_;
   int cursor_row_ = 1;
   int cursor_col_ = 1;
   bool cursor_visible_ = true;

@@ -30,6 +30,12 @@ void FaultyDos::fail_open_number(int n, bool refused) {
   opens_to_failure_ = std::max(n, 0);
   open_refused_ = refused;
 }
+void FaultyDos::fail_opens_of(const std::string& name, int passing, bool refused) {
+  failing_name_.clear();
+  for (char c : name) failing_name_ += upper(c);
+  failing_name_passes_ = std::max(passing, 0);
+  failing_name_refused_ = refused;
+}
 void FaultyDos::fail_read_number(int n) { reads_to_failure_ = std::max(n, 0); }
 void FaultyDos::fail_write_number(int n) { writes_to_failure_ = std::max(n, 0); }
 void FaultyDos::fail_rename_number(int n, bool and_later) {
@@ -96,6 +102,11 @@ bool FaultyDos::path_exists(const std::string& path) {
   return forward([&] { return inner_.path_exists(path); });
 }
 
+bool FaultyDos::is_directory(const std::string& path) {
+  if (!ready(drive_of(path))) return false;
+  return forward([&] { return inner_.is_directory(path); });
+}
+
 std::string FaultyDos::program_path() {
   return forward([&] { return inner_.program_path(); });
 }
@@ -107,8 +118,18 @@ int FaultyDos::open(const std::string& path, DosOpen mode) {
     open_error_ = kErrCriticalFail;
     return -1;
   }
-  if (opens_to_failure_ > 0 && --opens_to_failure_ == 0) {
-    if (open_refused_) {
+  bool named = false;
+  if (!failing_name_.empty()) {
+    std::string last;
+    for (char c : path.substr(path.find_last_of(":\\") + 1)) last += upper(c);
+    if (last == failing_name_) {
+      named = failing_name_passes_ == 0;
+      if (!named) --failing_name_passes_;
+    }
+  }
+  const bool numbered = opens_to_failure_ > 0 && --opens_to_failure_ == 0;
+  if (named || numbered) {
+    if (named ? failing_name_refused_ : open_refused_) {
       open_error_ = kErrAccessDenied;
     } else {
       critical_error_ = kCritGeneral;

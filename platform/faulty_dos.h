@@ -37,6 +37,10 @@ class FaultyDos : public Dos {
   // a file there that may not be opened (kErrAccessDenied, no critical
   // error). 0: no failing open.
   void fail_open_number(int n, bool refused = false);
+  // Every open of a file of this name (its last part, any case) fails the
+  // same way once `passing` of them have opened: a data file that was read
+  // at the start and later cannot be. An empty name: none fails.
+  void fail_opens_of(const std::string& name, int passing = 0, bool refused = false);
   // The n-th read call from now reads nothing and returns -1 with
   // kCritGeneral. 0: no failing read.
   void fail_read_number(int n);
@@ -65,6 +69,7 @@ class FaultyDos : public Dos {
   int64_t drive_capacity(char letter) override;
   int64_t drive_free_space(char letter) override;
   bool path_exists(const std::string& path) override;
+  bool is_directory(const std::string& path) override;
   std::string program_path() override;
 
   int open(const std::string& path, DosOpen mode) override;
@@ -106,6 +111,9 @@ class FaultyDos : public Dos {
   int64_t room_ = -1;
   int opens_to_failure_ = 0;
   bool open_refused_ = false;
+  std::string failing_name_;
+  int failing_name_passes_ = 0;
+  bool failing_name_refused_ = false;
   int reads_to_failure_ = 0;
   int writes_to_failure_ = 0;
   int renames_to_failure_ = 0;

@@ -154,6 +154,32 @@ TEST_P(FaultyDosTest, ChosenOpenAndReadFailAndAreCounted) {
   EXPECT_EQ(get("OLD.R90"), "old");
 }
 
+// A file of a chosen name opens a chosen number of times, then never again;
+// other files open as before.
+TEST_P(FaultyDosTest, OpensOfAChosenNameFailAfterTheirPasses) {
+  put("NEW.R90", "new");
+  for (bool refused : {false, true}) {
+    SCOPED_TRACE(refused);
+    dos_->fail_opens_of("old.r90", 1, refused);
+    int h = dos_->open("C:\\OLD.R90", DosOpen::kRead);
+    ASSERT_GE(h, 5);
+    dos_->close(h);
+    for (const char* path : {"C:\\OLD.R90", "old.r90"}) {
+      dos_->set_critical_error(kNoCriticalError);
+      EXPECT_EQ(dos_->open(path, DosOpen::kRead), -1) << path;
+      EXPECT_EQ(dos_->open_error(), refused ? kErrAccessDenied : kErrCriticalFail);
+      EXPECT_EQ(dos_->critical_error(), refused ? kNoCriticalError : kCritGeneral);
+    }
+    h = dos_->open("C:\\NEW.R90", DosOpen::kRead);
+    EXPECT_GE(h, 5);
+    dos_->close(h);
+  }
+  dos_->fail_opens_of("");
+  const int h = dos_->open("C:\\OLD.R90", DosOpen::kRead);
+  EXPECT_GE(h, 5);
+  dos_->close(h);
+}
+
 TEST_P(FaultyDosTest, NotReadyDriveFailsEveryCall) {
   int h = dos_->open("OLD.R90", DosOpen::kRead);
   ASSERT_GE(h, 5);

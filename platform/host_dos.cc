@@ -37,7 +37,7 @@ std::string join(const std::string& root, const std::vector<std::string>& parts)
   return out;
 }
 
-bool is_directory(const std::string& host) {
+bool host_directory(const std::string& host) {
   struct stat st;
   return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -154,7 +154,7 @@ std::map<char, std::string> HostDos::drives_from_environment(
 
 const std::string* HostDos::ready_root(char letter) {
   auto it = roots_.find(ascii_upper(letter));
-  if (it == roots_.end() || !is_directory(it->second)) {
+  if (it == roots_.end() || !host_directory(it->second)) {
     critical_error_ = kCritNotReady;
     return nullptr;
   }
@@ -233,7 +233,7 @@ bool HostDos::select_drive(int drive0) {
 
 bool HostDos::change_directory(const std::string& path) {
   Resolved r;
-  if (!resolve(path, r) || !is_directory(r.host)) return false;
+  if (!resolve(path, r) || !host_directory(r.host)) return false;
   cwd_[r.letter] = std::move(r.parts);
   return true;
 }
@@ -258,6 +258,11 @@ bool HostDos::path_exists(const std::string& path) {
   return resolve(path, r) && ::stat(r.host.c_str(), &st) == 0;
 }
 
+bool HostDos::is_directory(const std::string& path) {
+  Resolved r;
+  return resolve(path, r) && host_directory(r.host);
+}
+
 std::string HostDos::program_path() { return "C:\\ORVIKA.EXE"; }
 
 int HostDos::open_failed(int error) {
@@ -270,8 +275,8 @@ int HostDos::open_failed_errno(int err, bool existed, const Resolved& r) {
     case ENOENT: {
       std::vector<std::string> up = r.parts;
       if (!up.empty()) up.pop_back();
-      return open_failed(is_directory(join(roots_.at(r.letter), up)) ? kErrFileNotFound
-                                                                     : kErrPathNotFound);
+      return open_failed(host_directory(join(roots_.at(r.letter), up)) ? kErrFileNotFound
+                                                                       : kErrPathNotFound);
     }
     case ENOTDIR:
     case ENAMETOOLONG:

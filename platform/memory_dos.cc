@@ -282,6 +282,12 @@ bool MemoryDos::path_exists(const std::string& path) {
   return p.parts.empty() || entry_at(d, p.parts) != nullptr;
 }
 
+bool MemoryDos::is_directory(const std::string& path) {
+  Path p;
+  if (!resolve(path, p)) return false;
+  return is_directory(drives_.at(p.letter), p.parts);
+}
+
 std::string MemoryDos::program_path() { return "C:\\ORVIKA.EXE"; }
 
 int MemoryDos::open(const std::string& path, DosOpen mode) {

@@ -101,6 +101,7 @@ class MemoryDos : public Dos {
   int64_t drive_capacity(char letter) override;
   int64_t drive_free_space(char letter) override;
   bool path_exists(const std::string& path) override;
+  bool is_directory(const std::string& path) override;
   std::string program_path() override;
 
   int open(const std::string& path, DosOpen mode) override;

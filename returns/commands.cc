@@ -22,12 +22,9 @@ constexpr int kLoadHelpPage = 7;
 constexpr int kDeleteHelpPage = 19;
 constexpr int kRestoreHelpPage = 20;
 
-// The name as its files spell it, without blanks.
-std::string compact(const std::string& s) {
-  std::string out;
-  for (char c : s)
-    if (c != ' ') out += c;
-  return out;
+// The last part of a DOS path, upper case as the files the program makes.
+std::string file_name(const std::string& path) {
+  return ascii_upper(path.substr(path.find_last_of(":\\") + 1));
 }
 
 std::string trim_right(std::string s) {
@@ -90,6 +87,7 @@ int ReturnCommands::save_command() {
     bar.draw();
   };
   bool repaint = true;
+  bool keep_status_row = false;  // a failed save's message stands there
   for (;;) {
     bar.reset();
     bar.set_label(1, label::kHelp);
@@ -105,6 +103,8 @@ int ReturnCommands::save_command() {
       bar.draw();
       ui.painter.paint_page(kSystem, kFramePage, true);
       ui.painter.paint_page(kSystem, kSavePage, true);
+      if (keep_status_row) ui.messages.repeat();
+      keep_status_row = false;
     }
     repaint = true;
     const int k = s_.dialog.run(kSystem, kSavePage);
@@ -124,6 +124,7 @@ int ReturnCommands::save_command() {
         if (name_text() != name_before) s_.ret.directory_stale = true;
         return 1;
       }
+      keep_status_row = ui.messages.standing();
       continue;
     }
     if (k == key::kF1) {
@@ -196,7 +197,8 @@ int ReturnCommands::save_procedure() {
       answer = existing_file_question(backup);
       break;
     case ReturnFileProbe::kRefused:
-      s_.ui.messages.show(msg::kDiskError);
+      if (dos.critical_error() != kNoCriticalError || !tell_directory_in_the_way(s_.ui, r90))
+        s_.ui.messages.show(msg::kDiskError);
       return 0;
   }
 
@@ -209,7 +211,8 @@ int ReturnCommands::save_procedure() {
   }
 
   if (loaded != 0 && forms.load_screen(loaded)) s_.store.make_instance_current(loaded, held);
-  if (result == 1) s_.ui.messages.note("Saved as " + compact(name));
+  // The file's name as the disk keeps it, not the name as typed.
+  if (result == 1) s_.ui.messages.note("Saved as " + file_name(r90));
   return result;
 }
 
@@ -241,8 +244,11 @@ int ReturnCommands::write_return(const std::string& dir, bool backup) {
     // takes it in one step: whatever fails, that name holds a whole return.
     dos.set_critical_error(kNoCriticalError);
     if (backup && !dos_copy_file(dos, r90, bak)) {
-      s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? msg::kDiskError
-                                                                   : msg::kDisketteError);
+      if (dos.critical_error() != kNoCriticalError) {
+        s_.ui.messages.show(msg::kDiskError);
+      } else if (!tell_directory_in_the_way(s_.ui, bak)) {
+        s_.ui.messages.show(msg::kDisketteError);
+      }
     } else if (!dos.replace(tmp, r90)) {
       s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? msg::kDiskError
                                                                    : msg::kCantWriteReturn);
@@ -264,7 +270,11 @@ int ReturnCommands::load_command() {
     if (marks_[i] == 'Y') chosen = i;
   if (chosen < 0) return 27;
   s_.ui.messages.show(msg::kLoading);
-  if (file_.read(dir_.path(chosen, ".R90")) != 1) return 27;
+  {
+    // The picker gives way to the main menu, which tells why.
+    LaterScope later(s_.ui.messages);
+    if (file_.read(dir_.path(chosen, ".R90")) != 1) return 27;
+  }
   // The name goes with the return that was read, so that no save can put
   // anything else under it.
   std::memset(s_.ret.name, ' ', 8);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "platform/ascii.h"
 #include "screen/field_editor.h"
 
 namespace orvika {
@@ -13,8 +14,20 @@ namespace {
 
 // Larger than the largest return: 100 instances of 255 lines of 263 bytes.
 constexpr size_t kMaxFileSize = 8u << 20;
+// What the status row shows of a note.
+constexpr size_t kNoteRoom = 50;
 
 }  // namespace
+
+bool tell_directory_in_the_way(Ui& ui, const std::string& path) {
+  if (!ui.dos.is_directory(path)) return false;
+  constexpr std::string_view kWhat = " is a directory";
+  std::string shown = ascii_upper(path);
+  // The name alone when the whole path does not fit.
+  if (shown.size() + kWhat.size() > kNoteRoom) shown.erase(0, shown.find_last_of(":\\") + 1);
+  ui.messages.error(shown + std::string(kWhat));
+  return true;
+}
 
 ReadStatus read_whole_file(Dos& dos, const std::string& path, std::vector<uint8_t>& out) {
   out.clear();
@@ -82,8 +95,11 @@ int ReturnFile::write(const std::string& path) {
   dos.set_critical_error(kNoCriticalError);
   const int h = dos.open(path, DosOpen::kCreate);
   if (h < 0) {
-    s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? msg::kDiskError
-                                                                 : msg::kInvalidFilename);
+    if (dos.critical_error() != kNoCriticalError) {
+      s_.ui.messages.show(msg::kDiskError);
+    } else if (!tell_directory_in_the_way(s_.ui, path)) {
+      s_.ui.messages.show(msg::kInvalidFilename);
+    }
     return 0;
   }
   Video& video = s_.ui.video;

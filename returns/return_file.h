@@ -35,6 +35,10 @@ class ReturnFile {
   ReturnsContext& s_;
 };
 
+// When a directory stands at path, where a file of the return is to go,
+// says so ("C:\TAX\SMITH.$$$ is a directory") and gives true.
+bool tell_directory_in_the_way(Ui& ui, const std::string& path);
+
 enum class ReadStatus { kOk, kCannotOpen, kCannotRead };
 // The whole file at path through the DOS services; kCannotRead when a read
 // fails or the file is larger than any return.

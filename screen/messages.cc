@@ -1,10 +1,16 @@
 #include "screen/messages.h"
 
+#include <utility>
+
 namespace orvika {
 
 void Messages::show(int n) {
-  note_.clear();
   const char* text = message_text(n);
+  if (later_ && *text != '0') {
+    show_later(n);
+    return;
+  }
+  note_.clear();
   video_.set_attr(colors_.background);
   video_.clear_rect(0, 24, 1, 24, 53);
   video_.set_attr(static_cast<uint8_t>(colors_.status | 0x08));
@@ -12,14 +18,34 @@ void Messages::show(int n) {
   if (*text != '0') {
     video_.beep();
     video_.refresh();
-    // Hold until the seconds count has moved on by two (one to two seconds),
-    // or until a key is pressed: the key is handled then and the message
-    // stays, so typing on through errors never piles up the pauses.
-    int64_t until = clock_.monotonic_ms() / 1000 + 2;
-    while (clock_.monotonic_ms() / 1000 < until && !video_.key_waiting(0)) clock_.sleep_ms(50);
+    hold();
   }
   shown_ = true;
   last_ = n;
+}
+
+void Messages::hold() {
+  // Until the seconds count has moved on by two (one to two seconds), or
+  // until a key is pressed: the key is handled then and the message stays,
+  // so typing on through errors never piles up the pauses.
+  int64_t until = clock_.monotonic_ms() / 1000 + 2;
+  while (clock_.monotonic_ms() / 1000 < until && !video_.key_waiting(0)) clock_.sleep_ms(50);
+}
+
+void Messages::error(const std::string& text) {
+  note(text);
+  video_.beep();
+  video_.refresh();
+  hold();
+}
+
+void Messages::show_later(int n) {
+  if (pending_ < 0) pending_ = n;
+}
+
+void Messages::show_pending() {
+  const int n = std::exchange(pending_, -1);
+  if (n >= 0) show(n);
 }
 
 bool Messages::standing() const {
@@ -52,6 +78,21 @@ void Messages::repeat_note() {
   video_.clear_rect(0, 24, 1, 24, 53);
   video_.set_attr(static_cast<uint8_t>(colors_.status | 0x08));
   video_.write_text(24, 3, note_);
+  video_.refresh();
+  shown_ = true;
+}
+
+void Messages::repeat() {
+  if (!note_.empty()) {
+    repeat_note();
+    return;
+  }
+  const char* text = message_text(last_);
+  if (!*text) return;
+  video_.set_attr(colors_.background);
+  video_.clear_rect(0, 24, 1, 24, 53);
+  video_.set_attr(static_cast<uint8_t>(colors_.status | 0x08));
+  video_.write_text(24, 3, text + 1);
   video_.refresh();
   shown_ = true;
 }

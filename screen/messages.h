@@ -18,11 +18,24 @@ class Messages {
       : video_(video), clock_(clock), colors_(colors) {}
 
   void show(int n);
+  // An error of the program's own wording ("C:\SMITH.$$$ is a directory"):
+  // beeps and holds as a numbered error does, and stands as a note does.
+  void error(const std::string& text);
   // A status note of the program's own wording, without a beep or a hold.
   // It stays until the next key clears it: repeat_note() shows it again
   // over a screen that was painted meanwhile.
   void note(const std::string& text);
   void repeat_note();
+  // Writes again, without a beep or a hold, the message or note that stood
+  // before a repaint (the caller asked standing() before it).
+  void repeat();
+
+  // An error for the screen that comes next: the one that met it is giving
+  // way, so keys typed during its pause belong to the next, which shows it
+  // with show_pending() once it is painted. The first one waits; later ones
+  // go.
+  void show_later(int n);
+  void show_pending();
 
   // Set whenever a message is shown; the line editor clears it.
   bool shown() const { return shown_; }
@@ -44,9 +57,30 @@ class Messages {
   Clock& clock_;
   const Colors& colors_;
   bool shown_ = false;
+  int pending_ = -1;  // for show_pending(), -1 when none
   std::string note_;  // the note on show, "" when none
   int last_ = -1;
   std::function<void()> status_row_;
+  bool later_ = false;  // see LaterScope
+  friend class LaterScope;
+
+  // Holds until a key or about two seconds: see show().
+  void hold();
+};
+
+// While it lives, the errors shown wait for the next screen (show_later);
+// progress notes still show at once.
+class LaterScope {
+ public:
+  explicit LaterScope(Messages& messages)
+      : messages_(messages), previous_(std::exchange(messages.later_, true)) {}
+  ~LaterScope() { messages_.later_ = previous_; }
+  LaterScope(const LaterScope&) = delete;
+  LaterScope& operator=(const LaterScope&) = delete;
+
+ private:
+  Messages& messages_;
+  bool previous_;
 };
 
 // While it lives, a cleared message gives way to `paint` (the form editor's
