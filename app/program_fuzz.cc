@@ -1,19 +1,32 @@
 // Runs the whole program from a sequence of keys made from the input: the
-// fake terminal and clock, the form data on a disk held in memory, and at
-// most kMaxKeys keys (menu choices, text, movement and editing keys, the
-// function keys, the list and picker marks, Esc). Before every key it checks
-// that the instance table holds together (chains, copy numbers, parents,
-// counts), that the loaded form's lines lie inside their value areas and
-// that no file is left open but the work file (and a print file);
-// every screen shown must be free of the messages that only a fault gives
+// fake terminal and clock, the form data on a disk held in memory, printer
+// ports that keep what they are sent in memory, and at most kMaxKeys keys (menu choices, text,
+// movement and editing keys, the function keys, the list and picker marks, Esc). Before every key
+// it checks that the instance table holds together (chains, copy numbers, parents, counts), that
+// the loaded form's lines lie inside their value areas and that no file is left open but the work
+// file (and a print file); every screen shown must be free of the messages that only a fault gives
 // on a healthy disk. When the keys run out with a return in memory, the
 // return must save through the save procedure, its line flags must name the
 // forms chained on their lines, and reading the file back must give the same
-// return. Address and undefined-behaviour checks come with the fuzz build.
+// return. A run left through the menu leaves no printer port open. Address
+// and undefined-behaviour checks come with the fuzz build.
 //
-// An input byte is one key or one word: 0x00-0x3f a movement or editing
-// key, 0x40-0x7f a function key or Esc, 0x80-0xbf a character, 0xc0-0xff a
-// word typed key by key (tables below). The opening screen's key comes first.
+// An input byte is one key, one word or one step of the platform (tables
+// below):
+//   0x00-0x3f  a movement or editing key
+//   0x40-0x4f  a function key or Esc
+//   0x50-0x7f  a print: F7 in the editor, or main menu choice 3 with the first
+//              saved return marked, then the print options screen set to one
+//              output (LPT1, LPT2, COM1, the PDF, the laser data file, the
+//              laser-forms data) and one print mode, and F2
+//   0x80-0xbf  a character
+//   0xc0-0xcf  a word typed key by key
+//   0xd0-0xe7  a printer port's condition from the next key on: ready, out of
+//              paper, failing to open, failing its first write or after 512
+//              bytes, stalled for ever or for 3 seconds, failing to close
+//   0xe8-0xff  a pause: looks for a key (a print run's look for Esc) find
+//              none until the program waits for one
+// The opening screen's key comes first.
 //
 // Seeds (tests/fuzz/program/), written with the tables below (write them
 // again when a table changes): new_return_w2 makes a new return with a W-2,
@@ -21,12 +34,17 @@
 // the dependents statement, deletes it and opens it again; statements
 // chains statements on line 22 and deletes them; heavy_editing chains eight
 // statements on each of two lines, adds W-2s and deletes them twice,
-// deletes the statements, adds ten W-2s and saves twice.
+// deletes the statements, adds ten W-2s and saves twice; print_outputs
+// prints a return with a W-2 and statements to every output; print_modes
+// prints it in each print mode, once with every copy option and the pause;
+// print_faults prints it on ports in every condition, and once cancels with
+// Esc; print_from_disk saves two returns and prints both from the main menu.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,6 +55,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "platform/fake_printer.h"
 #include "platform/fake_terminal.h"
 #include "platform/memory_dos.h"
 #include "returns/commands.h"
@@ -73,28 +92,94 @@ constexpr const char* kFaultMessages[] = {
     "Can't write tax return to disk", "Error with temp storage file", "Error loading tax return",
     "Diskette error (probably full)"};
 
-std::vector<int> keys_of(std::span<const uint8_t> input) {
-  std::vector<int> keys{'x'};  // the opening screen
+// The print options screen's fields, counted from its first.
+constexpr int kMainModeField = 1;
+constexpr int kOtherModeField = 2;
+constexpr int kToFileField = 3;
+constexpr int kPortField = 9;
+constexpr int kLaserDataField = 13;
+// The outputs of a print: the ports "1" to "4", then the laser data file and
+// the laser-forms data.
+constexpr int kOutputs = 6;
+constexpr int kPrintModes = 4;
+constexpr int kConditions = 8;
+
+// One step of the script: a key, a printer port's condition set when the
+// program next reads the keyboard, or a pause.
+struct Step {
+  enum Kind { kKey, kPrinter, kPause } kind;
+  int value;  // the key, or the port times kConditions plus the condition
+};
+
+// Print word w: where it starts, then the options it sets and F2. Each
+// field is reached from the first with Home and Tabs, whatever the
+// auto-advance option did after the last character typed.
+void print_word(int w, std::vector<int>& keys) {
+  if (w < kOutputs * kPrintModes) {
+    keys.push_back(key::F(7));
+  } else {
+    for (int k : {int{'3'}, key::kEnter, int{'Y'}, key::F(2)}) keys.push_back(k);
+  }
+  const int output = w / kPrintModes % kOutputs;
+  const int mode = w % kPrintModes + 1;
+  auto set = [&](int field, char value) {
+    keys.push_back(key::kHome);
+    for (int i = 0; i < field; ++i) keys.push_back(key::kTab);
+    keys.push_back(static_cast<unsigned char>(value));
+  };
+  set(kMainModeField, static_cast<char>('0' + mode));
+  // The other forms' mode stops at 3.
+  set(kOtherModeField, static_cast<char>('0' + std::min(mode, 3)));
+  set(kToFileField, output == 4 ? 'Y' : 'N');
+  set(kLaserDataField, output == 5 ? 'Y' : 'N');
+  if (output < 4) set(kPortField, static_cast<char>('1' + output));
+  keys.push_back(key::F(2));
+}
+
+std::vector<Step> steps_of(std::span<const uint8_t> input) {
+  std::vector<Step> steps{{Step::kKey, 'x'}};  // the opening screen
+  size_t key_count = 1;
+  auto add = [&](int k) {
+    if (key_count < kMaxKeys) steps.push_back({Step::kKey, k}), ++key_count;
+  };
+  std::vector<int> word;
   for (uint8_t b : input) {
-    if (keys.size() >= kMaxKeys) break;
-    switch (b >> 6) {
-      case 0:
-        keys.push_back(kMoves[b & 15]);
-        break;
-      case 1:
-        keys.push_back(kCommands[b & 15]);
-        break;
-      case 2:
-        keys.push_back(static_cast<unsigned char>(kChars[b & 31]));
-        break;
-      default:
-        for (const char* c = kWords[b & 15]; *c; ++c)
-          keys.push_back(static_cast<unsigned char>(*c));
-        break;
+    if (key_count >= kMaxKeys) break;
+    if (b < 0x40) {
+      add(kMoves[b & 15]);
+    } else if (b < 0x50) {
+      add(kCommands[b & 15]);
+    } else if (b < 0x80) {
+      word.clear();
+      print_word(b - 0x50, word);
+      for (int k : word) add(k);
+    } else if (b < 0xc0) {
+      add(static_cast<unsigned char>(kChars[b & 31]));
+    } else if (b < 0xd0) {
+      for (const char* c = kWords[b & 15]; *c; ++c) add(static_cast<unsigned char>(*c));
+    } else if (b < 0xe8) {
+      steps.push_back({Step::kPrinter, b - 0xd0});
+    } else {
+      steps.push_back({Step::kPause, 0});
     }
   }
-  if (keys.size() > kMaxKeys) keys.resize(kMaxKeys);
-  return keys;
+  return steps;
+}
+
+// Puts a printer port in condition c: 0 ready, 1 out of paper, 2 failing to
+// open, 3 failing its first write, 4 failing after 512 bytes, 5 stalled for
+// ever, 6 stalled for 3 seconds, 7 failing to close.
+void set_condition(FakePrinterPorts::Port& port, int c, Clock& clock) {
+  port.status = kPrinterReady;
+  port.open_fails = c == 2;
+  port.fail_after.reset();
+  if (c == 3) port.fail_after = 0;
+  if (c == 4) port.fail_after = 512;
+  port.stalled_until_ms = c == 5   ? FakePrinterPorts::kForever
+                          : c == 6 ? clock.monotonic_ms() + 3000
+                                   : 0;
+  port.close_fails = c == 7;
+  if (c == 1) port.status = kPrinterReady | kPrinterOutOfPaper;
 }
 
 // The built form data and print layouts, read once: a fuzz target cannot
@@ -249,24 +334,39 @@ std::string binding_fault(Program& p) {
   return "";
 }
 
-// The terminal that checks the program before it hands over each key.
+// The terminal that plays the script and checks the program before it
+// hands over each key.
 class CheckingTerminal : public FakeTerminal {
  public:
+  CheckingTerminal(std::vector<Step> steps, FakePrinterPorts& printers, Clock& clock)
+      : steps_(steps.begin(), steps.end()), printers_(printers), clock_(clock) {}
+
   void watch(Program* p, const MemoryDos* dos) {
     program_ = p;
     dos_ = dos;
   }
 
   int read_key(int timeout_ms) override {
-    if (program_ != nullptr) {
-      std::string why = table_fault(*program_);
-      if (why.empty()) why = binding_fault(*program_);
-      // The work file, and a print file while a print run looks for Esc.
-      if (why.empty() && dos_->open_handles() > 2)
-        why = std::to_string(dos_->open_handles()) + " files open";
-      if (!why.empty()) fault(why, *this);
-    }
     presents_at_read_ = presents();
+    while (!steps_.empty()) {
+      const Step s = steps_.front();
+      if (s.kind == Step::kPause) {
+        if (timeout_ms == 0) return -1;
+        steps_.pop_front();
+        continue;
+      }
+      steps_.pop_front();
+      if (s.kind == Step::kPrinter) {
+        constexpr PrinterPort kPorts[] = {PrinterPort::kLpt1, PrinterPort::kLpt2,
+                                          PrinterPort::kCom1};
+        set_condition(printers_.port(kPorts[s.value / kConditions]), s.value % kConditions, clock_);
+        continue;
+      }
+      check();
+      return s.value;
+    }
+    // A look finds nothing here; a wait ends the run.
+    if (timeout_ms != 0) check();
     return FakeTerminal::read_key(timeout_ms);
   }
 
@@ -280,6 +380,19 @@ class CheckingTerminal : public FakeTerminal {
   }
 
  private:
+  void check() {
+    if (program_ == nullptr) return;
+    std::string why = table_fault(*program_);
+    if (why.empty()) why = binding_fault(*program_);
+    // The work file, and a print file while a print run looks for Esc.
+    if (why.empty() && dos_->open_handles() > 2)
+      why = std::to_string(dos_->open_handles()) + " files open";
+    if (!why.empty()) fault(why, *this);
+  }
+
+  std::deque<Step> steps_;
+  FakePrinterPorts& printers_;
+  Clock& clock_;
   Program* program_ = nullptr;
   const MemoryDos* dos_ = nullptr;
   int presents_at_read_ = 0;
@@ -364,16 +477,20 @@ void check_save_and_reload(Program& p, MemoryDos& dos, CheckingTerminal& termina
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryDos dos;
   for (const auto& [name, bytes] : data_files()) dos.put_file("C:\\" + name, bytes);
-  CheckingTerminal terminal;
   FakeClock clock;
-  const std::vector<int> keys = keys_of(std::span<const uint8_t>(data, size));
-  for (int k : keys) terminal.keys({k});
+  FakePrinterPorts printers(clock);
+  CheckingTerminal terminal(steps_of(std::span<const uint8_t>(data, size)), printers, clock);
 
-  Program program(Platform{terminal, dos, clock});
+  Program program(Platform{terminal, dos, clock, &printers});
   terminal.watch(&program, &dos);
   try {
     program.run({"orvika"});
-    return 0;  // left through the menu: the work file is gone with the run
+    // Left through the menu: the work file is gone with the run, and every
+    // print has ended on its port.
+    for (PrinterPort port : {PrinterPort::kLpt1, PrinterPort::kLpt2, PrinterPort::kCom1})
+      if (printers.port(port).is_open)
+        fault(std::string(printer_port_name(port)) + " left open", terminal);
+    return 0;
   } catch (const KeysExhausted&) {
   }
   try {
