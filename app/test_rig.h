@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "platform/fake_printer.h"
 #include "platform/fake_terminal.h"
 #include "platform/faulty_dos.h"
 #include "platform/host_dos.h"
@@ -96,7 +97,7 @@ struct TestRig {
     }
     host = std::make_unique<HostDos>(dir.path().string(), std::map<char, std::string>{});
     dos = std::make_unique<FaultyDos>(*host);
-    program = std::make_unique<Program>(Platform{terminal, *dos, clock});
+    program = std::make_unique<Program>(Platform{terminal, *dos, clock, &printers});
     // Fixture screens keep their values as they were compiled.
     for (const auto& [t, layout] : layouts) program->forms().values().install(t, layout);
   }
@@ -127,6 +128,8 @@ struct TestRig {
   TempDir dir;
   FakeTerminal terminal;
   FakeClock clock;
+  // Every port ready and taking bytes until a test says otherwise.
+  FakePrinterPorts printers{clock};
   std::unique_ptr<HostDos> host;
   std::unique_ptr<FaultyDos> dos;
   std::unique_ptr<Program> program;

@@ -500,8 +500,7 @@ bool Activation::dispatch(int k) {
       return true;
     }
     case key::F(7):
-      if (std::strcmp(s_.ret.name, "        ") == 0) std::memcpy(s_.ret.name, "ZEPTA   ", 9);
-      s_.options.print_flags[3] = 'N';
+      // The print names an unnamed return, and only when it goes ahead.
       s_.hooks.print_from_editor();
       if (!reload()) return false;
       resume(false);

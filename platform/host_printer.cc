@@ -207,6 +207,8 @@ bool HostPrinterPorts::open(PrinterPort port) {
   p.failed = false;
   p.timed_out = false;
   p.abandoned = false;
+  p.wrote = false;
+  p.ended_early = false;
   p.error.clear();
   if (!usable(port)) {
     p.failed = true;
@@ -352,11 +354,13 @@ bool HostPrinterPorts::send(PrinterPort port, uint8_t byte, const Cancelled& can
   };
   switch (write_with_bounded_wait(clock_, wait_ms_, stop, attempt, wait)) {
     case PrinterWaitOutcome::kWritten:
+      p.wrote = true;
       return true;
     case PrinterWaitOutcome::kFailed:
-      if (write_errno == EPIPE && p.child >= 0)
+      if (write_errno == EPIPE && p.child >= 0) {
         fail(port, "ended before the output was sent");
-      else
+        p.ended_early = true;
+      } else
         fail(port, errno_text(write_errno));
       return false;
     case PrinterWaitOutcome::kTimedOut:
@@ -419,14 +423,15 @@ bool HostPrinterPorts::close(PrinterPort port) {
     return false;
   }
   // A run given up half way must not reach the spooler as a job.
+  // A command that ended by itself is not stopped: how it ended says why.
   const bool abandoned = p.child >= 0 && p.abandoned;
-  if (abandoned) ::kill(p.child, SIGKILL);
+  if (abandoned && !p.ended_early) ::kill(p.child, SIGKILL);
   const int fd = std::exchange(p.fd, -1);
   if (::close(fd) != 0 && errno != EINTR && !p.failed) fail(port, errno_text(errno));
   if (abandoned) {
     const std::string why = p.error;
     wait_for_command(port);
-    p.error = why;
+    if (!p.ended_early) p.error = why;
     return false;
   }
   if (p.child >= 0 && !wait_for_command(port)) return false;
@@ -441,5 +446,10 @@ void HostPrinterPorts::abandon(PrinterPort port) {
 }
 
 std::string HostPrinterPorts::error(PrinterPort port) { return at(port).error; }
+
+bool HostPrinterPorts::partly_printed(PrinterPort port) {
+  const Port& p = at(port);
+  return p.dest.kind == PrinterDestination::Kind::kDevice && p.wrote;
+}
 
 }  // namespace orvika

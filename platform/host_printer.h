@@ -74,6 +74,7 @@ class HostPrinterPorts : public PrinterPorts {
   bool close(PrinterPort port) override;
   void abandon(PrinterPort port) override;
   std::string error(PrinterPort port) override;
+  bool partly_printed(PrinterPort port) override;
 
  private:
   struct Port {
@@ -85,7 +86,9 @@ class HostPrinterPorts : public PrinterPorts {
     pid_t child = -1;
     bool failed = false;
     bool timed_out = false;
-    bool abandoned = false;  // timed out or cancelled
+    bool abandoned = false;    // timed out or cancelled
+    bool wrote = false;        // the run has written a byte
+    bool ended_early = false;  // the command closed its input before the end
     std::string error;
   };
 

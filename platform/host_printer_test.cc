@@ -248,6 +248,17 @@ TEST_F(HostPrinterTest, CommandThatEndsEarlyFailsTheSendWithoutSigpipe) {
   EXPECT_EQ(ports.error(kLpt1), "LPT1: true: ended before the output was sent");
 }
 
+// A failing command that is gone before the print is sent: the run is
+// given up, and how the command ended is the reason, not the broken pipe.
+TEST_F(HostPrinterTest, ACommandThatFailedEarlyIsToldByItsExitStatus) {
+  HostPrinterPorts ports({"command:false", "", ""}, clock, 5000);
+  ASSERT_TRUE(ports.open(kLpt1));
+  EXPECT_GE(send_until_refused(ports, kLpt1), 0);
+  ports.abandon(kLpt1);
+  EXPECT_EQ(ports.error(kLpt1), "LPT1: false: exit status 1");
+  EXPECT_FALSE(ports.partly_printed(kLpt1));
+}
+
 TEST_F(HostPrinterTest, CancelledCommandIsKilledNotWaitedFor) {
   HostPrinterPorts ports({"command:sleep 60", "", ""}, clock, 60000);
   ASSERT_TRUE(ports.open(kLpt1));

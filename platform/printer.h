@@ -69,6 +69,10 @@ class PrinterPorts {
   virtual void abandon(PrinterPort port) = 0;
   // Why the last call on the port failed; empty after a run without fault.
   virtual std::string error(PrinterPort port) = 0;
+  // After a run that failed: bytes of it may have reached the paper (a
+  // device takes each byte as it comes). False where a failed run leaves
+  // nothing of itself, as a file or a command does.
+  virtual bool partly_printed(PrinterPort) { return false; }
 };
 
 // One write step of a byte to a destination.

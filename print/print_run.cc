@@ -36,6 +36,29 @@ static_assert(sizeof kPrintOrder == 48);
 
 bool yes(char c) { return c == 'Y'; }
 
+// A failure report takes rows 13 to 21 below the run's progress rows, the
+// prompt to go on row 22; its texts start at column 26, a text after a
+// label at column 40.
+constexpr int kReportRow = 13;
+constexpr int kReportLastRow = 21;
+constexpr int kReportCol = 26;
+constexpr int kReportTextCol = 40;
+
+// "1 page", "12 pages".
+std::string count_of(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The note of a file a run wrote; its name alone when the path is too long
+// for the status row.
+std::string written_note(const std::string& path) {
+  constexpr size_t kRoom = 50;
+  const std::string note = "Written " + path;
+  if (note.size() <= kRoom) return note;
+  const size_t slash = path.find_last_of("\\:");
+  return "Written " + (slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
 // The port of the options' port digit: '1' LPT1, '2' LPT2, '3' COM1.
 PrinterPort port_of(char digit) {
   return digit == '2' ? PrinterPort::kLpt2 : digit == '3' ? PrinterPort::kCom1 : PrinterPort::kLpt1;
@@ -182,6 +205,8 @@ int PrintRun::options_screen() {
   update_adjustments(o);
   commands_ = build_printer_commands(o.printer[0]);
   binder.unbind(first, end);
+  // The page's last help row lies below the rows every other screen paints.
+  ui.clear_background(23, 23);
   return k;
 }
 
@@ -193,6 +218,9 @@ int PrintRun::check_ready() {
     return 1;
   const uint8_t status = ports_ != nullptr ? ports_->status(port_of(port)) : kPrinterIoError;
   if ((status & kPrinterNotReadyBits) == 0) return 1;
+  // Why, where it hides nothing; message 14 asks for the key.
+  write_report("", port_error(port_of(port)) + ".");
+  reported_ = false;  // the key is asked for here
   s_.ui.messages.show(msg::kPrinterNotReady);
   return s_.ui.video.read_key() == key::kEsc ? 0 : 1;
 }
@@ -201,11 +229,62 @@ void PrintRun::print_from_editor() {
   const int k = options_screen();
   if (k == key::kEsc || k == key::F(10)) return;
   if (!check_ready()) return;
+  // Only a print goes on to name the return and set the flag.
   ReturnState& ret = s_.ret;
   if (std::string(ret.name, 8) == "        ") std::memcpy(ret.name, "ZEPTA   ", 9);
   output_ = Output::kNothing;
+  s_.options.print_flags[3] = 'N';
   setup_ = convert_setup_text(s_.options.setup);
-  print_return();
+  reported_ = false;
+  if (print_return() == 1) {
+    if (!done_.empty()) s_.ui.messages.note(done_);
+  }
+  hold_report();
+}
+
+void PrintRun::report(const std::string& label, const std::string& text, int message) {
+  write_report(label, text);
+  s_.ui.messages.show(message);
+}
+
+void PrintRun::write_report(const std::string& label, const std::string& text) {
+  Ui& ui = s_.ui;
+  // Nothing of the screen below stays under it to be misread, nor a key
+  // of the bar that does nothing now.
+  ui.keybar.reset();
+  ui.keybar.draw();
+  ui.clear_background(3, 23);
+  if (label.empty()) {
+    ui.write_wrapped(kReportRow, kReportCol, kReportLastRow, text);
+  } else {
+    ui.video.write_text(kReportRow, kReportCol, label);
+    ui.write_wrapped(kReportRow, kReportTextCol, kReportLastRow, text);
+  }
+  reported_ = true;
+}
+
+void PrintRun::hold_report() {
+  if (!std::exchange(reported_, false)) return;
+  s_.ui.video.write_text(kReportLastRow + 1, kReportCol, "Press any key to go on.");
+  s_.ui.messages.hold_until_key();
+}
+
+std::string PrintRun::port_error(PrinterPort port) {
+  const std::string why = ports_ != nullptr ? ports_->error(port) : "";
+  return why.empty() ? std::string(printer_port_name(port)) + " is not ready" : why;
+}
+
+void PrintRun::report_port_failure(bool opened) {
+  std::string what = port_error(port_) + ".";
+  what += ports_ != nullptr && ports_->partly_printed(port_) ? " Part of it may have been printed."
+                                                             : " Nothing was printed.";
+  // A port that could not be opened or stopped taking bytes is not ready;
+  // one that failed otherwise says so in its own words.
+  write_report("", what);
+  if (opened && !stalled_)
+    s_.ui.messages.show("The print failed.");
+  else
+    s_.ui.messages.show(msg::kPrinterNotReady);
 }
 
 int PrintRun::print_returns_from_disk() {
@@ -230,6 +309,9 @@ int PrintRun::print_returns_from_disk() {
                         flags[print_flag::kToFile]};
   const int hadj = o.hadj_n, vadj = o.vadj_n;
   batch_ = true;
+  reported_ = false;
+  int printed = 0, passed_over = 0;
+  bool whole = true;
   for (int i = 0; i < directory_.count(); ++i) {
     if (marks_[static_cast<size_t>(i)] != 'Y') continue;
     output_ = Output::kNothing;
@@ -239,11 +321,21 @@ int PrintRun::print_returns_from_disk() {
     std::memset(s_.ret.name, ' ', 8);
     std::memcpy(s_.ret.name, name, strnlen(name, 8));
     s_.ret.name[8] = 0;
-    if (work_file_check && work_file_check('3') != 1) break;
+    if (work_file_check && work_file_check('3') != 1) {
+      whole = false;
+      break;
+    }
     // A return that cannot be read is passed over: the next marked one prints.
     ReturnFile file(s_);
-    if (file.read(directory_.path(i, ".R90")) != 1) continue;
-    if (print_return() == kLayoutCancelled) break;
+    if (file.read(directory_.path(i, ".R90")) != 1) {
+      ++passed_over;
+      continue;
+    }
+    if (print_return() == kLayoutCancelled) {
+      whole = false;
+      break;
+    }
+    ++printed;
   }
   // The end of the batch's run; one that the work-file check ended keeps
   // the returns it printed whole.
@@ -251,10 +343,16 @@ int PrintRun::print_returns_from_disk() {
   if (port_held_) {
     port_held_ = false;
     if (!ports_->close(port_)) {
-      s_.ui.video.write_text(13, 26, ports_->error(port_));
-      s_.ui.messages.show(msg::kPrinterNotReady);
+      report_port_failure(true);
+      whole = false;
     }
   }
+  if (whole && printed + passed_over > 0) {
+    std::string done = "Printed " + count_of(static_cast<size_t>(printed), "return", "returns");
+    if (passed_over > 0) done += " (" + std::to_string(passed_over) + " passed over)";
+    s_.ui.messages.note(done);
+  }
+  hold_report();
   flags[print_flag::kPrintAll] = saved[0];
   flags[print_flag::kMainMode] = saved[1];
   flags[print_flag::kOtherMode] = saved[2];
@@ -268,6 +366,7 @@ int PrintRun::print_returns_from_disk() {
 bool PrintRun::open_output() {
   Options& o = s_.options;
   failed_ = false;
+  stalled_ = false;
   cancelled_ = false;
   collected_.clear();
   if (capture != nullptr) {
@@ -300,10 +399,10 @@ bool PrintRun::open_output() {
   }
   port_ = port_of(port);
   if (ports_ == nullptr || !ports_->open(port_)) {
-    if (ports_ != nullptr) s_.ui.video.write_text(13, 26, ports_->error(port_));
-    s_.ui.messages.show(msg::kPrinterNotReady);
+    report_port_failure(false);
     return false;
   }
+  port_pages_.clear();
   output_ = Output::kPort;
   port_held_ = batch_;
   return true;
@@ -322,9 +421,8 @@ int PrintRun::create_temporary(const std::string& path, const std::string& tempo
     h = dos.open(temporary, DosOpen::kCreate);
   }
   if (h < 0) {
-    s_.ui.video.write_text(13, 26, "Cannot create " + path);
-    s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? msg::kDiskError
-                                                                 : msg::kInvalidFilename);
+    report("", "Cannot create " + path + ".",
+           dos.critical_error() != kNoCriticalError ? msg::kDiskError : msg::kInvalidFilename);
   }
   return h;
 }
@@ -353,7 +451,13 @@ void PrintRun::send(uint8_t b) {
       if (file_buffer_.size() >= kFileChunk) write_file_buffer();
       break;
     case Output::kPort:
-      if (!ports_->send(port_, b, [this] { return cancelled(); })) failed_ = true;
+      if (!ports_->send(port_, b, [this] { return cancelled(); })) {
+        failed_ = true;
+        // A printer that stopped taking bytes is one that is not ready.
+        stalled_ = (ports_->status(port_) & kPrinterTimeOut) != 0;
+      }
+      // Kept to count the pages the run printed.
+      if (!batch_) port_pages_.push_back(static_cast<char>(b));
       break;
     case Output::kPdf:
       collected_.push_back(static_cast<char>(b));
@@ -382,6 +486,7 @@ bool PrintRun::finish_output(bool whole) {
       // more unless the disk failed.
       ok = whole ? placed : !failed_;
       file_buffer_.clear();
+      if (whole && ok) done_ = written_note(file_path_);
       break;
     }
     case Output::kPort:
@@ -393,20 +498,20 @@ bool PrintRun::finish_output(bool whole) {
       } else {
         ports_->abandon(port_);
       }
-      if (!ok && !cancelled_) {
-        // A destination that failed or stopped taking bytes: say which.
-        s_.ui.video.write_text(13, 26, ports_->error(port_));
-        s_.ui.messages.show(msg::kPrinterNotReady);
+      // A destination that failed or stopped taking bytes: say which.
+      if (!ok && !cancelled_) report_port_failure(true);
+      if (whole && ok) {
+        done_ = "Printed " + count_of(pages_from_bytes(port_pages_).size(), "page", "pages") +
+                " to " + printer_port_name(port_);
       }
+      port_pages_.clear();
       return ok;
     case Output::kMemory:
     case Output::kNothing:
       break;
   }
-  if (!ok && !cancelled_) {
-    s_.ui.video.write_text(13, 26, "The laser data file could not be written.");
-    s_.ui.messages.show(msg::kDisketteError);
-  }
+  if (!ok && !cancelled_)
+    report("", "The laser data file " + file_path_ + " could not be written.", msg::kDisketteError);
   return ok;
 }
 
@@ -417,8 +522,7 @@ bool PrintRun::write_pdf() {
   const std::optional<std::string> pdf = render_pdf(pages_from_bytes(collected_));
   collected_.clear();
   if (!pdf) {
-    s_.ui.video.write_text(13, 26, "Cannot create " + path);
-    s_.ui.messages.show(msg::kInvalidFilename);
+    report("", "Cannot create " + path + ".", msg::kInvalidFilename);
     return false;
   }
   const int h = create_temporary(path, temporary);
@@ -426,10 +530,10 @@ bool PrintRun::write_pdf() {
   const auto n = static_cast<int32_t>(pdf->size());
   const bool written = s_.ui.dos.write(h, pdf->data(), n) == n;
   if (!close_temporary(h, written, temporary, path)) {
-    s_.ui.video.write_text(13, 26, "The PDF file could not be written.");
-    s_.ui.messages.show(msg::kDisketteError);
+    report("", "The PDF file " + path + " could not be written.", msg::kDisketteError);
     return false;
   }
+  done_ = written_note(path);
   return true;
 }
 
@@ -654,7 +758,16 @@ int PrintRun::print_form_instance(int instance) {
   const int t = r.form_type;
   printing_ = instance;
   line_.start_form();
-  if (!forms.load_screen(t)) return kLayoutCancelled;
+  if (!forms.load_screen(t)) {
+    // A screen that is there and cannot be opened gives its cause; one
+    // that cannot be read is as a return that cannot be loaded.
+    const std::string& cause = forms.open_failure();
+    if (!cause.empty())
+      report("Error with", cause, msg::kDiskError);
+    else
+      report("Error with", "ZEPTA.S90: the screen of " + forms.type(t).list_name, msg::kLoadError);
+    return kLayoutCancelled;
+  }
   s_.store.make_instance_current(t, instance);
   forms.select_form_type(t);
   const PrintSettings settings = settings_for();
@@ -669,13 +782,13 @@ int PrintRun::print_form_instance(int instance) {
   if (read != ReadStatus::kOk) {
     // A layout that is there and cannot be read says why, not "not found".
     const bool missing = read == ReadStatus::kCannotOpen && dos_open_missing(ui.dos);
-    const std::string why = read == ReadStatus::kCannotOpen ? dos_open_error_text(ui.dos)
-                                                            : message_text(msg::kDiskError) + 1;
-    ui.video.write_text(13, 26, "Error with");
-    ui.video.write_text(13, 40, missing ? file : file + ": " + why);
-    ui.messages.show(!missing             ? msg::kDiskError
-                     : settings.mode == 3 ? msg::kNoLaserSoftware
-                                          : msg::kNoPrintFile);
+    const std::string why = missing                           ? "not found"
+                            : read == ReadStatus::kCannotOpen ? dos_open_error_text(ui.dos)
+                                                              : "cannot be read";
+    report("Error with", file + ": " + why,
+           !missing             ? msg::kDiskError
+           : settings.mode == 3 ? msg::kNoLaserSoftware
+                                : msg::kNoPrintFile);
     return kLayoutCancelled;
   }
   return interpreter_.run(bytes, settings, commands_);
@@ -697,6 +810,7 @@ int PrintRun::print_return() {
   const int repeats = together ? copies : 1;
   Instances& in = s_.ret.instances;
 
+  done_.clear();
   s_.ui.messages.show(msg::kLoading);
   s_.ui.video.clear_rect(0, 24, 1, 24, 51);
   std::array<char, 100> chosen;

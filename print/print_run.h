@@ -79,6 +79,17 @@ class PrintRun {
   Statements& statements() { return statements_; }
 
  private:
+  // A failure of the run: the text at row 13 (after label, when there is
+  // one), over a cleared screen so that no label of it is misread, and
+  // message n on the status row. It stays until hold_report().
+  void report(const std::string& label, const std::string& text, int message);
+  void write_report(const std::string& label, const std::string& text);
+  // A report of the run waits for a key before the next screen is painted.
+  void hold_report();
+  // Why the port failed, in the port's words.
+  std::string port_error(PrinterPort port);
+  // A port that could not be opened (not ready) or failed in the run.
+  void report_port_failure(bool opened);
   bool open_output();
   void send(uint8_t b);
   // Ends the run's output; whole: the run printed everything. Only a whole
@@ -140,6 +151,10 @@ class PrintRun {
   bool batch_ = false;
   bool port_held_ = false;
   bool failed_ = false;     // a byte was not accepted; the run stops
+  bool stalled_ = false;    // the port timed out: it is not ready
+  bool reported_ = false;   // a failure report is on the screen
+  std::string done_;        // the note of a whole run: where it went
+  std::string port_pages_;  // the bytes sent to a port, for their pages
   bool cancelled_ = false;  // Esc was pressed
   int printing_ = 0;        // the instance being printed
   char print_class_ = 'X';

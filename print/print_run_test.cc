@@ -189,6 +189,37 @@ TEST_F(PrintReturnTest, ALayoutThatCannotBeOpenedStopsTheRunWithItsCause) {
   EXPECT_THAT(rig.row(24), HasSubstr("Disk drive error"));
 }
 
+// A form whose screen cannot be read stops the run and says why: the cause
+// of a screen file that cannot be opened, or that the return cannot be
+// loaded; the laser data file of the last run stays whole.
+TEST_F(PrintReturnTest, AScreenThatCannotBeReadStopsTheRunAndSaysWhy) {
+  struct Case {
+    bool unopenable;  // a directory in the screen file's place, else damaged
+    const char* row13;
+    const char* status;
+  } const cases[] = {
+      {true, "Error with    ZEPTA.S90: Permission denied", "Disk drive error"},
+      {false, "Error with    ZEPTA.S90: the screen of Schedule C", "Error loading tax return"},
+  };
+  Program& p = *rig.program;
+  for (const Case& c : cases) {
+    write_host_file(rig.host_path("SMITH.LDT"), "the last run\n");
+    std::filesystem::remove_all(rig.host_path("ZEPTA.S90"));
+    if (c.unopenable)
+      std::filesystem::create_directory(rig.host_path("ZEPTA.S90"));
+    else
+      write_host_file(rig.host_path("ZEPTA.S90"), std::string(4096, '\x7f'));
+    // Schedule C is read from the file again, not from the cache.
+    ASSERT_EQ(p.forms().load_screen(m::kFormType), 1);
+    p.forms().type(sc::kFormType).cache_offset = -1;
+    PrintRun r = run();
+    EXPECT_EQ(r.print_return(), kLayoutCancelled);
+    EXPECT_THAT(rig.row(13), HasSubstr(c.row13)) << rig.terminal.dump();
+    EXPECT_THAT(rig.row(24), HasSubstr(c.status));
+    EXPECT_EQ(printed(), "the last run\n");
+  }
+}
+
 TEST_F(PrintReturnTest, AnUnmappedPortIsNotReady) {
   Options& o = rig.program->options();
   o.print_flags[9] = 'N';
@@ -342,6 +373,7 @@ TEST(PrintFromDiskTest, MarkedReturnsPrintOneAfterTheOther) {
   EXPECT_NE(printed("CHARLIE").find("CHARLIE"), std::string::npos);
   // The last printed return is the return in memory.
   EXPECT_EQ(std::string(p.return_state().name, 8), "CHARLIE ");
+  EXPECT_THAT(rig.row(24), HasSubstr("Printed 2 returns (1 passed over)"));
 }
 
 // Main menu choice 3 onto a file: printer port. The batch is one print run:
@@ -369,10 +401,15 @@ TEST(PrintFromDiskTest, ABatchOnAFilePortIsOnePrintRun) {
   const std::filesystem::path prn = rig.host_path("print.prn");
   SystemClock clock;
   HostPrinterPorts ports({"file:" + prn.string(), "", ""}, clock);
-  auto batch = [&] {
+  auto batch = [&](bool stops = false) {
     PrintRun r(p.session(), &ports);
     r.work_file_check = [&p](char c) { return p.work_file_check(c); };
     rig.terminal.keys({'y', key::kTab, 'y', key::kTab, 'y', '+', key::F(2)});
+    if (stops) {
+      // The key that ends its report, after the run's looks for Esc.
+      for (int i = 0; i < 200000; ++i) rig.terminal.idle();
+      rig.terminal.keys({' '});
+    }
     EXPECT_EQ(r.print_returns_from_disk(), 1);
   };
   auto leftovers = [&] {
@@ -393,7 +430,7 @@ TEST(PrintFromDiskTest, ABatchOnAFilePortIsOnePrintRun) {
   EXPECT_EQ(leftovers(), 0);
 
   std::filesystem::remove(rig.host_path("SCHC.P90"));
-  batch();
+  batch(true);
   EXPECT_THAT(rig.row(24), HasSubstr("Print file for form not found"));
   EXPECT_EQ(read_host_file(prn), all);
   EXPECT_EQ(leftovers(), 0);

@@ -4,24 +4,44 @@
 
 namespace orvika {
 
+namespace {
+// The status row's room for a message, before the indicators.
+constexpr size_t kMessageRoom = 50;
+}  // namespace
+
 void Messages::show(int n) {
   const char* text = message_text(n);
   if (later_ && *text != '0') {
     show_later(n);
     return;
   }
+  show_text(*text ? text + 1 : "", *text != '0');
+  last_ = n;
+}
+
+void Messages::show(const std::string& text) {
+  own_ = text.substr(0, kMessageRoom);
+  show_text(own_.c_str(), true);
+  last_ = -1;
+}
+
+void Messages::hold_until_key() {
+  video_.refresh();
+  video_.read_key();
+}
+
+void Messages::show_text(const char* text, bool beep) {
   note_.clear();
   video_.set_attr(colors_.background);
   video_.clear_rect(0, 24, 1, 24, 53);
   video_.set_attr(static_cast<uint8_t>(colors_.status | 0x08));
-  if (*text) video_.write_text(24, 3, text + 1);
-  if (*text != '0') {
+  if (*text) video_.write_text(24, 3, text);
+  if (beep) {
     video_.beep();
     video_.refresh();
     hold();
   }
   shown_ = true;
-  last_ = n;
 }
 
 void Messages::hold() {
@@ -60,15 +80,16 @@ bool Messages::standing() const {
     default:
       break;
   }
-  const char* text = message_text(last_);
+  const char* numbered = message_text(last_);
+  const char* text = last_ < 0 ? own_.c_str() : *numbered ? numbered + 1 : "";
   if (!*text) return false;
-  for (int i = 1; text[i]; ++i)
-    if (video_.read_char(24, 2 + i) != static_cast<uint8_t>(text[i])) return false;
+  for (int i = 0; text[i]; ++i)
+    if (video_.read_char(24, 3 + i) != static_cast<uint8_t>(text[i])) return false;
   return true;
 }
 
 void Messages::note(const std::string& text) {
-  note_ = text.substr(0, 50);
+  note_ = text.substr(0, kMessageRoom);
   repeat_note();
 }
 

@@ -21,6 +21,12 @@ class Messages {
   // An error of the program's own wording ("C:\SMITH.$$$ is a directory"):
   // beeps and holds as a numbered error does, and stands as a note does.
   void error(const std::string& text);
+  // An error of the program's own wording, shown as a numbered one is:
+  // with a beep and the same short hold.
+  void show(const std::string& text);
+  // Keeps what is on show until a key is pressed, and takes that key: for
+  // a failure the user must read before another screen is painted over it.
+  void hold_until_key();
   // A status note of the program's own wording, without a beep or a hold.
   // It stays until the next key clears it: repeat_note() shows it again
   // over a screen that was painted meanwhile.
@@ -53,12 +59,15 @@ class Messages {
   }
 
  private:
+  void show_text(const char* text, bool beep);
+
   Video& video_;
   Clock& clock_;
   const Colors& colors_;
   bool shown_ = false;
   int pending_ = -1;  // for show_pending(), -1 when none
   std::string note_;  // the note on show, "" when none
+  std::string own_;   // the last message of the program's own wording
   int last_ = -1;
   std::function<void()> status_row_;
   bool later_ = false;  // see LaterScope

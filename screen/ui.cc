@@ -1,5 +1,6 @@
 #include "screen/ui.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "form_fields.h"
@@ -22,6 +23,27 @@ void Ui::clear_background(int top, int bottom) {
 void Ui::clear_screen(uint8_t attr) {
   video.set_attr(attr);
   video.clear_rect(0, 1, 1, 25, 80);
+}
+
+int Ui::write_wrapped(int row, int col, int last_row, std::string_view text) {
+  const size_t width = static_cast<size_t>(80 - col + 1);
+  while (!text.empty() && row <= last_row) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    if (text.empty()) break;
+    size_t n = text.size();
+    if (n > width) {
+      const size_t blank = text.rfind(' ', width);
+      n = blank != std::string_view::npos && blank > 0 ? blank : width;
+    }
+    std::string line(text.substr(0, n));
+    text.remove_prefix(n);
+    if (row == last_row && !text.empty()) {
+      line.resize(std::min(line.size(), width - 3));
+      line += "...";
+    }
+    video.write_text(row++, col, line);
+  }
+  return row;
 }
 
 namespace {

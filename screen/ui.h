@@ -3,12 +3,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "base/options.h"
-#include "screen/field_editor.h"
 #include "forms/forms.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
+#include "screen/field_editor.h"
 #include "screen/keybar.h"
 #include "screen/messages.h"
 #include "screen/painter.h"
@@ -42,6 +43,11 @@ struct Ui {
   void clear_background(int top, int bottom);
   // The whole screen in the given attribute.
   void clear_screen(uint8_t attr);
+  // text from row, col on, broken at blanks (a word longer than a row at
+  // its width) so that nothing passes column 80, on rows up to last_row;
+  // text that does not fit there ends in "...". The row after the last one
+  // written.
+  int write_wrapped(int row, int col, int last_row, std::string_view text);
 };
 
 // The help screen of the labelled keys; waits for a key.
