@@ -19,12 +19,7 @@ e2e_start 80 25
 e2e_new_return
 e2e_type "ALICE"
 e2e_keys Tab
-e2e_keys F2
-e2e_wait_for "Save the Tax Return"
-e2e_keys Tab
-e2e_type "SMITH"
-e2e_keys F2
-e2e_wait_for "Saved as SMITH"
+e2e_save_as "SMITH"
 e2e_keys F10
 e2e_wait_for "Enter your choice"
 e2e_type "Q"

@@ -131,6 +131,17 @@ e2e_new_return() {
   e2e_wait_for "Your first name and initial"
 }
 
+# e2e_save_as NAME: from the editor, F2 and the save screen, to the note that
+# the return was saved under NAME.
+e2e_save_as() {
+  e2e_keys F2
+  e2e_wait_for "Save the Tax Return"
+  e2e_keys Tab
+  e2e_type "$1"
+  e2e_keys F2
+  e2e_wait_for "Saved as $1"
+}
+
 # e2e_quit_unsaved: from the editor, leaving without saving, to the end of
 # the program.
 e2e_quit_unsaved() {

@@ -41,12 +41,7 @@ e2e_start 80 25
 e2e_new_return
 e2e_type "ALICE"
 e2e_keys Tab
-e2e_keys F2
-e2e_wait_for "Save the Tax Return"
-e2e_keys Tab
-e2e_type "ALICE"
-e2e_keys F2
-e2e_wait_for "Saved as ALICE"
+e2e_save_as "ALICE"
 [ -f "$WORK/ALICE.R90" ] || e2e_fail "no ALICE.R90 on D: after the save"
 
 # Made read-only, it is not saved over: the disk message, every file kept.
