@@ -188,8 +188,6 @@ void trim_trailing_blanks(std::string& text) {
   text.resize(last == std::string::npos ? 0 : last + 1);
 }
 
-void remove_blanks(std::string& text) { std::erase(text, ' '); }
-
 int count_blanks(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), ' '));
 }

@@ -29,7 +29,6 @@ int shift_text_left(std::string& text, int n);
 // 0, or -1 (text unchanged) when n is larger than the last index.
 int shift_text_right(std::string& text, int n);
 void trim_trailing_blanks(std::string& text);
-void remove_blanks(std::string& text);
 int count_blanks(const std::string& text);
 // Index of c at or after start, or -1.
 int find_character(const std::string& text, int start, char c);

@@ -165,8 +165,6 @@ TEST(TextRoutinesTest, BlanksAndSearch) {
   std::string t = s;
   trim_trailing_blanks(t);
   EXPECT_EQ(t, " a b");
-  remove_blanks(s);
-  EXPECT_EQ(s, "ab");
   std::string all = "   ";
   trim_trailing_blanks(all);
   EXPECT_EQ(all, "");

@@ -58,8 +58,8 @@ bool is_navigation(int k) {
   }
 }
 
-// Address of Form 1040 field f in the main form record, whichever screen is
-// loaded.
+// Form 1040's filing status, read from the main form record whichever screen
+// is loaded.
 char filing_status(Forms& forms) {
   return forms.values().view(fields::F1040::kFormType).ch(fields::F1040::kFilingStatus);
 }

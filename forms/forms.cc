@@ -129,10 +129,6 @@ std::string without_blanks(std::string s) {
 
 }  // namespace
 
-int form_data_size(int t) {
-  return t >= 0 && t < kFormTypes ? fields::kSchema[static_cast<size_t>(t)].data_size : 0;
-}
-
 std::string build_path(const std::string& d, const std::string& n, const std::string& e) {
   std::string path = without_blanks(d);
   if (d.size() > 3) path += '\\';
@@ -295,9 +291,7 @@ bool Forms::system_loaded() const { return catalogue_.type(kSystem).instances !=
 void Forms::select_form_type(int t) {
   if (!valid_type(t)) return;
   current_tables_ = t == kSystem ? &system_ : &shared_;
-  current_data_size_ = catalogue_.type(t).data_size;
   if (!values_.flags(t).empty()) current_flags_ = values_.flags(t).data();
-  if (!values_.own(t).empty()) current_values_ = values_.own(t).data();
   current_type_ = t;
 }
 

@@ -71,8 +71,6 @@ class Forms {
   FieldRec& field(int f) { return current_tables_->fields[f]; }
   const char* field_label(int f) const;  // "" when none
   uint8_t* line_flags() { return current_flags_; }
-  uint8_t* value_area() { return current_values_; }
-  int data_size() const { return current_data_size_; }
   int current_type() const { return current_type_; }
 
   ScreenTables& system_tables() { return system_; }
@@ -110,8 +108,6 @@ class Forms {
 
   ScreenTables* current_tables_ = &system_;
   uint8_t* current_flags_ = nullptr;
-  uint8_t* current_values_ = nullptr;
-  int current_data_size_ = 0;
   int current_type_ = 0;
   int disk_reads_ = 0;
 
@@ -126,9 +122,6 @@ class Forms {
   std::array<int, kFormTypes> label_size_{};  // label bytes reserved at first read
   size_t shared_text_bytes_ = 0;              // text pool bytes of the loaded form
 };
-
-// Data size of each form type's values, in bytes (0 for types without).
-int form_data_size(int t);
 
 // Destination path: d without blanks, a backslash when d is longer than three
 // characters, then n and e, blanks removed.

@@ -552,7 +552,7 @@ TEST_F(FormsTest, ReserveFarMemory) {
   dos.set_largest_free_paragraphs(paragraphs);
   ASSERT_TRUE(forms.reserve_far_memory());
   int total = 0;
-  for (int t = 2; t < kFormTypes; ++t) total += form_data_size(t);
+  for (int t = 2; t < kFormTypes; ++t) total += forms.type(t).data_size;
   EXPECT_EQ(total, 9708);
 }
 
@@ -641,31 +641,22 @@ TEST_F(FormsTest, SelectingATypeNeverMovesValues) {
   v.view(2).set_amount(0, 0x11);
   v.view(3).set_amount(0, 0x33);
   forms.select_form_type(2);
-  EXPECT_EQ(forms.value_area(), v.own(2).data());
-  EXPECT_EQ(forms.data_size(), 340);
   forms.select_form_type(3);
-  EXPECT_EQ(forms.value_area(), v.own(3).data());
   EXPECT_EQ(v.view(2).amount(0), 0x11);
   EXPECT_EQ(v.view(3).amount(0), 0x33);
 
-  // Form 1040's values are the main form record; 37 and 0 have none and
-  // leave the value area alone.
   forms.select_form_type(1);
-  EXPECT_EQ(forms.value_area(), v.main_record().data());
   EXPECT_EQ(forms.line_flags(), forms.type_flags(1));
   forms.select_form_type(37);
   forms.select_form_type(0);
-  EXPECT_EQ(forms.data_size(), 0);
-  EXPECT_EQ(forms.value_area(), v.main_record().data());
   EXPECT_EQ(&forms.tables(), &forms.system_tables());
   EXPECT_EQ(forms.line_flags(), forms.type_flags(0));
 
-  // A type without value areas keeps the previous flags and value area.
+  // A type without value areas keeps the previous flags.
   forms.select_form_type(3);
   uint8_t* flags3 = forms.line_flags();
   forms.select_form_type(4);
   EXPECT_EQ(forms.line_flags(), flags3);
-  EXPECT_EQ(forms.value_area(), v.own(3).data());
   EXPECT_EQ(v.view(2).amount(0), 0x11);
   EXPECT_EQ(v.view(3).amount(0), 0x33);
 }

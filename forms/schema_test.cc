@@ -51,7 +51,7 @@ TEST(SchemaTest, CatalogueFactsAndDataSizesAreThoseOfTheProgram) {
     EXPECT_EQ(s.list_name, ft.list_name);
     EXPECT_EQ(s.cls, ft.cls);
     EXPECT_EQ(int{s.copies}, int{ft.max_copies});
-    EXPECT_EQ(s.data_size, form_data_size(t));
+    EXPECT_EQ(s.data_size, ft.data_size);
   }
 }
 

@@ -234,11 +234,9 @@ TEST_F(WageScreens, ExplainedFormsHaveNoFields) {
   EXPECT_EQ(f::F2441::kFieldCount, 0);
 }
 
-// The statement form is checked through the loaded screen alone, so that
-// the test builds whether or not the data holds its source.
 TEST_F(WageScreens, StatementForm) {
-  constexpr int kStatement = 41;
-  if (forms().type(kStatement).screen_offset == 0) GTEST_SKIP() << "no statement screen";
+  constexpr int kStatement = f::Statement::kFormType;
+  ASSERT_NE(forms().type(kStatement).screen_offset, 0u) << "no statement screen";
   std::vector<std::string> labels(46);
   std::vector<Line> lines = {{0, 'A', 40, 0}, {1, '$', 12, 82}, {2, 'A', 40, 41}};
   for (int g = 0; g < 3; ++g) {

@@ -2,6 +2,13 @@
 
 namespace orvika {
 
+namespace {
+
+// True on the call that brings a planned fault's count from 1 to 0.
+bool counts_down(int& number) { return number > 0 && --number == 0; }
+
+}  // namespace
+
 uint8_t FakePrinterPorts::status(PrinterPort p) {
   const bool timed_out = port(p).is_open && states_[static_cast<size_t>(p)].timed_out;
   return static_cast<uint8_t>(port(p).status | (timed_out ? kPrinterTimeOut : 0));
@@ -17,7 +24,9 @@ bool FakePrinterPorts::open(PrinterPort p) {
   Port& pt = port(p);
   if (pt.is_open) return true;
   states_[static_cast<size_t>(p)] = State{};
-  if (pt.open_fails || (pt.status & kPrinterNotReadyBits) != 0) {
+  ++pt.open_calls;
+  if (pt.open_fails || counts_down(pt.fail_open_number) ||
+      (pt.status & kPrinterNotReadyBits) != 0) {
     fail(p, "not ready");
     return false;
   }
@@ -35,6 +44,11 @@ bool FakePrinterPorts::send(PrinterPort p, uint8_t byte, const Cancelled& cancel
     return false;
   }
   if (s.failed) return false;
+  ++pt.sends;
+  if (counts_down(pt.fail_send_number)) {
+    fail(p, "write error");
+    return false;
+  }
   auto attempt = [&] {
     if (clock_.monotonic_ms() < pt.stalled_until_ms) return PrinterWrite::kWouldBlock;
     if (pt.fail_after && pt.bytes.size() >= *pt.fail_after) return PrinterWrite::kFailed;
@@ -65,7 +79,7 @@ bool FakePrinterPorts::close(PrinterPort p) {
   if (!pt.is_open) return true;
   pt.is_open = false;
   ++pt.closes;
-  if (pt.close_fails && !s.failed) fail(p, "closing failed");
+  if ((counts_down(pt.fail_close_number) || pt.close_fails) && !s.failed) fail(p, "closing failed");
   return !s.failed;
 }
 

@@ -30,11 +30,18 @@ class FakePrinterPorts : public PrinterPorts {
     // Writes would block until the clock reaches this (kForever: never).
     int64_t stalled_until_ms = 0;
     bool close_fails = false;
+    // The n-th open, send or close of the port from when it is set fails;
+    // 0 for none. Each call counts it down.
+    int fail_open_number = 0;
+    int fail_send_number = 0;
+    int fail_close_number = 0;
 
     // What the program did. Bytes are kept from the last open.
     std::vector<uint8_t> bytes;
     bool is_open = false;
+    int open_calls = 0;  // opens of a closed port, failed or not
     int opens = 0;
+    int sends = 0;  // sends on a port open without fault, failed or not
     int closes = 0;
     int abandons = 0;
   };

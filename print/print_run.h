@@ -72,7 +72,9 @@ class PrintRun {
   };
   Capture* capture = nullptr;
 
-  // For tests: the bytes of the last run's layout of one instance.
+  // One instance through its form's layout to the open output: the
+  // interpreter's result, or kLayoutCancelled when its screen or layout
+  // cannot be read (reported).
   int print_form_instance(int instance);
 
   // The attached statements, and through them the wage summaries.

@@ -18,9 +18,6 @@ namespace st = fields::Statement;
 namespace dep = fields::Dependents;
 namespace ps = fields::Partnerships;
 
-// Type 38 keeps interest and dividend lists behind its lines 1 and 5 as
-// Schedule B does; no form source of ours defines it yet.
-constexpr int kSchB2 = 38;
 // Employee business expenses go on Form 2106 when the return has one, so
 // Schedule A line 20 then has no statement of its own.
 constexpr int kForm2106 = fields::F2106::kFormType;
@@ -196,10 +193,10 @@ void Statements::page_header(int h) {
   separator();
 }
 
-void Statements::heading(int h, int i) {
+void Statements::heading(int h) {
   line_end();
   if (h == kOtherDetail) {
-    (void)i;  // the statement form is the held copy of its type
+    // The statement form is the held copy of its type.
     const FormView v = s_.forms.values().view(st::kFormType);
     text_line(v.text(st::kDescription));
     text_line(v.text(st::kHeading));
@@ -216,7 +213,7 @@ void Statements::entries(int i, int h) {
   for (int k = st::kDesc1; k < last; k += 2) {
     if (line_.printed_lines > kListFull) {
       page_header(h);
-      heading(h, i);
+      heading(h);
     }
     const FormView v = s_.forms.values().view(st::kFormType);
     if (!(blank(v.text(k)) && v.amount(k + 1) == 0)) {
@@ -235,7 +232,7 @@ void Statements::generic(int i, int h) {
   if (h == kOtherDetail) hold(st::kFormType, i);
   if (line_.printed_lines > kPageFull) page_header(h);
   line_end();
-  heading(h, i);
+  heading(h);
   entries(i, h);
   blank_line();
   line_.place_text(tab('A'), "TOTAL");
@@ -250,7 +247,7 @@ void Statements::dependents() {
   hold(dep::kFormType, i);
   mark_printed(i);
   if (line_.printed_lines > kPageFull) page_header(kDependents);
-  heading(kDependents, i);
+  heading(kDependents);
   for (int r = 0; r < kDependentRows; ++r) {
     if (line_.printed_lines > kListFull) page_header(kDependents);
     const int code = kDependentFields * r;
@@ -267,7 +264,7 @@ void Statements::dependents() {
 void Statements::built_list_start(int h, int i) {
   set_tabs({5, 46});
   if (line_.printed_lines > kPageFull) page_header(h);
-  heading(h, i);
+  heading(h);
   if (i >= 0) entries(i, h);
 }
 
@@ -329,7 +326,7 @@ void Statements::partnerships(bool amounts) {
     set_tabs({10, 30, 42, 49, 66, 76});
     if (2 * (partnership_entries_in_use() + 5) + line_.printed_lines > kListFull) page_header(h);
   }
-  heading(h, -1);
+  heading(h);
   char letter = 'A';
   const int copies = s_.forms.type(ps::kFormType).instances;
   for (int c = 1; c <= copies; ++c) {
@@ -431,9 +428,7 @@ void Statements::print(InstanceMarks& printed_marks, const InstanceMarks& select
   }
 
   statement(fields::SchB::kFormType, 1, "1", kInterest);
-  statement(kSchB2, 1, "1", kInterest);
   statement(fields::SchB::kFormType, 1, "5", kDividends);
-  statement(kSchB2, 1, "5", kDividends);
   for (int c = 1; c <= forms.type(fields::SchC::kFormType).instances; ++c)
     statement(fields::SchC::kFormType, c, "27a", kSchCOther);
 

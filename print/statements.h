@@ -66,7 +66,7 @@ class Statements {
   int tab(char letter) const { return codes_.tab(letter); }
 
   void page_header(int h);
-  void heading(int h, int i);
+  void heading(int h);
   void entries(int i, int h);
   void generic(int i, int h);
   void dependents();

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/test_rig.h"
 #include "form_fields.h"
 #include "returns/return_file.h"
+#include "returns/test_returns_world.h"
 
 namespace orvika {
 namespace {
@@ -53,9 +53,8 @@ std::vector<uint8_t> without_work_positions(std::vector<uint8_t> b) {
 class CodecTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Program& p = program();
+    ReturnsWorld& p = world;
     ASSERT_TRUE(p.start_up());
-    ASSERT_EQ(p.work_file_check('1'), 1);
     p.prepare_new_return(m::kFormType);
     FormView main = p.forms().values().view(m::kFormType);
     main.set_text(m::kFirstName, "JANE Q");
@@ -74,19 +73,18 @@ class CodecTest : public ::testing::Test {
     std::memcpy(p.return_state().description, "A DESCRIPTION            ", 26);
   }
 
-  Program& program() { return *rig.program; }
-  ReturnFile file() { return ReturnFile(program().session()); }
+  ReturnFile file() { return ReturnFile(world.context()); }
 
   std::vector<uint8_t> saved() {
     ReturnFile f = file();
     const std::optional<ReturnImage> image = f.capture();
     EXPECT_TRUE(image.has_value());
-    return image ? encode_return(*image, program().forms()) : std::vector<uint8_t>{};
+    return image ? encode_return(*image, world.forms()) : std::vector<uint8_t>{};
   }
 
   // The instance table and the values in memory, byte for byte.
   std::string memory() {
-    Program& p = program();
+    ReturnsWorld& p = world;
     const Instances& in = p.instances();
     std::string s(reinterpret_cast<const char*>(in.table.data()), sizeof in.table);
     s += std::to_string(in.highest);
@@ -99,14 +97,14 @@ class CodecTest : public ::testing::Test {
     return s;
   }
 
-  TestRig rig;
+  ReturnsWorld world;
   std::vector<int> w2_;
 };
 
 TEST_F(CodecTest, EncodingTheDecodedImageGivesTheSameBytes) {
   const std::vector<uint8_t> bytes = saved();
   ASSERT_FALSE(bytes.empty());
-  const DecodeResult decoded = decode_return(bytes, program().forms());
+  const DecodeResult decoded = decode_return(bytes, world.forms());
   ASSERT_TRUE(decoded.ok) << decoded.error << " at " << decoded.offset;
   ASSERT_EQ(decoded.image.instances.size(), 4u);
   // The copies that were in the work file came back with their own values.
@@ -116,11 +114,11 @@ TEST_F(CodecTest, EncodingTheDecodedImageGivesTheSameBytes) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(in.own.data()), 10),
               "EMPLOYER " + std::to_string(k + 1));
   }
-  const std::vector<uint8_t> again = encode_return(decoded.image, program().forms());
+  const std::vector<uint8_t> again = encode_return(decoded.image, world.forms());
   EXPECT_EQ(difference(without_work_positions(again), without_work_positions(bytes)), "");
-  const DecodeResult second = decode_return(again, program().forms());
+  const DecodeResult second = decode_return(again, world.forms());
   ASSERT_TRUE(second.ok);
-  EXPECT_EQ(difference(encode_return(second.image, program().forms()), again), "");
+  EXPECT_EQ(difference(encode_return(second.image, world.forms()), again), "");
 }
 
 TEST_F(CodecTest, ARefusedFileNamesTheRecordAndChangesNothing) {
@@ -135,42 +133,41 @@ TEST_F(CodecTest, ARefusedFileNamesTheRecordAndChangesNothing) {
   ASSERT_EQ(forms_seen, 2);
   bytes.resize(at + 10);
   const std::string before = memory();
-  const DecodeResult decoded = decode_return(bytes, program().forms());
+  const DecodeResult decoded = decode_return(bytes, world.forms());
   EXPECT_FALSE(decoded.ok);
   EXPECT_FALSE(decoded.error.empty());
   EXPECT_EQ(decoded.offset, at);
   EXPECT_EQ(memory(), before);
 
   // Through the file, the same: the message, and the return in memory kept.
-  write_host_file(rig.host_path("CUT.R90"),
-                  std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  ASSERT_TRUE(world.memory().put_file(
+      "C:\\CUT.R90", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
   EXPECT_EQ(file().read("C:\\CUT.R90"), 0);
-  EXPECT_THAT(rig.row(24), HasSubstr("Error loading tax return"));
+  EXPECT_THAT(world.row(24), HasSubstr("Error loading tax return"));
   EXPECT_EQ(memory(), before);
 }
 
 TEST_F(CodecTest, ApplyingIsAllOrNothing) {
   const std::vector<uint8_t> bytes = saved();
-  const DecodeResult decoded = decode_return(bytes, program().forms());
+  const DecodeResult decoded = decode_return(bytes, world.forms());
   ASSERT_TRUE(decoded.ok);
   // Another return in memory: Form 1040 alone.
-  program().prepare_new_return(m::kFormType);
-  program().forms().values().view(m::kFormType).set_text(m::kFirstName, "OTHER");
+  world.prepare_new_return(m::kFormType);
+  world.forms().values().view(m::kFormType).set_text(m::kFirstName, "OTHER");
   const std::string before = memory();
 
   // The second of the two work-file writes fails: nothing in memory changes.
-  rig.dos->fail_write_number(2);
+  world.dos().fail_write_number(2);
   ReturnFile f = file();
   EXPECT_FALSE(f.apply(decoded.image));
-  EXPECT_THAT(rig.row(24), HasSubstr("Error with temp storage file"));
+  EXPECT_THAT(world.row(24), HasSubstr("Error with temp storage file"));
   EXPECT_EQ(memory(), before);
 
-  rig.dos->fail_write_number(0);
+  world.dos().fail_write_number(0);
   ASSERT_TRUE(f.apply(decoded.image));
-  EXPECT_EQ(program().instances().highest, 3);
-  EXPECT_EQ(program().forms().type(w2::kFormType).instances, 3);
-  EXPECT_EQ(program().forms().values().view(m::kFormType).text(m::kFirstName).substr(0, 6),
-            "JANE Q");
+  EXPECT_EQ(world.instances().highest, 3);
+  EXPECT_EQ(world.forms().type(w2::kFormType).instances, 3);
+  EXPECT_EQ(world.forms().values().view(m::kFormType).text(m::kFirstName).substr(0, 6), "JANE Q");
   // Every copy reads back from where apply put it.
   EXPECT_EQ(difference(without_work_positions(saved()), without_work_positions(bytes)), "");
 }
