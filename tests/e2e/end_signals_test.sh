@@ -41,8 +41,11 @@ for sig in INT QUIT TERM HUP; do
     e2e_wait_for "ALICE"
     if [ "$what" = changed ]; then
       e2e_type "WALKER"
-      e2e_keys Tab
       e2e_wait_for "WALKER"
+      # The entry counts once Tab has stored it and moved on.
+      at=$(e2e_cursor)
+      e2e_keys Tab
+      e2e_wait_cursor_leaves "$at"
     fi
     pid=$(program_pid)
     kill -"$sig" "$pid"

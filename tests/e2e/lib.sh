@@ -94,6 +94,21 @@ e2e_wait_for() {
   e2e_fail "no \"$text\" on the screen within ${limit}s"
 }
 
+# e2e_cursor: where the pane's cursor stands, "x,y".
+e2e_cursor() { e2e_tmux display -p -t "$E2E_TARGET" '#{cursor_x},#{cursor_y}'; }
+
+# e2e_wait_cursor_leaves POS: until the cursor stands elsewhere than POS, as
+# it does once a key that moves on has been taken.
+e2e_wait_cursor_leaves() {
+  local tries=$((E2E_TIMEOUT * 10))
+  while [ "$tries" -gt 0 ]; do
+    [ "$(e2e_cursor)" != "$1" ] && return 0
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  e2e_fail "the cursor stayed at $1 for ${E2E_TIMEOUT}s"
+}
+
 # e2e_row N: row N of the pane (1-based), as shown.
 e2e_row() { e2e_screen | sed -n "${1}p"; }
 
