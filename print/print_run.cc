@@ -11,18 +11,19 @@
 #include "platform/terminal.h"
 #include "print/pdf_pages.h"
 #include "print/printed_pages.h"
+#include "print/run_helpers.h"
 #include "print/wage_summaries.h"
 #include "returns/return_file.h"
-#include "screen/binder.h"
 #include "screen/keybar.h"
 
 namespace orvika {
 
+using print_helpers::count_of;
+using print_helpers::port_of;
+using print_helpers::yes;
+
 namespace {
 
-constexpr int kSystem = fields::System::kFormType;
-constexpr int kFramePage = fields::System::kPageFrame;
-constexpr int kOptionsPage = fields::System::kPagePrintOptions;
 // The laser data file is written in pieces of this size.
 constexpr size_t kFileChunk = 4096;
 
@@ -34,8 +35,6 @@ constexpr uint8_t kPrintOrder[] = {4,  37, 38,  39, 40, 1,   2,  3,  5,   6,  8,
                                    20, 22, 205, 23, 24, 27,  30, 32, 254, 47, 36,  255};
 static_assert(sizeof kPrintOrder == 48);
 
-bool yes(char c) { return c == 'Y'; }
-
 // A failure report takes rows 13 to 21 below the run's progress rows, the
 // prompt to go on row 22; its texts start at column 26, a text after a
 // label at column 40.
@@ -43,11 +42,6 @@ constexpr int kReportRow = 13;
 constexpr int kReportLastRow = 21;
 constexpr int kReportCol = 26;
 constexpr int kReportTextCol = 40;
-
-// "1 page", "12 pages".
-std::string count_of(size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 // The note of a file a run wrote; its name alone when the path is too long
 // for the status row.
@@ -57,11 +51,6 @@ std::string written_note(const std::string& path) {
   if (note.size() <= kRoom) return note;
   const size_t slash = path.find_last_of("\\:");
   return "Written " + (slash == std::string::npos ? path : path.substr(slash + 1));
-}
-
-// The port of the options' port digit: '1' LPT1, '2' LPT2, '3' COM1.
-PrinterPort port_of(char digit) {
-  return digit == '2' ? PrinterPort::kLpt2 : digit == '3' ? PrinterPort::kCom1 : PrinterPort::kLpt1;
 }
 
 }  // namespace
@@ -156,75 +145,6 @@ bool PrintRun::cancelled() {
   return cancelled_;
 }
 
-int PrintRun::options_screen() {
-  Ui& ui = s_.ui;
-  Options& o = s_.options;
-  Forms& forms = s_.forms;
-  KeyBar& bar = ui.keybar;
-  FieldBinder binder(forms.system_tables());
-  const int first = forms.type(kSystem).field_page[kOptionsPage];
-  const int end = forms.type(kSystem).field_page[kOptionsPage + 1];
-  char* flags = o.print_flags;
-  std::array<std::span<uint8_t>, 14> targets = {{
-      {reinterpret_cast<uint8_t*>(&flags[print_flag::kPrintAll]), 1},
-      {reinterpret_cast<uint8_t*>(&flags[print_flag::kMainMode]), 1},
-      {reinterpret_cast<uint8_t*>(&flags[print_flag::kOtherMode]), 1},
-      {reinterpret_cast<uint8_t*>(&flags[print_flag::kToFile]), 1},
-      {reinterpret_cast<uint8_t*>(&flags[print_flag::kUnderline]), 1},
-      {reinterpret_cast<uint8_t*>(o.setup), sizeof o.setup},
-      {reinterpret_cast<uint8_t*>(&flags[print_flag::kCopies]), 1},
-      {reinterpret_cast<uint8_t*>(&flags[print_flag::kTogether]), 1},
-      {reinterpret_cast<uint8_t*>(&o.printer[0]), 1},
-      {reinterpret_cast<uint8_t*>(&o.printer[1]), 1},
-      {reinterpret_cast<uint8_t*>(&flags[print_flag::kPause]), 1},
-      {reinterpret_cast<uint8_t*>(o.hadj), sizeof o.hadj},
-      {reinterpret_cast<uint8_t*>(o.vadj), sizeof o.vadj},
-      {reinterpret_cast<uint8_t*>(&flags[print_flag::kLaserData]), 1},
-  }};
-  for (size_t i = 0; i < targets.size() && first + static_cast<int>(i) < end; ++i)
-    binder.bind_bytes(first + static_cast<int>(i), targets[i]);
-
-  int k = 0;
-  for (;;) {
-    bar.reset();
-    bar.set_label(1, label::kHelp);
-    bar.set_label(2, label::kGo);
-    bar.set_label(10, label::kReturn);
-    bar.add_exit(key::kEsc);
-    bar.set_page_keys(false);
-    bar.set_completion(0);
-    forms.select_form_type(kSystem);
-    ui.clear_background(1, 24);
-    bar.draw();
-    ui.painter.paint_page(kSystem, kFramePage, true);
-    ui.painter.paint_page(kSystem, kOptionsPage, true);
-    k = s_.dialog.run(kSystem, kOptionsPage);
-    if (k == key::kEsc || k == key::F(2) || k == key::F(10)) break;
-    if (k == key::kF1) help_screen(ui);
-  }
-  update_adjustments(o);
-  commands_ = build_printer_commands(o.printer[0]);
-  binder.unbind(first, end);
-  // The page's last help row lies below the rows every other screen paints.
-  ui.clear_background(23, 23);
-  return k;
-}
-
-int PrintRun::check_ready() {
-  const Options& o = s_.options;
-  const char port = o.printer[1];
-  if ((port != '1' && port != '2') || yes(o.print_flags[print_flag::kToFile]) ||
-      yes(o.print_flags[print_flag::kLaserData]))
-    return 1;
-  const uint8_t status = ports_ != nullptr ? ports_->status(port_of(port)) : kPrinterIoError;
-  if ((status & kPrinterNotReadyBits) == 0) return 1;
-  // Why, where it hides nothing; message 14 asks for the key.
-  write_report("", port_error(port_of(port)) + ".");
-  reported_ = false;  // the key is asked for here
-  s_.ui.messages.show(msg::kPrinterNotReady);
-  return s_.ui.video.read_key() == key::kEsc ? 0 : 1;
-}
-
 void PrintRun::print_from_editor() {
   const int k = options_screen();
   if (k == key::kEsc || k == key::F(10)) return;
@@ -285,82 +205,6 @@ void PrintRun::report_port_failure(bool opened) {
     s_.ui.messages.show("The print failed.");
   else
     s_.ui.messages.show(msg::kPrinterNotReady);
-}
-
-int PrintRun::print_returns_from_disk() {
-  output_ = Output::kNothing;
-  Options& o = s_.options;
-  const int picked = picker_.run(".R90", fields::System::kPagePrintDiskHelp, "Yy_ ", marks_);
-  if (picked == 0) return 0;
-  if (picked != 1) return 1;
-  line_.printed_lines = 1;
-  bool any = false;
-  for (int i = 0; i < directory_.count() && !any; ++i) any = marks_[static_cast<size_t>(i)] == 'Y';
-  if (any) {
-    const int k = options_screen();
-    if (k == key::kEsc || k == key::F(10)) return 1;
-  }
-  if (!check_ready()) return 1;
-
-  // The run's own changes (the laser-forms data option) do not outlive it.
-  char* flags = o.print_flags;
-  const char saved[] = {flags[print_flag::kPrintAll], flags[print_flag::kMainMode],
-                        flags[print_flag::kOtherMode], flags[print_flag::kUnderline],
-                        flags[print_flag::kToFile]};
-  const int hadj = o.hadj_n, vadj = o.vadj_n;
-  batch_ = true;
-  reported_ = false;
-  int printed = 0, passed_over = 0;
-  bool whole = true;
-  for (int i = 0; i < directory_.count(); ++i) {
-    if (marks_[static_cast<size_t>(i)] != 'Y') continue;
-    output_ = Output::kNothing;
-    setup_ = convert_setup_text(o.setup);
-    clear_return_storage(s_.forms, s_.ret);
-    const char* name = directory_.entry(i).name;
-    std::memset(s_.ret.name, ' ', 8);
-    std::memcpy(s_.ret.name, name, strnlen(name, 8));
-    s_.ret.name[8] = 0;
-    if (work_file_check && work_file_check('3') != 1) {
-      whole = false;
-      break;
-    }
-    // A return that cannot be read is passed over: the next marked one prints.
-    ReturnFile file(s_);
-    if (file.read(directory_.path(i, ".R90")) != 1) {
-      ++passed_over;
-      continue;
-    }
-    if (print_return() == kLayoutCancelled) {
-      whole = false;
-      break;
-    }
-    ++printed;
-  }
-  // The end of the batch's run; one that the work-file check ended keeps
-  // the returns it printed whole.
-  batch_ = false;
-  if (port_held_) {
-    port_held_ = false;
-    if (!ports_->close(port_)) {
-      report_port_failure(true);
-      whole = false;
-    }
-  }
-  if (whole && printed + passed_over > 0) {
-    std::string done = "Printed " + count_of(static_cast<size_t>(printed), "return", "returns");
-    if (passed_over > 0) done += " (" + std::to_string(passed_over) + " passed over)";
-    s_.ui.messages.note(done);
-  }
-  hold_report();
-  flags[print_flag::kPrintAll] = saved[0];
-  flags[print_flag::kMainMode] = saved[1];
-  flags[print_flag::kOtherMode] = saved[2];
-  flags[print_flag::kUnderline] = saved[3];
-  flags[print_flag::kToFile] = saved[4];
-  o.hadj_n = hadj;
-  o.vadj_n = vadj;
-  return 1;
 }
 
 bool PrintRun::open_output() {
