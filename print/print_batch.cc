@@ -1,5 +1,7 @@
 // Printing the marked saved returns, one after the other, as one run.
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "compute/return_setup.h"
 #include "form_fields.h"
@@ -13,7 +15,7 @@ namespace orvika {
 using print_helpers::count_of;
 
 int PrintRun::print_returns_from_disk() {
-  output_ = Output::kNothing;
+  sink_.reset();
   Options& o = s_.options;
   const int picked = picker_.run(".R90", fields::System::kPagePrintDiskHelp, "Yy_ ", marks_);
   if (picked == 0) return 0;
@@ -39,7 +41,7 @@ int PrintRun::print_returns_from_disk() {
   bool whole = true;
   for (int i = 0; i < directory_.count(); ++i) {
     if (marks_[static_cast<size_t>(i)] != 'Y') continue;
-    output_ = Output::kNothing;
+    sink_.reset();
     setup_ = convert_setup_text(o.setup);
     clear_return_storage(s_.forms, s_.ret);
     const char* name = directory_.entry(i).name;
@@ -65,10 +67,11 @@ int PrintRun::print_returns_from_disk() {
   // The end of the batch's run; one that the work-file check ended keeps
   // the returns it printed whole.
   batch_ = false;
-  if (port_held_) {
-    port_held_ = false;
-    if (!ports_->close(port_)) {
-      report_port_failure(true);
+  if (held_ != nullptr) {
+    const std::unique_ptr<PrintSink> port = std::move(held_);
+    SinkFailure failure;
+    if (!port->end_held(failure)) {
+      report(failure);
       whole = false;
     }
   }

@@ -86,7 +86,7 @@ int PrintRun::check_ready() {
   const uint8_t status = ports_ != nullptr ? ports_->status(port_of(port)) : kPrinterIoError;
   if ((status & kPrinterNotReadyBits) == 0) return 1;
   // Why, where it hides nothing; message 14 asks for the key.
-  write_report("", port_error(port_of(port)) + ".");
+  write_report("", port_error(ports_, port_of(port)) + ".");
   reported_ = false;  // the key is asked for here
   s_.ui.messages.show(msg::kPrinterNotReady);
   return s_.ui.video.read_key() == key::kEsc ? 0 : 1;

@@ -9,8 +9,6 @@
 #include "compute/summary_layout.h"
 #include "form_fields.h"
 #include "platform/terminal.h"
-#include "print/pdf_pages.h"
-#include "print/printed_pages.h"
 #include "print/run_helpers.h"
 #include "print/wage_summaries.h"
 #include "returns/return_file.h"
@@ -18,14 +16,10 @@
 
 namespace orvika {
 
-using print_helpers::count_of;
 using print_helpers::port_of;
 using print_helpers::yes;
 
 namespace {
-
-// The laser data file is written in pieces of this size.
-constexpr size_t kFileChunk = 4096;
 
 // Form types in the order they print; 254 the attached statements, 201 to
 // 205 skipped, 255 the end.
@@ -42,16 +36,6 @@ constexpr int kReportRow = 13;
 constexpr int kReportLastRow = 21;
 constexpr int kReportCol = 26;
 constexpr int kReportTextCol = 40;
-
-// The note of a file a run wrote; its name alone when the path is too long
-// for the status row.
-std::string written_note(const std::string& path) {
-  constexpr size_t kRoom = 50;
-  const std::string note = "Written " + path;
-  if (note.size() <= kRoom) return note;
-  const size_t slash = path.find_last_of("\\:");
-  return "Written " + (slash == std::string::npos ? path : path.substr(slash + 1));
-}
 
 }  // namespace
 
@@ -152,7 +136,7 @@ void PrintRun::print_from_editor() {
   // Only a print goes on to name the return and set the flag.
   ReturnState& ret = s_.ret;
   if (std::string(ret.name, 8) == "        ") std::memcpy(ret.name, "ZEPTA   ", 9);
-  output_ = Output::kNothing;
+  sink_.reset();
   s_.options.print_flags[3] = 'N';
   setup_ = convert_setup_text(s_.options.setup);
   reported_ = false;
@@ -189,201 +173,65 @@ void PrintRun::hold_report() {
   s_.ui.messages.hold_until_key();
 }
 
-std::string PrintRun::port_error(PrinterPort port) {
-  const std::string why = ports_ != nullptr ? ports_->error(port) : "";
-  return why.empty() ? std::string(printer_port_name(port)) + " is not ready" : why;
-}
-
-void PrintRun::report_port_failure(bool opened) {
-  std::string what = port_error(port_) + ".";
-  what += ports_ != nullptr && ports_->partly_printed(port_) ? " Part of it may have been printed."
-                                                             : " Nothing was printed.";
-  // A port that could not be opened or stopped taking bytes is not ready;
-  // one that failed otherwise says so in its own words.
-  write_report("", what);
-  if (opened && !stalled_)
-    s_.ui.messages.show("The print failed.");
+void PrintRun::report(const SinkFailure& failure) {
+  write_report("", failure.text);
+  if (failure.message != 0)
+    s_.ui.messages.show(failure.message);
   else
-    s_.ui.messages.show(msg::kPrinterNotReady);
+    s_.ui.messages.show(failure.wording);
 }
 
 bool PrintRun::open_output() {
   Options& o = s_.options;
   failed_ = false;
-  stalled_ = false;
   cancelled_ = false;
-  collected_.clear();
+  sink_.reset();
   if (capture != nullptr) {
     capture->bytes.clear();
-    output_ = Output::kMemory;
+    sink_ = std::make_unique<MemorySink>(capture->bytes, capture->as_pages);
     return true;
   }
-  if (yes(o.print_flags[print_flag::kToFile])) {
-    const std::string name(s_.ret.name, 8);
-    file_path_ = build_path(o.returns_dir, name, ".LDT");
-    file_temporary_ = build_path(o.returns_dir, name, ".LD$");
-    file_buffer_.clear();
-    file_ = create_temporary(file_path_, file_temporary_);
-    if (file_ < 0) return false;
-    output_ = Output::kFile;
-    return true;
-  }
+  const std::string name(s_.ret.name, 8);
   const char port = o.printer[1];
-  if (port == '4') {
-    output_ = Output::kPdf;
+  if (yes(o.print_flags[print_flag::kToFile])) {
+    sink_ = std::make_unique<LaserFileSink>(s_.ui.dos, build_path(o.returns_dir, name, ".LDT"),
+                                            build_path(o.returns_dir, name, ".LD$"));
+  } else if (port == '4') {
+    sink_ = std::make_unique<PdfFileSink>(s_.ui.dos, build_path(o.returns_dir, name, ".PDF"),
+                                          build_path(o.returns_dir, name, ".PD$"));
+  } else if (port != '1' && port != '2' && port != '3') {
     return true;
+  } else if (held_ != nullptr) {
+    sink_ = std::move(held_);
+  } else {
+    sink_ =
+        std::make_unique<PortSink>(ports_, port_of(port), batch_, [this] { return cancelled(); });
   }
-  if (port != '1' && port != '2' && port != '3') {
-    output_ = Output::kNothing;
-    return true;
-  }
-  if (port_held_) {
-    output_ = Output::kPort;
-    return true;
-  }
-  port_ = port_of(port);
-  if (ports_ == nullptr || !ports_->open(port_)) {
-    report_port_failure(false);
-    return false;
-  }
-  port_pages_.clear();
-  output_ = Output::kPort;
-  port_held_ = batch_;
-  return true;
-}
-
-int PrintRun::create_temporary(const std::string& path, const std::string& temporary) {
-  Dos& dos = s_.ui.dos;
-  dos.set_critical_error(kNoCriticalError);
-  // A file that cannot be written to (made read-only) is not replaced either.
-  int h = dos.open(path, DosOpen::kReadWrite);
-  if (h >= 0) {
-    dos.close(h);
-    h = dos.open(temporary, DosOpen::kCreate);
-  } else if (!dos.path_exists(path)) {
-    dos.set_critical_error(kNoCriticalError);
-    h = dos.open(temporary, DosOpen::kCreate);
-  }
-  if (h < 0) {
-    report("", "Cannot create " + path + ".",
-           dos.critical_error() != kNoCriticalError ? msg::kDiskError : msg::kInvalidFilename);
-  }
-  return h;
-}
-
-bool PrintRun::close_temporary(int handle, bool complete, const std::string& temporary,
-                               const std::string& path) {
-  Dos& dos = s_.ui.dos;
-  bool ok = complete && dos.flush(handle);
-  ok = dos.close(handle) && ok;
-  ok = ok && dos.replace(temporary, path);
-  if (!ok) dos.remove(temporary);
-  return ok;
-}
-
-void PrintRun::write_file_buffer() {
-  const auto n = static_cast<int32_t>(file_buffer_.size());
-  if (n > 0 && s_.ui.dos.write(file_, file_buffer_.data(), n) != n) failed_ = true;
-  file_buffer_.clear();
+  SinkFailure failure;
+  if (sink_->open(failure)) return true;
+  sink_.reset();
+  report(failure);
+  return false;
 }
 
 void PrintRun::send(uint8_t b) {
-  if (failed_) return;
-  switch (output_) {
-    case Output::kFile:
-      file_buffer_.push_back(static_cast<char>(b));
-      if (file_buffer_.size() >= kFileChunk) write_file_buffer();
-      break;
-    case Output::kPort:
-      if (!ports_->send(port_, b, [this] { return cancelled(); })) {
-        failed_ = true;
-        // A printer that stopped taking bytes is one that is not ready.
-        stalled_ = (ports_->status(port_) & kPrinterTimeOut) != 0;
-      }
-      // Kept to count the pages the run printed.
-      if (!batch_) port_pages_.push_back(static_cast<char>(b));
-      break;
-    case Output::kPdf:
-      collected_.push_back(static_cast<char>(b));
-      break;
-    case Output::kMemory:
-      capture->bytes.push_back(static_cast<char>(b));
-      break;
-    case Output::kNothing:
-      break;
-  }
+  if (failed_ || sink_ == nullptr) return;
+  if (!sink_->put(b)) failed_ = true;
 }
 
 bool PrintRun::finish_output(bool whole) {
-  const Output output = std::exchange(output_, Output::kNothing);
-  bool ok = !failed_;
-  whole = whole && ok && !cancelled_;
-  switch (output) {
-    case Output::kPdf:
-      if (whole) return write_pdf();
-      break;
-    case Output::kFile: {
-      if (whole) write_file_buffer();
-      const bool placed =
-          close_temporary(std::exchange(file_, -1), whole && !failed_, file_temporary_, file_path_);
-      // A run that stopped short leaves the previous file, and says nothing
-      // more unless the disk failed.
-      ok = whole ? placed : !failed_;
-      file_buffer_.clear();
-      if (whole && ok) done_ = written_note(file_path_);
-      break;
-    }
-    case Output::kPort:
-      // In a batch the next return goes on in the same run.
-      if (whole && port_held_) return true;
-      port_held_ = false;
-      if (whole) {
-        ok = ports_->close(port_);
-      } else {
-        ports_->abandon(port_);
-      }
-      // A destination that failed or stopped taking bytes: say which.
-      if (!ok && !cancelled_) report_port_failure(true);
-      if (whole && ok) {
-        done_ = "Printed " + count_of(pages_from_bytes(port_pages_).size(), "page", "pages") +
-                " to " + printer_port_name(port_);
-      }
-      port_pages_.clear();
-      return ok;
-    case Output::kMemory:
-    case Output::kNothing:
-      break;
-  }
-  if (!ok && !cancelled_)
-    report("", "The laser data file " + file_path_ + " could not be written.", msg::kDisketteError);
+  std::unique_ptr<PrintSink> sink = std::move(sink_);
+  if (sink == nullptr) return true;
+  SinkFailure failure;
+  std::string done;
+  const bool ok = sink->finish(whole && !failed_ && !cancelled_, failure, done);
+  if (!ok && !cancelled_) report(failure);
+  if (!done.empty()) done_ = done;
+  if (sink->held()) held_ = std::move(sink);
   return ok;
 }
 
-bool PrintRun::write_pdf() {
-  const std::string name(s_.ret.name, 8);
-  const std::string path = build_path(s_.options.returns_dir, name, ".PDF");
-  const std::string temporary = build_path(s_.options.returns_dir, name, ".PD$");
-  const std::optional<std::string> pdf = render_pdf(pages_from_bytes(collected_));
-  collected_.clear();
-  if (!pdf) {
-    report("", "Cannot create " + path + ".", msg::kInvalidFilename);
-    return false;
-  }
-  const int h = create_temporary(path, temporary);
-  if (h < 0) return false;
-  const auto n = static_cast<int32_t>(pdf->size());
-  const bool written = s_.ui.dos.write(h, pdf->data(), n) == n;
-  if (!close_temporary(h, written, temporary, path)) {
-    report("", "The PDF file " + path + " could not be written.", msg::kDisketteError);
-    return false;
-  }
-  done_ = written_note(path);
-  return true;
-}
-
-bool PrintRun::as_pages() const {
-  return output_ == Output::kPdf || (output_ == Output::kMemory && capture->as_pages);
-}
+bool PrintRun::as_pages() const { return sink_ != nullptr && sink_->takes_pages(); }
 
 PrintSettings PrintRun::settings_for() {
   const Options& o = s_.options;
@@ -426,10 +274,11 @@ void PrintRun::page_start(int t, uint8_t p) {
   }
   ui.video.write_text(9, 26, "Working on file:");
   ui.video.write_text(9, 44, std::string(s_.ret.name, strnlen(s_.ret.name, 8)));
-  ui.video.write_text(11, 26,
-                      yes(o.print_flags[print_flag::kToFile]) || output_ == Output::kPdf
-                          ? "Building page "
-                          : "Printing page ");
+  ui.video.write_text(
+      11, 26,
+      yes(o.print_flags[print_flag::kToFile]) || (sink_ != nullptr && sink_->builds_file())
+          ? "Building page "
+          : "Printing page ");
   ui.video.write_text(11, 40, std::string(1, static_cast<char>(p)));
   ui.video.write_text(11, 42, "of ");
   ui.video.write_text(11, 45, list);
@@ -671,7 +520,7 @@ int PrintRun::print_return() {
     for (uint8_t t : kPrintOrder) {
       if (t == 255 || result != 1) break;
       if (t == 254) {
-        for (int k = 0; k < repeats && output_ != Output::kNothing && !failed_; ++k)
+        for (int k = 0; k < repeats && sink_ != nullptr && !failed_; ++k)
           statements_.print(printed_, selected_);
         continue;
       }
