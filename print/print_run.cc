@@ -188,7 +188,7 @@ bool PrintRun::open_output() {
   sink_.reset();
   if (capture != nullptr) {
     capture->bytes.clear();
-    sink_ = std::make_unique<MemorySink>(capture->bytes, capture->as_pages);
+    sink_ = std::make_unique<MemorySink>(capture->bytes, capture->document, capture->made);
     return true;
   }
   const std::string name(s_.ret.name, 8);

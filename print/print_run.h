@@ -65,12 +65,13 @@ class PrintRun {
   // it was left without Go. Unset: every instance prints.
   std::function<bool(std::array<char, 100>& marks)> choose_forms;
 
-  // The command line's run: every byte goes into bytes instead of the
-  // output the options choose. as_pages: the bytes become pages of a PDF or
-  // text file, so they print as for port "4".
+  // The command line's run: every byte goes into memory instead of the
+  // output the options choose, and bytes is then the document. A PDF or
+  // text document takes pages, so the run prints as for port "4".
   struct Capture {
     std::string bytes;
-    bool as_pages = false;
+    PageDocument document = PageDocument::kBytes;
+    bool made = true;  // false when the PDF could not be made
   };
   Capture* capture = nullptr;
 

@@ -62,6 +62,18 @@ bool close_temporary(Dos& dos, int handle, bool complete, const std::string& tem
 
 }  // namespace
 
+std::optional<std::string> make_document(const std::string& bytes, PageDocument kind) {
+  switch (kind) {
+    case PageDocument::kPdf:
+      return render_pdf(pages_from_bytes(bytes));
+    case PageDocument::kText:
+      return pages_as_text(pages_from_bytes(bytes));
+    case PageDocument::kBytes:
+      break;
+  }
+  return bytes;
+}
+
 std::string port_error(PrinterPorts* ports, PrinterPort port) {
   const std::string why = ports != nullptr ? ports->error(port) : "";
   return why.empty() ? std::string(printer_port_name(port)) + " is not ready" : why;
@@ -115,7 +127,7 @@ bool PdfFileSink::put(uint8_t b) {
 
 bool PdfFileSink::finish(bool whole, SinkFailure& failure, std::string& done) {
   if (!whole) return true;
-  const std::optional<std::string> pdf = render_pdf(pages_from_bytes(bytes_));
+  const std::optional<std::string> pdf = make_document(bytes_, PageDocument::kPdf);
   bytes_.clear();
   if (!pdf) {
     failure.text = "Cannot create " + path_ + ".";
@@ -205,6 +217,13 @@ bool PortSink::end_held(SinkFailure& failure) {
   if (ports_->close(port_)) return true;
   failure = this->failure(true);
   return false;
+}
+
+bool MemorySink::finish(bool, SinkFailure&, std::string&) {
+  const std::optional<std::string> document = make_document(bytes_, kind_);
+  made_ = document.has_value();
+  if (document) bytes_ = *document;
+  return true;
 }
 
 }  // namespace orvika

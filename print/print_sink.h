@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/dos.h"
@@ -20,6 +21,14 @@ struct SinkFailure {
   int message = 0;
   std::string wording;
 };
+
+// What a run's bytes become: printer bytes as they are, or its pages as
+// the bytes of a PDF file or of a text file.
+enum class PageDocument { kBytes, kPdf, kText };
+
+// The document of a run's bytes; none when the PDF could not be made (the
+// library ran out of memory).
+std::optional<std::string> make_document(const std::string& bytes, PageDocument kind);
 
 class PrintSink {
  public:
@@ -114,20 +123,24 @@ class PortSink : public PrintSink {
   std::string pages_;     // the bytes sent, to count the pages printed
 };
 
-// Every byte into memory, for the command line and the tests.
+// Every byte into memory, for the command line and the tests; at the end
+// the bytes become the document of kind, made or not, whole or not.
 class MemorySink : public PrintSink {
  public:
-  MemorySink(std::string& bytes, bool as_pages) : bytes_(bytes), as_pages_(as_pages) {}
+  // made: false after finish() when the document could not be made.
+  MemorySink(std::string& bytes, PageDocument kind, bool& made)
+      : bytes_(bytes), kind_(kind), made_(made) {}
   bool put(uint8_t b) override {
     bytes_.push_back(static_cast<char>(b));
     return true;
   }
-  bool finish(bool, SinkFailure&, std::string&) override { return true; }
-  bool takes_pages() const override { return as_pages_; }
+  bool finish(bool whole, SinkFailure& failure, std::string& done) override;
+  bool takes_pages() const override { return kind_ != PageDocument::kBytes; }
 
  private:
   std::string& bytes_;
-  bool as_pages_;
+  PageDocument kind_;
+  bool& made_;
 };
 
 }  // namespace orvika
