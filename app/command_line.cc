@@ -10,7 +10,9 @@
 #include <optional>
 
 #include "app/program.h"
+#include "base/amount_format.h"
 #include "base/bytes.h"
+#include "base/field_kind.h"
 #include "base/messages.h"
 #include "platform/ascii.h"
 #include "platform/host_dos.h"
@@ -19,7 +21,6 @@
 #include "print/print_run.h"
 #include "returns/commands.h"
 #include "returns/return_file.h"
-#include "screen/format.h"
 
 namespace orvika {
 

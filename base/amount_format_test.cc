@@ -1,4 +1,5 @@
-#include "screen/format.h"
+#include "base/amount_format.h"
+#include "base/field_kind.h"
 
 #include <gtest/gtest.h>
 
