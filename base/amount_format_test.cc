@@ -1,11 +1,12 @@
 #include "base/amount_format.h"
-#include "base/field_kind.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include "base/field_kind.h"
 
 namespace orvika {
 namespace {
