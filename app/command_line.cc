@@ -10,18 +10,17 @@
 #include <optional>
 
 #include "app/program.h"
+#include "base/amount_format.h"
 #include "base/bytes.h"
+#include "base/field_kind.h"
 #include "base/messages.h"
 #include "platform/ascii.h"
 #include "platform/host_dos.h"
 #include "platform/host_output.h"
 #include "platform/system_clock.h"
-#include "print/pdf_pages.h"
 #include "print/print_run.h"
-#include "print/printed_pages.h"
 #include "returns/commands.h"
 #include "returns/return_file.h"
-#include "screen/format.h"
 
 namespace orvika {
 
@@ -321,21 +320,15 @@ int Command::print(const std::string& kind, const std::string& out_path, char mo
   flags[print_flag::kLaserData] = kind == "--ldt" ? 'Y' : 'N';
   if (mode != 0) flags[print_flag::kMainMode] = flags[print_flag::kOtherMode] = mode;
   PrintRun::Capture capture;
-  capture.as_pages = kind != "--ldt";
+  capture.document = kind == "--pdf"    ? PageDocument::kPdf
+                     : kind == "--text" ? PageDocument::kText
+                                        : PageDocument::kBytes;
   PrintRun run(p.session(), nullptr);
   run.capture = &capture;
   if (run.print_return() != 1) return fail("print failed: " + shown_message(p.ui().video));
 
-  std::string bytes;
-  if (kind == "--pdf") {
-    const std::optional<std::string> pdf = render_pdf(pages_from_bytes(capture.bytes));
-    if (!pdf) return fail("the PDF could not be made");
-    bytes = *pdf;
-  } else if (kind == "--text") {
-    bytes = pages_as_text(pages_from_bytes(capture.bytes));
-  } else {
-    bytes = capture.bytes;
-  }
+  if (!capture.made) return fail("the PDF could not be made");
+  const std::string& bytes = capture.bytes;
   // Whole or not at all: a failure leaves what was there before.
   HostOutput file;
   if (!file.open(out_path) || !file.write(bytes.data(), bytes.size()) || !file.commit())

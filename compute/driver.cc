@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
+#include "base/amount_format.h"
 #include "form_fields.h"
-#include "screen/format.h"
 
 namespace orvika {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "base/amount.h"
+#include "base/amount_format.h"
 #include "base/messages.h"
 #include "form_fields.h"
 #include "screen/binder.h"
-#include "screen/format.h"
 #include "screen/painter.h"
 
 namespace orvika {

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "base/amount_format.h"
+#include "base/field_kind.h"
 #include "base/messages.h"
 #include "compute/calc.h"
 #include "editor/calculator.h"
@@ -16,7 +18,6 @@
 #include "editor/support.h"
 #include "editor/validation.h"
 #include "form_fields.h"
-#include "screen/format.h"
 #include "screen/navigation.h"
 
 namespace orvika {

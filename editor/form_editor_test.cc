@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "app/test_rig.h"
+#include "base/amount_format.h"
 #include "editor/support.h"
 #include "editor/test_chain_rig.h"
 #include "form_fields.h"
-#include "screen/format.h"
 #include "screen/painter.h"
 
 namespace orvika {

@@ -1,40 +1,16 @@
 // What the form-data compiler knows about every form type, in one shape that
 // the compiler and the program share: the field kinds and their value sizes,
 // and the records of the generated schema (form_fields.h, fields::kSchema).
-// Nothing here may include more than the standard library, since the
-// compiler builds before the program's libraries.
+// Nothing here may include more than the standard library and header-only
+// headers of base/, since the compiler builds before the program's libraries.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "base/field_kind.h"
+
 namespace orvika {
-
-// Field kinds, the low four bits of a kind byte.
-enum FieldKind : uint8_t {
-  kKindA = 0,  // text
-  kKindB = 1,  // one character
-  kKindY = 2,  // yes/no
-  kKindI = 3,  // 16-bit number
-  kKindN = 4,  // 32-bit number
-  kKindDollar = 5,
-  kKindPercent = 6,
-  kKindZ = 7,
-  kKindRate = 8,  // "@"
-  kKindX = 9,     // whole amount
-};
-inline constexpr uint8_t kKindBright = 0x40;
-inline constexpr uint8_t kKindProtected = 0x80;
-constexpr int kind_of(uint8_t kind_byte) { return kind_byte & 0x0f; }
-
-// The kind a screen definition's letter names ("ABYIN$%Z@X"); text for any
-// other letter.
-constexpr uint8_t kind_from_letter(int letter) {
-  constexpr char kLetters[] = "ABYIN$%Z@X";
-  for (uint8_t k = 0; k < 10; ++k)
-    if (kLetters[k] == letter) return k;
-  return kKindA;
-}
 
 // Bytes one value of a kind takes in its area: text keeps its zero.
 constexpr int value_size(int kind, int width) {

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "app/test_rig.h"
+#include "base/amount_format.h"
+#include "base/field_kind.h"
 #include "base/options.h"
 #include "form_fields.h"
 #include "forms/forms.h"
 #include "platform/fake_terminal.h"
 #include "platform/host_dos.h"
-#include "screen/format.h"
 #include "screen/painter.h"
 #include "screen/video.h"
 

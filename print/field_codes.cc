@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "base/amount.h"
+#include "base/amount_format.h"
 #include "form_fields.h"
 #include "print/print_format.h"
-#include "screen/format.h"
 
 namespace orvika {
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/layout_language.h"
 #include "form_fields.h"
 
 namespace orvika {
@@ -118,6 +119,28 @@ TEST(FieldCodesTest, AddressIdentificationAndUnknownNames) {
     c.values.view(w2::kFormType).set_ch(w2::kOwner, o.owner);
     EXPECT_EQ(c.value("C1", w2::kFormType), o.c1) << o.owner;
     EXPECT_EQ(c.value("C2", w2::kFormType), o.c2) << o.owner;
+  }
+}
+
+// The compiler's table of named values and the codes agree: the names it
+// gives no room on the line are the row tables, which the print run places.
+TEST(FieldCodesTest, TheTableNamesAreTheRowCodes) {
+  Codes c;
+  for (const LayoutNamedValue& v : kLayoutNamedValues) {
+    bool asked = false;
+    FieldCodeContext k;
+    k.values = &c.values;
+    k.form_type = m::kFormType;
+    k.record = &c.record;
+    k.options = &c.options;
+    k.list_name = [](int) { return std::string("Form 1040"); };
+    k.next_byte = [] { return -1; };
+    k.rows = [&](std::string_view) -> std::optional<std::string> {
+      asked = true;
+      return "";
+    };
+    c.codes.value(v.name, k);
+    EXPECT_EQ(asked, v.width == 0) << v.name;
   }
 }
 

@@ -45,11 +45,8 @@ class LayoutInterpreter::Reader {
 
 namespace {
 
-constexpr uint8_t kFirstControl = 220;
+using layout_code::kFirstControl;
 constexpr uint8_t kBlank = ' ';
-
-// Printer commands of codes 229 to 237.
-constexpr int kCodeCommand[] = {0, 1, 6, 7, 4, 5, 11, 8, 9};
 
 }  // namespace
 
@@ -177,11 +174,11 @@ void LayoutInterpreter::page_end() {
 bool LayoutInterpreter::control(uint8_t code, Reader& in) {
   const PrintSettings& s = *settings_;
   switch (code) {
-    case 220:
+    case layout_code::kCarriageReturn:
       if (!buffered()) cb_.send(13);
       line_.set_column(0);
       return true;
-    case 221:
+    case layout_code::kLineEnd:
       if (s.mode == 1) {
         print_layout_line();
       } else if (s.mode == 2) {
@@ -197,7 +194,7 @@ bool LayoutInterpreter::control(uint8_t code, Reader& in) {
       line_.reset_controls();
       line_.set_column(0);
       return true;
-    case 223: {
+    case layout_code::kTab: {
       std::optional<uint8_t> n = in.next();
       if (!n) return false;
       if (s.mode == 1) {
@@ -210,8 +207,8 @@ bool LayoutInterpreter::control(uint8_t code, Reader& in) {
       }
       return true;
     }
-    case 225:
-    case 243: {
+    case layout_code::kField:
+    case layout_code::kFieldAlso: {
       std::optional<uint8_t> f = in.next();
       if (!f) return false;
       if (std::optional<FieldValue> v = field(*f)) {
@@ -223,7 +220,7 @@ bool LayoutInterpreter::control(uint8_t code, Reader& in) {
       }
       return true;
     }
-    case 226: {
+    case layout_code::kCheck: {
       std::optional<uint8_t> f = in.next();
       std::optional<uint8_t> x = f ? in.next() : std::nullopt;
       std::optional<uint8_t> c = x ? in.next() : std::nullopt;
@@ -232,7 +229,7 @@ bool LayoutInterpreter::control(uint8_t code, Reader& in) {
       if (v && v->first_byte() == *c) emit('X');
       return true;
     }
-    case 227: {
+    case layout_code::kNamed: {
       std::optional<std::string> name = in.name();
       if (!name) return false;
       if (cb_.named_value) {
@@ -244,27 +241,27 @@ bool LayoutInterpreter::control(uint8_t code, Reader& in) {
       }
       return true;
     }
-    case 228: {
+    case layout_code::kPageStart: {
       std::optional<uint8_t> p = in.next();
       if (!p) return false;
       page_start(*p);
       return true;
     }
-    case 238:
+    case layout_code::kUnderlineOn:
       underline(true);
       return true;
-    case 239:
+    case layout_code::kUnderlineOff:
       underline(false);
       return true;
-    case 240:
+    case layout_code::kPageEnd:
       page_end();
       return true;
-    case 241:
+    case layout_code::kReset:
       if (!s.laser_data) {
         for (int n : {10, 1, 3, 5, 7, 8}) printer_command(n);
       }
       return true;
-    case 242: {
+    case layout_code::kRepeat: {
       std::optional<uint8_t> c = in.next();
       std::optional<uint8_t> n = c ? in.next() : std::nullopt;
       if (!n) return false;
@@ -272,7 +269,7 @@ bool LayoutInterpreter::control(uint8_t code, Reader& in) {
       for (int i = 0; i <= *n; ++i) emit(shown);
       return true;
     }
-    case 244: {
+    case layout_code::kOverlay: {
       std::optional<std::string> name = in.name();
       if (!name) return false;
       if (s.laser_data) {
@@ -284,11 +281,11 @@ bool LayoutInterpreter::control(uint8_t code, Reader& in) {
       }
       return true;
     }
-    case 255:
+    case layout_code::kNothing:
       return true;
     default:
-      if (code >= 229 && code <= 237) {
-        printer_command(kCodeCommand[code - 229]);
+      if (code >= layout_code::kFirstCommand && code <= layout_code::kLastCommand) {
+        printer_command(layout_command_of(code));
       } else {
         cb_.send(code);  // 222, 224, 245 to 254
       }

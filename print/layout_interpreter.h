@@ -17,7 +17,8 @@
 //   227 nm*    named value nm             255       nothing
 //   228 p      page start, page p         229-237   printer commands 0 1 6 7 4 5 11 8 9
 //
-// A name ends at the next "*" and has at most 89 characters.
+// A name ends at the next "*" and has at most 89 characters. The codes and
+// limits are those of base/layout_language.h, which the compiler shares.
 //
 // Damage: a layout cut inside an operand ends where it is cut; a name
 // without its "*" ends the layout there; a field that the form does not have
@@ -31,6 +32,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/layout_language.h"
 #include "print/line_buffer.h"
 #include "print/print_format.h"
 #include "print/print_settings.h"
@@ -40,7 +42,6 @@ namespace orvika {
 
 inline constexpr int kLayoutDone = 1;
 inline constexpr int kLayoutCancelled = 27;
-inline constexpr int kMaxLayoutName = 89;
 
 struct LayoutCallbacks {
   // Every byte of output goes here.

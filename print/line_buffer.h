@@ -12,14 +12,17 @@
 #include <functional>
 #include <string_view>
 
+#include "base/layout_language.h"
+
 namespace orvika {
 
 using SendByte = std::function<void(uint8_t)>;
 
 class LineBuffer {
  public:
-  static constexpr int kSize = 199;
-  static constexpr int kWidth = 80;  // printed positions of a line without control bytes
+  static constexpr int kSize = kLayoutLineSize;
+  static constexpr int kWidth =
+      kLayoutColumns;  // printed positions of a line without control bytes
 
   LineBuffer() { clear(); }
 

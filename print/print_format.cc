@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
-#include "screen/format.h"
+#include "base/amount_format.h"
+#include "base/field_kind.h"
 
 namespace orvika {
 
 namespace {
-
-enum Kind { kText, kChar, kYesNo, kInteger, kNumber, kAmount, kPercent, kZAmount, kRate, kWhole };
 
 // The digits of the whole part: the run of digits just before the point,
 // or at the end when there is none. Inserts at most `room` separators, the
@@ -26,12 +25,10 @@ void group_whole_part(std::string& s, size_t room) {
   }
 }
 
-bool is_amount(int kind) { return kind == kAmount || kind == kZAmount || kind == kWhole; }
-
 }  // namespace
 
 uint8_t FieldValue::first_byte() const {
-  if (kind <= kYesNo) return text.empty() ? uint8_t{0} : static_cast<uint8_t>(text[0]);
+  if (kind <= kKindY) return text.empty() ? uint8_t{0} : static_cast<uint8_t>(text[0]);
   return static_cast<uint8_t>(static_cast<uint32_t>(number) & 0xFFu);
 }
 
@@ -49,38 +46,38 @@ std::string add_thousands_separators(std::string_view text, bool whole_dollars, 
 }
 
 int amount_slot(const FieldValue& field, bool whole_dollars) {
-  if (!is_amount(field.kind)) return 0;
+  if (!is_amount_kind(field.kind)) return 0;
   const int width = std::clamp(field.width, 0, LineBuffer::kSize);
-  return (whole_dollars && field.kind != kWhole ? std::max(width - 2, 0) : width) + 1;
+  return (whole_dollars && field.kind != kKindX ? std::max(width - 2, 0) : width) + 1;
 }
 
 std::string format_field(const FieldValue& field, bool whole_dollars) {
   // A width from a damaged screen must not make a text wider than a line.
   int width = std::clamp(field.width, 0, LineBuffer::kSize);
   switch (field.kind) {
-    case kText:
+    case kKindA:
       return field.text;
-    case kChar:
+    case kKindB:
       return field.text.substr(0, 1);
-    case kYesNo:
+    case kKindY:
       if (!field.text.empty() && field.text[0] == 'Y') return "YES";
       if (!field.text.empty() && field.text[0] == 'N') return "NO";
       return "  ";
-    case kInteger:
+    case kKindI:
       return format_integer(static_cast<int16_t>(field.number), width);
-    case kZAmount:
+    case kKindZ:
       if (field.number == 0)
         return std::string(static_cast<size_t>(std::max(width - 3, 0)), ' ') + "0.  ";
       [[fallthrough]];
-    case kAmount:
+    case kKindDollar:
       return add_thousands_separators(format_amount(field.number, width, 2), whole_dollars, width);
-    case kPercent:
-    case kRate: {
+    case kKindPercent:
+    case kKindRate: {
       std::string s = format_amount(field.number, width, 2);
       if (field.number != 0) s += '%';
       return s;
     }
-    case kNumber:
+    case kKindN:
       return format_amount(field.number, width, 0);
     default:
       // Whole amounts: the same separators, never a cents part to drop.
@@ -94,7 +91,7 @@ void put_field(LineBuffer& line, const FieldValue& field, bool whole_dollars) {
   // An amount with more digits than its slot holds even without separators
   // widens into the blanks before the slot; only what they cannot take runs
   // on to the right. (A zero has no digits to keep: kind Z's "0." stays put.)
-  int over = is_amount(field.kind) && field.number != 0
+  int over = is_amount_kind(field.kind) && field.number != 0
                  ? static_cast<int>(s.size()) - amount_slot(field, whole_dollars)
                  : 0;
   for (; over > 0 && start > 0 && line.at(start - 1) == ' '; --over) --start;

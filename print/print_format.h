@@ -21,7 +21,7 @@ namespace orvika {
 // One field of the form being printed, as the caller reads it from the
 // loaded screen's field record and the value store.
 struct FieldValue {
-  int kind = 0;        // low four bits of the kind byte: 0 "A" .. 9 "X"
+  int kind = 0;        // FieldKind: low four bits of the kind byte
   int width = 0;       // the field's width on screen
   std::string text;    // kinds A, B and Y: the stored text or character
   int32_t number = 0;  // kind I (16 bits) and the amount kinds

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "base/amount_format.h"
 #include "form_fields.h"
 #include "print/layout_interpreter.h"
 #include "print/print_run.h"
 #include "print/test_print_rig.h"
-#include "screen/format.h"
 
 namespace orvika {
 namespace {

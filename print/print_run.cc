@@ -6,25 +6,19 @@
 
 #include "base/messages.h"
 #include "compute/return_setup.h"
-#include "compute/summary_layout.h"
 #include "form_fields.h"
 #include "platform/terminal.h"
-#include "print/pdf_pages.h"
-#include "print/printed_pages.h"
+#include "print/run_helpers.h"
 #include "print/wage_summaries.h"
 #include "returns/return_file.h"
-#include "screen/binder.h"
 #include "screen/keybar.h"
 
 namespace orvika {
 
-namespace {
+using print_helpers::port_of;
+using print_helpers::yes;
 
-constexpr int kSystem = fields::System::kFormType;
-constexpr int kFramePage = fields::System::kPageFrame;
-constexpr int kOptionsPage = fields::System::kPagePrintOptions;
-// The laser data file is written in pieces of this size.
-constexpr size_t kFileChunk = 4096;
+namespace {
 
 // Form types in the order they print; 254 the attached statements, 201 to
 // 205 skipped, 255 the end.
@@ -34,8 +28,6 @@ constexpr uint8_t kPrintOrder[] = {4,  37, 38,  39, 40, 1,   2,  3,  5,   6,  8,
                                    20, 22, 205, 23, 24, 27,  30, 32, 254, 47, 36,  255};
 static_assert(sizeof kPrintOrder == 48);
 
-bool yes(char c) { return c == 'Y'; }
-
 // A failure report takes rows 13 to 21 below the run's progress rows, the
 // prompt to go on row 22; its texts start at column 26, a text after a
 // label at column 40.
@@ -43,26 +35,6 @@ constexpr int kReportRow = 13;
 constexpr int kReportLastRow = 21;
 constexpr int kReportCol = 26;
 constexpr int kReportTextCol = 40;
-
-// "1 page", "12 pages".
-std::string count_of(size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-// The note of a file a run wrote; its name alone when the path is too long
-// for the status row.
-std::string written_note(const std::string& path) {
-  constexpr size_t kRoom = 50;
-  const std::string note = "Written " + path;
-  if (note.size() <= kRoom) return note;
-  const size_t slash = path.find_last_of("\\:");
-  return "Written " + (slash == std::string::npos ? path : path.substr(slash + 1));
-}
-
-// The port of the options' port digit: '1' LPT1, '2' LPT2, '3' COM1.
-PrinterPort port_of(char digit) {
-  return digit == '2' ? PrinterPort::kLpt2 : digit == '3' ? PrinterPort::kCom1 : PrinterPort::kLpt1;
-}
 
 }  // namespace
 
@@ -156,75 +128,6 @@ bool PrintRun::cancelled() {
   return cancelled_;
 }
 
-int PrintRun::options_screen() {
-  Ui& ui = s_.ui;
-  Options& o = s_.options;
-  Forms& forms = s_.forms;
-  KeyBar& bar = ui.keybar;
-  FieldBinder binder(forms.system_tables());
-  const int first = forms.type(kSystem).field_page[kOptionsPage];
-  const int end = forms.type(kSystem).field_page[kOptionsPage + 1];
-  char* flags = o.print_flags;
-  std::array<std::span<uint8_t>, 14> targets = {{
-      {reinterpret_cast<uint8_t*>(&flags[print_flag::kPrintAll]), 1},
-      {reinterpret_cast<uint8_t*>(&flags[print_flag::kMainMode]), 1},
-      {reinterpret_cast<uint8_t*>(&flags[print_flag::kOtherMode]), 1},
-      {reinterpret_cast<uint8_t*>(&flags[print_flag::kToFile]), 1},
-      {reinterpret_cast<uint8_t*>(&flags[print_flag::kUnderline]), 1},
-      {reinterpret_cast<uint8_t*>(o.setup), sizeof o.setup},
-      {reinterpret_cast<uint8_t*>(&flags[print_flag::kCopies]), 1},
-      {reinterpret_cast<uint8_t*>(&flags[print_flag::kTogether]), 1},
-      {reinterpret_cast<uint8_t*>(&o.printer[0]), 1},
-      {reinterpret_cast<uint8_t*>(&o.printer[1]), 1},
-      {reinterpret_cast<uint8_t*>(&flags[print_flag::kPause]), 1},
-      {reinterpret_cast<uint8_t*>(o.hadj), sizeof o.hadj},
-      {reinterpret_cast<uint8_t*>(o.vadj), sizeof o.vadj},
-      {reinterpret_cast<uint8_t*>(&flags[print_flag::kLaserData]), 1},
-  }};
-  for (size_t i = 0; i < targets.size() && first + static_cast<int>(i) < end; ++i)
-    binder.bind_bytes(first + static_cast<int>(i), targets[i]);
-
-  int k = 0;
-  for (;;) {
-    bar.reset();
-    bar.set_label(1, label::kHelp);
-    bar.set_label(2, label::kGo);
-    bar.set_label(10, label::kReturn);
-    bar.add_exit(key::kEsc);
-    bar.set_page_keys(false);
-    bar.set_completion(0);
-    forms.select_form_type(kSystem);
-    ui.clear_background(1, 24);
-    bar.draw();
-    ui.painter.paint_page(kSystem, kFramePage, true);
-    ui.painter.paint_page(kSystem, kOptionsPage, true);
-    k = s_.dialog.run(kSystem, kOptionsPage);
-    if (k == key::kEsc || k == key::F(2) || k == key::F(10)) break;
-    if (k == key::kF1) help_screen(ui);
-  }
-  update_adjustments(o);
-  commands_ = build_printer_commands(o.printer[0]);
-  binder.unbind(first, end);
-  // The page's last help row lies below the rows every other screen paints.
-  ui.clear_background(23, 23);
-  return k;
-}
-
-int PrintRun::check_ready() {
-  const Options& o = s_.options;
-  const char port = o.printer[1];
-  if ((port != '1' && port != '2') || yes(o.print_flags[print_flag::kToFile]) ||
-      yes(o.print_flags[print_flag::kLaserData]))
-    return 1;
-  const uint8_t status = ports_ != nullptr ? ports_->status(port_of(port)) : kPrinterIoError;
-  if ((status & kPrinterNotReadyBits) == 0) return 1;
-  // Why, where it hides nothing; message 14 asks for the key.
-  write_report("", port_error(port_of(port)) + ".");
-  reported_ = false;  // the key is asked for here
-  s_.ui.messages.show(msg::kPrinterNotReady);
-  return s_.ui.video.read_key() == key::kEsc ? 0 : 1;
-}
-
 void PrintRun::print_from_editor() {
   const int k = options_screen();
   if (k == key::kEsc || k == key::F(10)) return;
@@ -232,7 +135,7 @@ void PrintRun::print_from_editor() {
   // Only a print goes on to name the return and set the flag.
   ReturnState& ret = s_.ret;
   if (std::string(ret.name, 8) == "        ") std::memcpy(ret.name, "ZEPTA   ", 9);
-  output_ = Output::kNothing;
+  sink_.reset();
   s_.options.print_flags[3] = 'N';
   setup_ = convert_setup_text(s_.options.setup);
   reported_ = false;
@@ -269,277 +172,65 @@ void PrintRun::hold_report() {
   s_.ui.messages.hold_until_key();
 }
 
-std::string PrintRun::port_error(PrinterPort port) {
-  const std::string why = ports_ != nullptr ? ports_->error(port) : "";
-  return why.empty() ? std::string(printer_port_name(port)) + " is not ready" : why;
-}
-
-void PrintRun::report_port_failure(bool opened) {
-  std::string what = port_error(port_) + ".";
-  what += ports_ != nullptr && ports_->partly_printed(port_) ? " Part of it may have been printed."
-                                                             : " Nothing was printed.";
-  // A port that could not be opened or stopped taking bytes is not ready;
-  // one that failed otherwise says so in its own words.
-  write_report("", what);
-  if (opened && !stalled_)
-    s_.ui.messages.show("The print failed.");
+void PrintRun::report(const SinkFailure& failure) {
+  write_report("", failure.text);
+  if (failure.message != 0)
+    s_.ui.messages.show(failure.message);
   else
-    s_.ui.messages.show(msg::kPrinterNotReady);
-}
-
-int PrintRun::print_returns_from_disk() {
-  output_ = Output::kNothing;
-  Options& o = s_.options;
-  const int picked = picker_.run(".R90", fields::System::kPagePrintDiskHelp, "Yy_ ", marks_);
-  if (picked == 0) return 0;
-  if (picked != 1) return 1;
-  line_.printed_lines = 1;
-  bool any = false;
-  for (int i = 0; i < directory_.count() && !any; ++i) any = marks_[static_cast<size_t>(i)] == 'Y';
-  if (any) {
-    const int k = options_screen();
-    if (k == key::kEsc || k == key::F(10)) return 1;
-  }
-  if (!check_ready()) return 1;
-
-  // The run's own changes (the laser-forms data option) do not outlive it.
-  char* flags = o.print_flags;
-  const char saved[] = {flags[print_flag::kPrintAll], flags[print_flag::kMainMode],
-                        flags[print_flag::kOtherMode], flags[print_flag::kUnderline],
-                        flags[print_flag::kToFile]};
-  const int hadj = o.hadj_n, vadj = o.vadj_n;
-  batch_ = true;
-  reported_ = false;
-  int printed = 0, passed_over = 0;
-  bool whole = true;
-  for (int i = 0; i < directory_.count(); ++i) {
-    if (marks_[static_cast<size_t>(i)] != 'Y') continue;
-    output_ = Output::kNothing;
-    setup_ = convert_setup_text(o.setup);
-    clear_return_storage(s_.forms, s_.ret);
-    const char* name = directory_.entry(i).name;
-    std::memset(s_.ret.name, ' ', 8);
-    std::memcpy(s_.ret.name, name, strnlen(name, 8));
-    s_.ret.name[8] = 0;
-    if (work_file_check && work_file_check('3') != 1) {
-      whole = false;
-      break;
-    }
-    // A return that cannot be read is passed over: the next marked one prints.
-    ReturnFile file(s_);
-    if (file.read(directory_.path(i, ".R90")) != 1) {
-      ++passed_over;
-      continue;
-    }
-    if (print_return() == kLayoutCancelled) {
-      whole = false;
-      break;
-    }
-    ++printed;
-  }
-  // The end of the batch's run; one that the work-file check ended keeps
-  // the returns it printed whole.
-  batch_ = false;
-  if (port_held_) {
-    port_held_ = false;
-    if (!ports_->close(port_)) {
-      report_port_failure(true);
-      whole = false;
-    }
-  }
-  if (whole && printed + passed_over > 0) {
-    std::string done = "Printed " + count_of(static_cast<size_t>(printed), "return", "returns");
-    if (passed_over > 0) done += " (" + std::to_string(passed_over) + " passed over)";
-    s_.ui.messages.note(done);
-  }
-  hold_report();
-  flags[print_flag::kPrintAll] = saved[0];
-  flags[print_flag::kMainMode] = saved[1];
-  flags[print_flag::kOtherMode] = saved[2];
-  flags[print_flag::kUnderline] = saved[3];
-  flags[print_flag::kToFile] = saved[4];
-  o.hadj_n = hadj;
-  o.vadj_n = vadj;
-  return 1;
+    s_.ui.messages.show(failure.wording);
 }
 
 bool PrintRun::open_output() {
   Options& o = s_.options;
   failed_ = false;
-  stalled_ = false;
   cancelled_ = false;
-  collected_.clear();
+  sink_.reset();
   if (capture != nullptr) {
     capture->bytes.clear();
-    output_ = Output::kMemory;
+    sink_ = std::make_unique<MemorySink>(capture->bytes, capture->document, capture->made);
     return true;
   }
-  if (yes(o.print_flags[print_flag::kToFile])) {
-    const std::string name(s_.ret.name, 8);
-    file_path_ = build_path(o.returns_dir, name, ".LDT");
-    file_temporary_ = build_path(o.returns_dir, name, ".LD$");
-    file_buffer_.clear();
-    file_ = create_temporary(file_path_, file_temporary_);
-    if (file_ < 0) return false;
-    output_ = Output::kFile;
-    return true;
-  }
+  const std::string name(s_.ret.name, 8);
   const char port = o.printer[1];
-  if (port == '4') {
-    output_ = Output::kPdf;
+  if (yes(o.print_flags[print_flag::kToFile])) {
+    sink_ = std::make_unique<LaserFileSink>(s_.ui.dos, build_path(o.returns_dir, name, ".LDT"),
+                                            build_path(o.returns_dir, name, ".LD$"));
+  } else if (port == '4') {
+    sink_ = std::make_unique<PdfFileSink>(s_.ui.dos, build_path(o.returns_dir, name, ".PDF"),
+                                          build_path(o.returns_dir, name, ".PD$"));
+  } else if (port != '1' && port != '2' && port != '3') {
     return true;
+  } else if (held_ != nullptr) {
+    sink_ = std::move(held_);
+  } else {
+    sink_ =
+        std::make_unique<PortSink>(ports_, port_of(port), batch_, [this] { return cancelled(); });
   }
-  if (port != '1' && port != '2' && port != '3') {
-    output_ = Output::kNothing;
-    return true;
-  }
-  if (port_held_) {
-    output_ = Output::kPort;
-    return true;
-  }
-  port_ = port_of(port);
-  if (ports_ == nullptr || !ports_->open(port_)) {
-    report_port_failure(false);
-    return false;
-  }
-  port_pages_.clear();
-  output_ = Output::kPort;
-  port_held_ = batch_;
-  return true;
-}
-
-int PrintRun::create_temporary(const std::string& path, const std::string& temporary) {
-  Dos& dos = s_.ui.dos;
-  dos.set_critical_error(kNoCriticalError);
-  // A file that cannot be written to (made read-only) is not replaced either.
-  int h = dos.open(path, DosOpen::kReadWrite);
-  if (h >= 0) {
-    dos.close(h);
-    h = dos.open(temporary, DosOpen::kCreate);
-  } else if (!dos.path_exists(path)) {
-    dos.set_critical_error(kNoCriticalError);
-    h = dos.open(temporary, DosOpen::kCreate);
-  }
-  if (h < 0) {
-    report("", "Cannot create " + path + ".",
-           dos.critical_error() != kNoCriticalError ? msg::kDiskError : msg::kInvalidFilename);
-  }
-  return h;
-}
-
-bool PrintRun::close_temporary(int handle, bool complete, const std::string& temporary,
-                               const std::string& path) {
-  Dos& dos = s_.ui.dos;
-  bool ok = complete && dos.flush(handle);
-  ok = dos.close(handle) && ok;
-  ok = ok && dos.replace(temporary, path);
-  if (!ok) dos.remove(temporary);
-  return ok;
-}
-
-void PrintRun::write_file_buffer() {
-  const auto n = static_cast<int32_t>(file_buffer_.size());
-  if (n > 0 && s_.ui.dos.write(file_, file_buffer_.data(), n) != n) failed_ = true;
-  file_buffer_.clear();
+  SinkFailure failure;
+  if (sink_->open(failure)) return true;
+  sink_.reset();
+  report(failure);
+  return false;
 }
 
 void PrintRun::send(uint8_t b) {
-  if (failed_) return;
-  switch (output_) {
-    case Output::kFile:
-      file_buffer_.push_back(static_cast<char>(b));
-      if (file_buffer_.size() >= kFileChunk) write_file_buffer();
-      break;
-    case Output::kPort:
-      if (!ports_->send(port_, b, [this] { return cancelled(); })) {
-        failed_ = true;
-        // A printer that stopped taking bytes is one that is not ready.
-        stalled_ = (ports_->status(port_) & kPrinterTimeOut) != 0;
-      }
-      // Kept to count the pages the run printed.
-      if (!batch_) port_pages_.push_back(static_cast<char>(b));
-      break;
-    case Output::kPdf:
-      collected_.push_back(static_cast<char>(b));
-      break;
-    case Output::kMemory:
-      capture->bytes.push_back(static_cast<char>(b));
-      break;
-    case Output::kNothing:
-      break;
-  }
+  if (failed_ || sink_ == nullptr) return;
+  if (!sink_->put(b)) failed_ = true;
 }
 
 bool PrintRun::finish_output(bool whole) {
-  const Output output = std::exchange(output_, Output::kNothing);
-  bool ok = !failed_;
-  whole = whole && ok && !cancelled_;
-  switch (output) {
-    case Output::kPdf:
-      if (whole) return write_pdf();
-      break;
-    case Output::kFile: {
-      if (whole) write_file_buffer();
-      const bool placed =
-          close_temporary(std::exchange(file_, -1), whole && !failed_, file_temporary_, file_path_);
-      // A run that stopped short leaves the previous file, and says nothing
-      // more unless the disk failed.
-      ok = whole ? placed : !failed_;
-      file_buffer_.clear();
-      if (whole && ok) done_ = written_note(file_path_);
-      break;
-    }
-    case Output::kPort:
-      // In a batch the next return goes on in the same run.
-      if (whole && port_held_) return true;
-      port_held_ = false;
-      if (whole) {
-        ok = ports_->close(port_);
-      } else {
-        ports_->abandon(port_);
-      }
-      // A destination that failed or stopped taking bytes: say which.
-      if (!ok && !cancelled_) report_port_failure(true);
-      if (whole && ok) {
-        done_ = "Printed " + count_of(pages_from_bytes(port_pages_).size(), "page", "pages") +
-                " to " + printer_port_name(port_);
-      }
-      port_pages_.clear();
-      return ok;
-    case Output::kMemory:
-    case Output::kNothing:
-      break;
-  }
-  if (!ok && !cancelled_)
-    report("", "The laser data file " + file_path_ + " could not be written.", msg::kDisketteError);
+  std::unique_ptr<PrintSink> sink = std::move(sink_);
+  if (sink == nullptr) return true;
+  SinkFailure failure;
+  std::string done;
+  const bool ok = sink->finish(whole && !failed_ && !cancelled_, failure, done);
+  if (!ok && !cancelled_) report(failure);
+  if (!done.empty()) done_ = done;
+  if (sink->held()) held_ = std::move(sink);
   return ok;
 }
 
-bool PrintRun::write_pdf() {
-  const std::string name(s_.ret.name, 8);
-  const std::string path = build_path(s_.options.returns_dir, name, ".PDF");
-  const std::string temporary = build_path(s_.options.returns_dir, name, ".PD$");
-  const std::optional<std::string> pdf = render_pdf(pages_from_bytes(collected_));
-  collected_.clear();
-  if (!pdf) {
-    report("", "Cannot create " + path + ".", msg::kInvalidFilename);
-    return false;
-  }
-  const int h = create_temporary(path, temporary);
-  if (h < 0) return false;
-  const auto n = static_cast<int32_t>(pdf->size());
-  const bool written = s_.ui.dos.write(h, pdf->data(), n) == n;
-  if (!close_temporary(h, written, temporary, path)) {
-    report("", "The PDF file " + path + " could not be written.", msg::kDisketteError);
-    return false;
-  }
-  done_ = written_note(path);
-  return true;
-}
-
-bool PrintRun::as_pages() const {
-  return output_ == Output::kPdf || (output_ == Output::kMemory && capture->as_pages);
-}
+bool PrintRun::as_pages() const { return sink_ != nullptr && sink_->takes_pages(); }
 
 PrintSettings PrintRun::settings_for() {
   const Options& o = s_.options;
@@ -582,10 +273,11 @@ void PrintRun::page_start(int t, uint8_t p) {
   }
   ui.video.write_text(9, 26, "Working on file:");
   ui.video.write_text(9, 44, std::string(s_.ret.name, strnlen(s_.ret.name, 8)));
-  ui.video.write_text(11, 26,
-                      yes(o.print_flags[print_flag::kToFile]) || output_ == Output::kPdf
-                          ? "Building page "
-                          : "Printing page ");
+  ui.video.write_text(
+      11, 26,
+      yes(o.print_flags[print_flag::kToFile]) || (sink_ != nullptr && sink_->builds_file())
+          ? "Building page "
+          : "Printing page ");
   ui.video.write_text(11, 40, std::string(1, static_cast<char>(p)));
   ui.video.write_text(11, 42, "of ");
   ui.video.write_text(11, 45, list);
@@ -600,155 +292,6 @@ void PrintRun::back_to_printed() {
   s_.forms.load_screen(t);
   s_.store.make_instance_current(t, printing_);
   s_.forms.select_form_type(t);
-}
-
-std::optional<std::string> PrintRun::rows(std::string_view name) {
-  namespace sheet = fields::SalesSheet;
-  const InstanceRecord& r = s_.ret.instances.table[static_cast<size_t>(printing_)];
-  const int copy = r.copy;
-  if (name.size() == 3 && name[0] == 'D' && (name[1] == '1' || name[1] == '2') && name[2] >= 'A' &&
-      name[2] <= 'C') {
-    // D1: the short-term sheets, D2: the long-term ones; A to C this page's three.
-    const int type = name[1] == '1' ? form_types::kShortTermSales : sheet::kFormType;
-    sheet_rows(type, copy + (name[2] - 'A'));
-    return "";
-  }
-  if (name == "D1S" || name == "D1L") {
-    sheet_totals(r.form_type, copy);
-    return "";
-  }
-  if (name.size() == 3 && name[0] == 'E' && name[1] == '2') {
-    if (name[2] >= 'A' && name[2] <= 'E') return partnership_row(name[2] - 'A' + 1, false);
-    if (name[2] >= 'a' && name[2] <= 'e') return partnership_row(name[2] - 'a' + 1, true);
-  }
-  return std::nullopt;
-}
-
-void PrintRun::sheet_rows(int sheet_type, int copy) {
-  namespace sheet = fields::SalesSheet;
-  constexpr int kRows = 15;
-  constexpr int kColumns = 7;
-  const bool separators = s_.options.print_flags[print_flag::kOtherMode] == '1';
-  const bool whole = s_.options.whole_dollars();
-  auto bars = [&] {
-    if (!separators) return;
-    for (char tab = 'B'; tab <= 'G'; ++tab) line_.place_text(codes_.tab(tab) - 1, "|");
-  };
-  line_.clear();
-  line_.set_end(LineBuffer::kWidth);
-  const int instance = s_.store.instance_of_copy(sheet_type, copy);
-  const bool exists =
-      copy <= s_.forms.type(sheet_type).instances && instance > 0 && instance < kMaxInstances;
-  if (!exists) {
-    bars();
-    for (int row = 0; row < kRows; ++row) {
-      line_.set_end(LineBuffer::kWidth);
-      line_.print_line(callbacks_.send);
-      bars();
-    }
-    line_.clear();
-    return;
-  }
-  s_.forms.load_screen(sheet_type);
-  s_.store.make_instance_current(sheet_type, instance);
-  printed_[static_cast<size_t>(instance)] = 'Y';
-  for (int row = 0; row < kRows; ++row) {
-    for (int col = 0; col < kColumns; ++col) {
-      const int f = sheet::kRow1Description + row * kColumns + col;
-      line_.place_text(codes_.tab(static_cast<char>('A' + col)),
-                       format_field(field_of(sheet_type, f), whole));
-    }
-    bars();
-    line_.set_end(LineBuffer::kWidth);
-    line_.print_line(callbacks_.send);
-  }
-  line_.clear();
-  back_to_printed();
-}
-
-void PrintRun::sheet_totals(int sheet_type, int copy) {
-  namespace d = fields::SchD;
-  // Only on the page that holds the type's last sheet.
-  if (s_.forms.type(sheet_type).instances > copy + 2) return;
-  const bool short_term = sheet_type == form_types::kShortTermSales;
-  const int first = s_.forms.type(d::kFormType).first;
-  if (s_.forms.type(d::kFormType).instances == 0) return;
-  s_.forms.load_screen(d::kFormType);
-  s_.store.make_instance_current(d::kFormType, first);
-  const bool whole = s_.options.whole_dollars();
-  const int totals[3] = {short_term ? d::kStSheetsPrice : d::kLtSheetsPrice,
-                         short_term ? d::kStSheetsLoss : d::kLtSheetsLoss,
-                         short_term ? d::kStSheetsGain : d::kLtSheetsGain};
-  const char tabs[3] = {'D', 'F', 'G'};
-  for (int k = 0; k < 3; ++k)
-    line_.place_text(codes_.tab(tabs[k]), format_field(field_of(d::kFormType, totals[k]), whole));
-  line_.set_end(LineBuffer::kWidth);
-  line_.print_line(callbacks_.send);
-  line_.clear();
-  back_to_printed();
-}
-
-std::string PrintRun::partnership_row(int n, bool amounts) {
-  namespace pe = fields::Partnerships;
-  namespace e2 = fields::SchE2;
-  constexpr int kEntryFields = pe::kE2Letter - pe::kE1Letter;
-  // Modes 3 and 4 print the layout as it reads, not through the line buffer,
-  // so the row comes back as the code's text; mode 4 starts it at column 1,
-  // over what the layout printed before it, as its tabs do.
-  const char mode = s_.options.print_flags[print_flag::kOtherMode];
-  const bool sent = mode == '3' || mode == '4';
-  if (sent) {
-    line_.clear();
-    line_.set_end(LineBuffer::kWidth);
-  }
-  auto result = [&]() -> std::string {
-    if (!sent) return "";
-    std::string text = mode == '4' ? "\r" : "";
-    for (int i = 0; i < line_.end(); ++i) text += static_cast<char>(line_.at(i));
-    return text;
-  };
-  // The 16-bit counts of entries in use, one per copy, before the next array.
-  constexpr int kCounts = (layout::kPartnershipTaxpayerSe - layout::kPartnershipEntries) / 2;
-  int entries = 0;
-  for (int k = 0; k < kCounts; ++k)
-    entries += s_.ret.summary.get_short(layout::kPartnershipEntries + 2 * k);
-  if (entries > 5) {
-    if (n == 1) line_.place_text(codes_.tab('A'), "See Statement");
-    return result();
-  }
-  if (entries == 0 || n > entries) return result();
-
-  const int copy = (n + 3) / 4;
-  const int instance = s_.store.instance_of_copy(pe::kFormType, copy);
-  if (copy > s_.forms.type(pe::kFormType).instances || instance <= 0 || instance >= kMaxInstances)
-    return result();
-  s_.forms.load_screen(pe::kFormType);
-  s_.store.make_instance_current(pe::kFormType, instance);
-  printed_[static_cast<size_t>(instance)] = 'Y';
-  const int entry = n == 5 ? 0 : n - 1;
-  const int f = pe::kE1Name + kEntryFields * entry;
-  const bool whole = s_.options.whole_dollars();
-  auto put = [&](char tab, int field) {
-    line_.place_text(codes_.tab(tab), format_field(field_of(pe::kFormType, field), whole));
-  };
-  if (!amounts) {
-    put('A', f);
-    put('B', f + (pe::kE1Kind - pe::kE1Name));
-    put('C', f + (pe::kE1Foreign - pe::kE1Name));
-    put('D', f + (pe::kE1Id - pe::kE1Name));
-    const FormView v = s_.forms.values().view(pe::kFormType);
-    const bool at_risk = v.ch(f + (pe::kE1AllAtRisk - pe::kE1Name)) != 'N';
-    line_.place_text(codes_.tab('E'), at_risk ? "X" : " ");
-    line_.place_text(codes_.tab('F'), at_risk ? " " : "X");
-  } else {
-    const char tabs[] = {'A', 'B', 'C', 'D', 'E'};
-    for (int k = 0; k < 5; ++k) put(tabs[k], f + (pe::kE1PassiveLoss - pe::kE1Name) + k);
-  }
-  // Schedule E page 2 is current again for the rest of its layout.
-  s_.forms.load_screen(e2::kFormType);
-  s_.store.make_instance_current(e2::kFormType, s_.forms.type(e2::kFormType).first);
-  s_.forms.select_form_type(e2::kFormType);
-  return result();
 }
 
 int PrintRun::print_form_instance(int instance) {
@@ -827,7 +370,7 @@ int PrintRun::print_return() {
     for (uint8_t t : kPrintOrder) {
       if (t == 255 || result != 1) break;
       if (t == 254) {
-        for (int k = 0; k < repeats && output_ != Output::kNothing && !failed_; ++k)
+        for (int k = 0; k < repeats && sink_ != nullptr && !failed_; ++k)
           statements_.print(printed_, selected_);
         continue;
       }

@@ -2,18 +2,19 @@
 // set-up text, and the print run of the return in memory, which walks the
 // forms in the print order and prints each instance from its layout file.
 //
-// Every printed byte goes through one output. The laser data file (".LDT"
-// in the returns directory, named after the return) is built here; a
-// printer port goes to the platform's printer ports, which map it to a host
-// destination; without them every port is "not ready". Port "4" is a PDF
-// file (".PDF", named and placed like the laser data file) of the pages.
-// Both files take their names only from a whole run. A batch of saved
-// returns prints on a port as one run.
+// Every printed byte goes through one sink (print_sink.h), chosen here: the
+// laser data file (".LDT" in the returns directory, named after the return);
+// a printer port, through the platform's printer ports, which map it to a
+// host destination (without them every port is "not ready"); port "4", a
+// PDF file (".PDF", named and placed like the laser data file) of the
+// pages. Both files take their names only from a whole run. A batch of
+// saved returns prints on a port as one run.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "print/layout_interpreter.h"
 #include "print/line_buffer.h"
 #include "print/print_settings.h"
+#include "print/print_sink.h"
 #include "print/printer_commands.h"
 #include "print/statements.h"
 #include "returns/context.h"
@@ -63,12 +65,13 @@ class PrintRun {
   // it was left without Go. Unset: every instance prints.
   std::function<bool(std::array<char, 100>& marks)> choose_forms;
 
-  // The command line's run: every byte goes into bytes instead of the
-  // output the options choose. as_pages: the bytes become pages of a PDF or
-  // text file, so they print as for port "4".
+  // The command line's run: every byte goes into memory instead of the
+  // output the options choose, and bytes is then the document. A PDF or
+  // text document takes pages, so the run prints as for port "4".
   struct Capture {
     std::string bytes;
-    bool as_pages = false;
+    PageDocument document = PageDocument::kBytes;
+    bool made = true;  // false when the PDF could not be made
   };
   Capture* capture = nullptr;
 
@@ -88,28 +91,16 @@ class PrintRun {
   void write_report(const std::string& label, const std::string& text);
   // A report of the run waits for a key before the next screen is painted.
   void hold_report();
-  // Why the port failed, in the port's words.
-  std::string port_error(PrinterPort port);
-  // A port that could not be opened (not ready) or failed in the run.
-  void report_port_failure(bool opened);
+  // An output that could not be opened or failed in the run.
+  void report(const SinkFailure& failure);
+  // Opens the sink the options choose (none: the run goes nowhere); false
+  // after a message.
   bool open_output();
   void send(uint8_t b);
   // Ends the run's output; whole: the run printed everything. Only a whole
   // run takes the place of a previous file or counts as printed. False
   // after a message when the output failed.
   bool finish_output(bool whole);
-  // The collected bytes of port "4" as the PDF file; false after a message.
-  bool write_pdf();
-  // A file is made under its temporary name (its extension's last letter
-  // "$"), which takes the final name when it is complete: a failed or
-  // cancelled run leaves the previous file as it was. The handle, or -1
-  // after a message.
-  int create_temporary(const std::string& path, const std::string& temporary);
-  // Closes the temporary. complete: flushed and put in place of path;
-  // otherwise, or when that fails, removed. True when it is in place.
-  bool close_temporary(int handle, bool complete, const std::string& temporary,
-                       const std::string& path);
-  void write_file_buffer();
   // The output takes pages rather than printer bytes.
   bool as_pages() const;
   void page_start(int t, uint8_t p);
@@ -138,25 +129,15 @@ class PrintRun {
   PrinterCommandTable commands_{};
   std::string setup_;
 
-  // The output of the run.
-  // kPdf and kMemory collect the bytes; kPdf writes them as a PDF at the end.
-  enum class Output { kNothing, kFile, kPort, kPdf, kMemory };
-  Output output_ = Output::kNothing;
-  std::string collected_;
-  int file_ = -1;
-  std::string file_path_;       // the laser data file
-  std::string file_temporary_;  // where it is written until complete
-  std::string file_buffer_;     // bytes not yet written to it
-  PrinterPort port_ = PrinterPort::kLpt1;
+  // The output of the run; none while no run goes anywhere.
+  std::unique_ptr<PrintSink> sink_;
   // Batch printing is one run on a port: the port opened for the first
   // return stays open for the next ones and is closed at the batch's end.
   bool batch_ = false;
-  bool port_held_ = false;
+  std::unique_ptr<PrintSink> held_;
   bool failed_ = false;     // a byte was not accepted; the run stops
-  bool stalled_ = false;    // the port timed out: it is not ready
   bool reported_ = false;   // a failure report is on the screen
   std::string done_;        // the note of a whole run: where it went
-  std::string port_pages_;  // the bytes sent to a port, for their pages
   bool cancelled_ = false;  // Esc was pressed
   int printing_ = 0;        // the instance being printed
   char print_class_ = 'X';

@@ -6,8 +6,9 @@
 #include <cstring>
 
 #include "base/amount.h"
+#include "base/amount_format.h"
+#include "base/field_kind.h"
 #include "form_fields.h"
-#include "screen/format.h"
 #include "screen/painter.h"
 
 namespace orvika {

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/amount_format.h"
+#include "base/field_kind.h"
 #include "form_fields.h"
-#include "screen/format.h"
 
 namespace orvika {
 

@@ -8,47 +8,8 @@ namespace orvika::formc {
 
 namespace {
 
-constexpr int kMaxName = 89;     // the reader keeps a name of at most 89 bytes
-constexpr int kAmountText = 11;  // an amount in 10 characters and its separator
+constexpr int kMaxName = kMaxLayoutName;
 constexpr unsigned char kSlash = '/';
-
-struct NamedValue {
-  std::string_view name;
-  int width;
-};
-
-// The widest text of every named value (fields of their forms, fixed texts).
-constexpr NamedValue kNamedValues[] = {
-    {"NAME", 52},        {"YNAME", 46},       {"SNAME", 46},       {"CITY", 42},
-    {"CTY", 25},         {"STATE", 2},        {"ZIP", 10},         {"ADDR", 35},
-    {"SSN", 11},         {"SS2", 11},         {"C1", 46},          {"C2", 11},
-    {"EIC", 2},          {"NEI", 3},          {"EICHLD", 15},      {"SUPP", 34},
-    {"C0", 4},           {"S0", 3},           {"Z1", 15},          {"A1", 25},
-    {"A2", kAmountText}, {"A3", 25},          {"A4", kAmountText}, {"B1", 30},
-    {"B2", kAmountText}, {"B3", 30},          {"B4", 30},          {"B5", 30},
-    {"B6", 30},          {"B7", 30},          {"B8", kAmountText}, {"B9", 30},
-    {"C3", kAmountText}, {"F1", kAmountText}, {"D1A", 0},          {"D1B", 0},
-    {"D1C", 0},          {"D2A", 0},          {"D2B", 0},          {"D2C", 0},
-    {"D1S", 0},          {"D1L", 0},          {"E2A", 0},          {"E2B", 0},
-    {"E2C", 0},          {"E2D", 0},          {"E2E", 0},          {"E2a", 0},
-    {"E2b", 0},          {"E2c", 0},          {"E2d", 0},          {"E2e", 0},
-    {"P1", 1},           {"P2", 11},          {"P3", 30},          {"P4", 30},
-    {"P5", 20},          {"P6", 10},          {"P7", 11},          {"P8", 2},
-    {"P9", 30},          {"K4", kAmountText}, {"K6", kAmountText},
-};
-
-struct Command {
-  std::string_view name;
-  unsigned char code;
-};
-
-// The printer commands a layout may run, by what they do on the usual
-// dot-matrix printer.
-constexpr Command kCommands[] = {
-    {"condensed", 229},         {"condensed_off", 230}, {"double_strike", 231},
-    {"double_strike_off", 232}, {"subscript", 233},     {"script_off", 234},
-    {"superscript", 235},       {"six_lpi", 236},       {"close_lines", 237},
-};
 
 std::vector<std::string_view> words(std::string_view line) {
   std::vector<std::string_view> out;
@@ -516,7 +477,7 @@ class LayoutCompiler {
       column_ = 0;
     } else if (d == "command") {
       if (!args(1)) return;
-      for (const auto& c : kCommands) {
+      for (const auto& c : kLayoutCommands) {
         if (c.name == w[1]) {
           emit_code(c.code);
           return;
@@ -528,7 +489,7 @@ class LayoutCompiler {
       const auto n = to_int(w[1]);
       if (!n || *n < 0 || *n > 255) {
         error("a byte operand is 0 to 255");
-      } else if (!(*n == 222 || *n == 224 || (*n >= 245 && *n <= 255))) {
+      } else if (!pcode::sent_as_is(*n) && *n != pcode::kNothing) {
         error("send passes the codes 222, 224 and 245 to 255 to the printer");
       } else {
         emit_code(static_cast<unsigned char>(*n));
@@ -631,7 +592,7 @@ class LayoutCompiler {
 }  // namespace
 
 int named_value_width(std::string_view name) {
-  for (const auto& v : kNamedValues) {
+  for (const auto& v : kLayoutNamedValues) {
     if (v.name == name) return v.width;
   }
   return is_tab_stop_name(name) ? 0 : -1;

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/layout_language.h"
 #include "tools/formc/catalogue.h"
 #include "tools/formc/diagnostic.h"
 #include "tools/formc/source.h"
@@ -21,25 +22,10 @@
 namespace orvika::formc {
 
 // The control codes, as the layout reader knows them.
-namespace pcode {
-inline constexpr unsigned char kCarriageReturn = 220;
-inline constexpr unsigned char kLineEnd = 221;
-inline constexpr unsigned char kTab = 223;
-inline constexpr unsigned char kField = 225;
-inline constexpr unsigned char kCheck = 226;
-inline constexpr unsigned char kNamed = 227;
-inline constexpr unsigned char kPageStart = 228;
-inline constexpr unsigned char kUnderlineOn = 238;
-inline constexpr unsigned char kUnderlineOff = 239;
-inline constexpr unsigned char kPageEnd = 240;
-inline constexpr unsigned char kReset = 241;
-inline constexpr unsigned char kRepeat = 242;
-inline constexpr unsigned char kOverlay = 244;
-inline constexpr unsigned char kNothing = 255;
-}  // namespace pcode
+namespace pcode = ::orvika::layout_code;
 
-inline constexpr int kPrintColumns = 80;  // modes 1 and 2 print this many
-inline constexpr int kLineBuffer = 199;   // positions of the printer's line
+inline constexpr int kPrintColumns = kLayoutColumns;  // modes 1 and 2 print this many
+inline constexpr int kLineBuffer = kLayoutLineSize;   // positions of the printer's line
 
 struct PrintFile {
   std::string name;  // "1040.P90", "DOT1040.P90"

@@ -1,4 +1,5 @@
-// Display forms of numbers on screen: right-aligned, no thousands
+// Display forms of numbers, as the screen shows them and the print starts
+// from: right-aligned, no thousands
 // separators, a value of 0 shown as blanks. A number longer than the width
 // is not cut.
 #pragma once
@@ -14,8 +15,5 @@ std::string format_amount(int32_t v, int width, int decimals);
 // v / 100 (towards zero) and a point: 12345 -> "123.", 50 -> "0.".
 std::string format_whole_amount(int32_t v, int width);
 std::string format_integer(int16_t v, int width);
-
-// "A".."@" for kind codes 0..8, "X" for 9..15.
-char field_kind_letter(uint8_t kind_byte);
 
 }  // namespace orvika

@@ -1,10 +1,12 @@
-#include "screen/format.h"
+#include "base/amount_format.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include "base/field_kind.h"
 
 namespace orvika {
 namespace {

@@ -1,4 +1,4 @@
-#include "screen/format.h"
+#include "base/amount_format.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -61,12 +61,6 @@ std::string format_integer(int16_t v, int width) {
   std::string out;
   append_digits_reversed(out, magnitude(v));
   return finish(std::move(out), v < 0, width);
-}
-
-char field_kind_letter(uint8_t kind_byte) {
-  static constexpr char kLetters[] = "ABYIN$%Z@";
-  unsigned code = kind_byte & 0x0Fu;
-  return code <= 8 ? kLetters[code] : 'X';
 }
 
 }  // namespace orvika
