@@ -35,9 +35,9 @@ constexpr int kMainInstance = 0;
 
 // The first line of these forms says whose they are: "1" the taxpayer's,
 // "2" the spouse's.
-constexpr int kOwnerLine = fields::SchC::kOwner;
-static_assert(fields::SchSE::kOwner == kOwnerLine && fields::W2::kOwner == kOwnerLine &&
-              fields::W2P::kOwner == kOwnerLine);
+constexpr int kOwnerLine = fields::SchC::kOwner.id;
+static_assert(fields::SchSE::kOwner.id == kOwnerLine && fields::W2::kOwner.id == kOwnerLine &&
+              fields::W2P::kOwner.id == kOwnerLine);
 
 enum class Redraw { kNone, kValues, kPage };
 
@@ -303,13 +303,14 @@ int Activation::read_key() {
 
 void Activation::statement_total() {
   namespace st = fields::Statement;
-  if (forms_.type(t_).last_field < st::kAmount45) return;
+  if (forms_.type(t_).last_field < st::kAmount45.id) return;
   int64_t sum = 0;
   for (int k = 0; k < 15; ++k)
-    for (int first : {st::kAmount1, st::kAmount16, st::kAmount31})
-      sum += load_i32(forms_.field(first + (st::kAmount2 - st::kAmount1) * k).value);
+    for (auto first : {st::kAmount1, st::kAmount16, st::kAmount31})
+      sum += load_i32(forms_.field((first + (st::kAmount2 - st::kAmount1) * k).id).value);
   const int32_t total = clamp_amount(sum);
-  const FieldRec& f = forms_.field(st::kTotal);
+  const FieldRec& f = forms_.field(st::kTotal.id);
+
   store_i32(f.value, total);
   ui_.video.set_attr(s_.options.colors.value);
   ui_.video.write_text(f.row, f.col, format_amount(total, f.width, 2));

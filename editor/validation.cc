@@ -15,9 +15,9 @@ namespace {
 namespace m = fields::F1040;
 
 // Form 1040 fields that the filing status sets.
-constexpr int kJointBox = m::kBox6b;
-constexpr int kSpouseBoxes[] = {m::kSpouse65, m::kSpouseBlind};
-constexpr int kSpouseAmounts[] = {m::kSpouseWages, m::kHalfSeTax, m::kSpouseKeogh};
+constexpr CharField kJointBox = m::kBox6b;
+constexpr CharField kSpouseBoxes[] = {m::kSpouse65, m::kSpouseBlind};
+constexpr AmountField kSpouseAmounts[] = {m::kSpouseWages, m::kHalfSeTax, m::kSpouseKeogh};
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -70,14 +70,14 @@ bool refuse(Session& s, int message) {
 
 void set_filing_status_lines(Session& s, char status) {
   FormView main = main_form(s.forms);
-  auto put_char = [&](int field, char c) { main.set_ch(field, c); };
+  auto put_char = [&](CharField field, char c) { main.set_ch(field, c); };
   if (status == '2') {
     put_char(kJointBox, 'X');
     return;
   }
   put_char(kJointBox, ' ');
-  for (int f : kSpouseBoxes) put_char(f, ' ');
-  for (int f : kSpouseAmounts) main.set_amount(f, 0);
+  for (CharField f : kSpouseBoxes) put_char(f, ' ');
+  for (AmountField f : kSpouseAmounts) main.set_amount(f, 0);
 }
 
 bool form_type_checks(Session& s, int t, const FieldRec& f, const std::string& label) {

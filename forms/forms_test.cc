@@ -89,7 +89,7 @@ void bind_nothing(Forms& f) {
   for (int t = 0; t < kFormTypes; ++t) f.values().install(t, FormLayout{});
 }
 
-std::string catalogue(int lines) {
+std::string catalogue(auto lines) {
   std::string s;
   for (int t = 0; t < lines; ++t)
     s += "F" + std::to_string(t) + ",Form " + std::to_string(t) + ",Y,1,\n";
@@ -638,15 +638,15 @@ TEST_F(FormsTest, SelectingATypeNeverMovesValues) {
   ValueStore& v = forms.values();
   v.install(2, two_fields(340, {kKindDollar, 12, Area::kOwn, 0, kKindDollar}, {}));
   v.install(3, two_fields(870, {kKindDollar, 12, Area::kOwn, 0, kKindDollar}, {}));
-  v.view(2).set_amount(0, 0x11);
-  v.view(3).set_amount(0, 0x33);
+  v.view(2).set_amount(AmountField{0}, 0x11);
+  v.view(3).set_amount(AmountField{0}, 0x33);
   forms.select_form_type(2);
   EXPECT_EQ(forms.value_area(), v.own(2).data());
   EXPECT_EQ(forms.data_size(), 340);
   forms.select_form_type(3);
   EXPECT_EQ(forms.value_area(), v.own(3).data());
-  EXPECT_EQ(v.view(2).amount(0), 0x11);
-  EXPECT_EQ(v.view(3).amount(0), 0x33);
+  EXPECT_EQ(v.view(2).amount(AmountField{0}), 0x11);
+  EXPECT_EQ(v.view(3).amount(AmountField{0}), 0x33);
 
   // Form 1040's values are the main form record; 37 and 0 have none and
   // leave the value area alone.
@@ -666,8 +666,8 @@ TEST_F(FormsTest, SelectingATypeNeverMovesValues) {
   forms.select_form_type(4);
   EXPECT_EQ(forms.line_flags(), flags3);
   EXPECT_EQ(forms.value_area(), v.own(3).data());
-  EXPECT_EQ(v.view(2).amount(0), 0x11);
-  EXPECT_EQ(v.view(3).amount(0), 0x33);
+  EXPECT_EQ(v.view(2).amount(AmountField{0}), 0x11);
+  EXPECT_EQ(v.view(3).amount(AmountField{0}), 0x33);
 }
 
 // The two sales sheets share one screen but each keeps its own line flags:
