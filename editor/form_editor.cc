@@ -209,13 +209,7 @@ void Activation::prepare() {
     heading.append(r.parent_label, strnlen(r.parent_label, 3));
     heading.resize(40, ' ');
     forms_.select_form_type(t_);
-    // The heading is the first 41 bytes of the statement's values whatever
-    // width its screen shows.
-    const std::span<uint8_t> own = forms_.values().own(t_);
-    if (own.size() > 40) {
-      std::memcpy(own.data(), heading.data(), 40);
-      own[40] = 0;
-    }
+    forms_.values().view(t_).set_text(fields::Statement::kHeading, heading);
   }
 }
 
