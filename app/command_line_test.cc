@@ -185,20 +185,20 @@ TEST(CommandLineTest, ShowJsonGivesBackEveryValueOfTheLargeReturn) {
       const nlohmann::json& value = line["value"];
       switch (v.kind(f)) {
         case kKindA:
-          EXPECT_EQ(value, trim_right(v.text(f)));
+          EXPECT_EQ(value, trim_right(v.text(TextField{f})));
           break;
         case kKindB:
         case kKindY:
-          EXPECT_EQ(value, trim_right(std::string(1, v.ch(f))));
+          EXPECT_EQ(value, trim_right(std::string(1, v.ch(CharField{f}))));
           break;
         case kKindI:
-          EXPECT_EQ(value, v.count(f));
+          EXPECT_EQ(value, v.count(CountField{f}));
           break;
         case kKindN:
-          EXPECT_EQ(value, v.amount(f));
+          EXPECT_EQ(value, v.amount(AmountField{f}));
           break;
         default:  // in dollars and cents
-          EXPECT_EQ(std::lround(value.get<double>() * 100), v.amount(f)) << value;
+          EXPECT_EQ(std::lround(value.get<double>() * 100), v.amount(AmountField{f})) << value;
       }
       EXPECT_EQ(line.value("supported_by", 0), v.flag(f) & 0x7f);
       EXPECT_EQ(line.value("overridden", false), (v.flag(f) & 0x80) != 0);

@@ -38,25 +38,25 @@ struct Desk {
   }
   // The keys from anywhere on page `from` of Form 1040 to line f: Home,
   // PgDn to its page, then Tab.
-  std::vector<int> to_1040_line(int f, int from = 1) {
+  std::vector<int> to_1040_line(AnyField f, int from = 1) {
     Forms& forms = rig.program->forms();
     const int t = f1040::kFormType;
     std::vector<int> out{key::kHome};
     if (!forms.load_screen(t)) return out;
     forms.select_form_type(t);
-    const int page = page_of_field(forms, t, f);
+    const int page = page_of_field(forms, t, f.id);
     const int pages = forms.type(t).pages;
     out.insert(out.end(), static_cast<size_t>((page - from + pages) % pages), key::kPgDn);
-    for (int at = first_input_field(forms, t, page), n = 0; at != f && n < kMaxFields; ++n) {
+    for (int at = first_input_field(forms, t, page), n = 0; at != f.id && n < kMaxFields; ++n) {
       at = next_input_field(forms, t, page, at);
       out.push_back(key::kTab);
     }
     return out;
   }
   // The script's way to line f from the page it went to last.
-  void go_to(int f) {
+  void go_to(AnyField f) {
     keys(to_1040_line(f, on_page));
-    on_page = page_of_field(rig.program->forms(), f1040::kFormType, f);
+    on_page = page_of_field(rig.program->forms(), f1040::kFormType, f.id);
   }
   // A save under the name SMITH; `again` answers the existing-file question.
   void save(bool again = false) {

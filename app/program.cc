@@ -289,7 +289,7 @@ bool Program::start_up() {
 
   ret_.clear_name();
   ret_.directory_stale = true;
-  FieldBinder(forms_.system_tables()).bind(fields::System::kChoice, choice_);
+  FieldBinder(forms_.system_tables()).bind(fields::System::kChoice.id, choice_);
 
   if (!forms_.reserve_far_memory()) {
     fatal(msg::kNoMemory);

@@ -38,16 +38,16 @@ void damage_screen(const std::filesystem::path& zepta, int t) {
 }
 
 // The keys from page 1 of Form 1040 to its line f.
-std::vector<int> keys_to_1040_line(int f) {
+std::vector<int> keys_to_1040_line(AnyField f) {
   TestRig rig;
   Forms& forms = rig.program->forms();
   std::vector<int> out;
   if (!rig.program->start_up() || !forms.load_screen(f1040::kFormType)) return out;
   forms.select_form_type(f1040::kFormType);
   const int t = f1040::kFormType;
-  const int page = page_of_field(forms, t, f);
+  const int page = page_of_field(forms, t, f.id);
   out.insert(out.end(), static_cast<size_t>(page - 1), key::kPgDn);
-  for (int at = first_input_field(forms, t, page), n = 0; at != f && n < kMaxFields; ++n) {
+  for (int at = first_input_field(forms, t, page), n = 0; at != f.id && n < kMaxFields; ++n) {
     at = next_input_field(forms, t, page, at);
     out.push_back(key::kTab);
   }

@@ -13,44 +13,44 @@ int32_t clamp_amount(int64_t v) {
   return static_cast<int32_t>(v);
 }
 
-int32_t Calc::amount(int t, int f) { return view(t).amount(f); }
+int32_t Calc::amount(int t, AmountField f) { return view(t).amount(f); }
 
-char Calc::ch(int t, int f) { return view(t).ch(f); }
+char Calc::ch(int t, CharField f) { return view(t).ch(f); }
 
-int16_t Calc::count(int t, int f) { return view(t).count(f); }
+int16_t Calc::count(int t, CountField f) { return view(t).count(f); }
 
-std::string Calc::text(int t, int f, int width) {
+std::string Calc::text(int t, TextField f, int width) {
   std::string s = view(t).text(f);
   s.resize(static_cast<size_t>(width), ' ');
   return s;
 }
 
-bool Calc::flagged(int t, int f) { return view(t).flagged(f); }
+bool Calc::flagged(int t, AnyField f) { return view(t).flagged(f); }
 
-void Calc::store_amount(int t, int f, int32_t v) { view(t).set_amount(f, v); }
+void Calc::store_amount(int t, AmountField f, int32_t v) { view(t).set_amount(f, v); }
 
-void Calc::store_ch(int t, int f, char c) { view(t).set_ch(f, c); }
+void Calc::store_ch(int t, CharField f, char c) { view(t).set_ch(f, c); }
 
-void Calc::store_count(int t, int f, int16_t v) { view(t).set_count(f, v); }
+void Calc::store_count(int t, CountField f, int16_t v) { view(t).set_count(f, v); }
 
-void Calc::store_text(int t, int f, const std::string& s, int width) {
+void Calc::store_text(int t, TextField f, const std::string& s, int width) {
   // Cut to the width the computation gives, blank up to the line's own.
   view(t).set_text(f, std::string_view(s).substr(0, static_cast<size_t>(std::max(width, 0))));
 }
 
-void Calc::set_amount(int t, int f, int32_t v) {
+void Calc::set_amount(int t, AmountField f, int32_t v) {
   if (!flagged(t, f)) store_amount(t, f, v);
 }
 
-void Calc::set_ch(int t, int f, char c) {
+void Calc::set_ch(int t, CharField f, char c) {
   if (!flagged(t, f)) store_ch(t, f, c);
 }
 
-void Calc::set_count(int t, int f, int16_t v) {
+void Calc::set_count(int t, CountField f, int16_t v) {
   if (!flagged(t, f)) store_count(t, f, v);
 }
 
-void Calc::set_text(int t, int f, const std::string& s, int width) {
+void Calc::set_text(int t, TextField f, const std::string& s, int width) {
   if (!flagged(t, f)) store_text(t, f, s, width);
 }
 

@@ -23,26 +23,25 @@ class Calc {
   Calc(Forms& forms, InstanceStore& store, ReturnState& ret, Options& options)
       : forms_(forms), store_(store), ret_(ret), options_(options) {}
 
-  // Field f of form type t, in t's current copy, through the kind-checked
-  // view of its values: a line of another kind reads as empty and takes no
-  // write (the debug build stops there). Texts are cut to the width given
+  // Field f of form type t, in t's current copy, through the view of its
+  // values; f's generated name picks the accessor of its kind. Texts are cut to the width given
   // and blank-padded to the line's own width.
-  int32_t amount(int t, int f);
-  char ch(int t, int f);
-  int16_t count(int t, int f);
-  std::string text(int t, int f, int width);  // blank-padded to width
-  bool flagged(int t, int f);
+  int32_t amount(int t, AmountField f);
+  char ch(int t, CharField f);
+  int16_t count(int t, CountField f);
+  std::string text(int t, TextField f, int width);  // blank-padded to width
+  bool flagged(int t, AnyField f);
 
   // Unless flagged.
-  void set_amount(int t, int f, int32_t v);
-  void set_ch(int t, int f, char c);
-  void set_count(int t, int f, int16_t v);
-  void set_text(int t, int f, const std::string& s, int width);
+  void set_amount(int t, AmountField f, int32_t v);
+  void set_ch(int t, CharField f, char c);
+  void set_count(int t, CountField f, int16_t v);
+  void set_text(int t, TextField f, const std::string& s, int width);
   // Always calculated.
-  void store_amount(int t, int f, int32_t v);
-  void store_ch(int t, int f, char c);
-  void store_count(int t, int f, int16_t v);
-  void store_text(int t, int f, const std::string& s, int width);
+  void store_amount(int t, AmountField f, int32_t v);
+  void store_ch(int t, CharField f, char c);
+  void store_count(int t, CountField f, int16_t v);
+  void store_text(int t, TextField f, const std::string& s, int width);
 
   // amount x rate / 10000 (rate in hundredths of a percent), halves away
   // from zero, then the whole-dollar rounding.

@@ -129,9 +129,9 @@ TEST(DriverTest, SumAttachedCopiesCountsOnlyTheParentsCopies) {
 TEST(DriverTest, TaxSummaryShowsTaxAndOweOrOverpaid) {
   DriverRig d;
   Calc& c = d.driver().calc();
-  c.store_amount(1, 176, 123456);
-  c.store_amount(1, 193, 0);
-  c.store_amount(1, 196, 0);
+  c.store_amount(1, AmountField{176}, 123456);
+  c.store_amount(1, AmountField{193}, 0);
+  c.store_amount(1, AmountField{196}, 0);
   c.marginal = 280.0f;
   d.driver().show_tax_summary();
   auto row24 = [&] {
@@ -141,7 +141,7 @@ TEST(DriverTest, TaxSummaryShowsTaxAndOweOrOverpaid) {
     return s;
   };
   EXPECT_EQ(row24(), "TAX =    1234.56 OWE =            BRACKET = 28.0%     ");
-  c.store_amount(1, 193, 5000);
+  c.store_amount(1, AmountField{193}, 5000);
   d.driver().show_tax_summary();
   EXPECT_EQ(row24(), "TAX =    1234.56 OVERPD=      50.00 BRACKET = 28.0%   ");
 }

@@ -75,7 +75,7 @@ void filing_status_and_dependents(Calc& c, F1040Values& v) {
   }
   int16_t counts[3] = {0, 0, 0};
   for (int row = 0; row < kDependentRows; ++row) {
-    const int months = F::kDep1Months + row * kDependentRowStride;
+    const auto months = F::kDep1Months + row * kDependentRowStride;
     std::string m = c.text(kT, months, kMonthsWidth);
     right_align(m);
     if (m[0] == ' ' && m[1] != ' ') m[0] = '0';
@@ -142,7 +142,7 @@ void wages(Calc& c, F1040Values& v) {
           c.store_amount(kT, F::kTaxpayerWages, 0);
           c.store_amount(kT, F::kSpouseWages, 0);
         }
-        const int line = taxpayer ? F::kTaxpayerWages : F::kSpouseWages;
+        const auto line = taxpayer ? F::kTaxpayerWages : F::kSpouseWages;
         c.store_amount(kT, line, add(c.amount(kT, line), taxable));
       } else {
         c.store_amount(kT, F::kPensions,
@@ -160,7 +160,7 @@ void wages(Calc& c, F1040Values& v) {
 
 // Step 12 for one pair: the taxable amount is limited by the total, and a
 // total equal to the taxable amount is left off.
-void limit_to_total(Calc& c, int total, int taxable) {
+void limit_to_total(Calc& c, AmountField total, AmountField taxable) {
   const int32_t t = c.amount(kT, total);
   const int32_t x = c.amount(kT, taxable);
   c.store_amount(kT, taxable, t > 0 ? std::min(x, t) : std::max(x, t));
@@ -341,11 +341,12 @@ void totals(Calc& c, F1040Values& v) {
   if (!c.flagged(kT, F::kSocialSecurityTaxable)) {
     const int64_t half = benefits / 2;
     int64_t t = half;
-    for (int f :
-         {F::kTaxExemptInterest, F::kDividends, F::kStateTaxRefunds, F::kWages, F::kTaxableInterest,
-          F::kCapitalGain, F::kCapitalGainDistributions, F::kAlimonyReceived, F::kBusinessIncome,
-          F::kIraTaxable, F::kLine18, F::kPensionsTaxable, F::kOtherGains, F::kOtherIncome,
-          F::kFarmIncome, F::kUnemployment})
+    for (AmountField f : std::initializer_list<AmountField>{
+             F::kTaxExemptInterest, F::kDividends, F::kStateTaxRefunds, F::kWages,
+             F::kTaxableInterest, F::kCapitalGain, F::kCapitalGainDistributions,
+             F::kAlimonyReceived, F::kBusinessIncome, F::kIraTaxable, F::kLine18,
+             F::kPensionsTaxable, F::kOtherGains, F::kOtherIncome, F::kFarmIncome,
+             F::kUnemployment})
       t += c.amount(kT, f);
     t -= c.amount(kT, F::kTotalAdjustments);
     t -= v.constants.benefits_base;
@@ -356,10 +357,11 @@ void totals(Calc& c, F1040Values& v) {
   c.store_ch(kT, F::kSocialSecurityMarker, apart ? 'D' : ' ');
 
   int64_t total = 0;
-  for (int f : {F::kDividends, F::kStateTaxRefunds, F::kWages, F::kAlimonyReceived,
-                F::kTaxableInterest, F::kIraTaxable, F::kCapitalGain, F::kCapitalGainDistributions,
-                F::kOtherGains, F::kBusinessIncome, F::kSocialSecurityTaxable, F::kLine18,
-                F::kFarmIncome, F::kPensionsTaxable, F::kUnemployment, F::kOtherIncome})
+  for (AmountField f : std::initializer_list<AmountField>{
+           F::kDividends, F::kStateTaxRefunds, F::kWages, F::kAlimonyReceived, F::kTaxableInterest,
+           F::kIraTaxable, F::kCapitalGain, F::kCapitalGainDistributions, F::kOtherGains,
+           F::kBusinessIncome, F::kSocialSecurityTaxable, F::kLine18, F::kFarmIncome,
+           F::kPensionsTaxable, F::kUnemployment, F::kOtherIncome})
     total += c.amount(kT, f);
   c.store_amount(kT, F::kTotalIncome, clamp_amount(total));
   c.store_amount(

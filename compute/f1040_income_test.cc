@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "compute/compute_rig.h"
 #include "compute/computations.h"
+#include "compute/compute_rig.h"
 #include "compute/f1040_constants.h"
 #include "compute/summary_layout.h"
 #include "form_fields.h"
@@ -27,12 +27,12 @@ struct IncomeRig {
   CopySummary& s() { return rig.program->return_state().summary; }
   F1040Values& v() { return c().f1040; }
   int add(int t) { return rig.program->store().attach_automatically(t); }
-  void set(int f, int32_t value) { c().store_amount(kT, f, value); }
-  void set_ch(int f, char ch) { c().store_ch(kT, f, ch); }
-  int32_t get(int f) { return c().amount(kT, f); }
-  std::string text(int f, int width) { return c().text(kT, f, width); }
-  uint8_t& flag(int f) { return rig.program->forms().type_flags(kT)[f]; }
-  void override_line(int f, int32_t value) {
+  void set(auto f, int32_t value) { c().store_amount(kT, f, value); }
+  void set_ch(auto f, char ch) { c().store_ch(kT, f, ch); }
+  int32_t get(auto f) { return c().amount(kT, f); }
+  std::string text(auto f, int width) { return c().text(kT, f, width); }
+  uint8_t& flag(AnyField f) { return rig.program->forms().type_flags(kT)[f.id]; }
+  void override_line(auto f, int32_t value) {
     flag(f) = 0x80;
     set(f, value);
   }

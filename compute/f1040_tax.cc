@@ -25,9 +25,9 @@ constexpr int32_t kExemptionAmount = 205000;  // per exemption
 constexpr int32_t kTaxTableLimit = 5000000;
 constexpr int kForm8814Slots = 5;  // copies with a tax slot in the summary block
 
-int32_t sum(Calc& c, std::initializer_list<int> lines) {
+int32_t sum(Calc& c, std::initializer_list<AmountField> lines) {
   int64_t s = 0;
-  for (int line : lines) s += c.amount(k1040, line);
+  for (AmountField line : lines) s += c.amount(k1040, line);
   return clamp_amount(s);
 }
 
@@ -37,7 +37,7 @@ int32_t difference(int32_t a, int32_t b) {
 
 int32_t at_least_zero(int32_t v) { return v < 0 ? 0 : v; }
 
-bool checked(Calc& c, int line) { return c.ch(k1040, line) == 'X'; }
+bool checked(Calc& c, CharField line) { return c.ch(k1040, line) == 'X'; }
 
 // An option text as held: up to its zero, at most its width.
 std::string option_text(const char* text, size_t width) {
@@ -47,7 +47,7 @@ std::string option_text(const char* text, size_t width) {
 void deductions(Calc& c) {
   const FilingConstants& k = c.f1040.constants;
   int16_t boxes = 0;
-  for (int line : {f::kYou65, f::kYouBlind, f::kSpouse65, f::kSpouseBlind})
+  for (CharField line : {f::kYou65, f::kYouBlind, f::kSpouse65, f::kSpouseBlind})
     if (checked(c, line)) ++boxes;
   c.store_count(k1040, f::kBoxes33a, boxes);
 
@@ -227,7 +227,7 @@ void paid_preparer(Calc& c) {
   const char* name = self_employed == 'Y' ? o.prep_name : o.firm_name;
   const size_t name_width = self_employed == 'Y' ? sizeof o.prep_name : sizeof o.firm_name;
   struct Copy {
-    int line;
+    TextField line;
     std::string text;
     int width;
   };

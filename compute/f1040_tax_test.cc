@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "compute/compute_rig.h"
 #include "compute/computations.h"
+#include "compute/compute_rig.h"
 #include "compute/summary_layout.h"
 #include "form_fields.h"
 
@@ -30,12 +30,12 @@ struct F1040TaxRig {
     c().f1040.filing_status = s;
     c().f1040.constants = filing_constants(s, lived_apart);
   }
-  void put(int line, int32_t v) { c().store_amount(k1040, line, v); }
-  void put_ch(int line, char ch) { c().store_ch(k1040, line, ch); }
-  int32_t get(int line) { return c().amount(k1040, line); }
-  char get_ch(int line) { return c().ch(k1040, line); }
-  void override_line(int line, int32_t v) {
-    rig.program->forms().type_flags(k1040)[line] = 0x80;
+  void put(auto line, int32_t v) { c().store_amount(k1040, line, v); }
+  void put_ch(auto line, char ch) { c().store_ch(k1040, line, ch); }
+  int32_t get(auto line) { return c().amount(k1040, line); }
+  char get_ch(auto line) { return c().ch(k1040, line); }
+  void override_line(auto line, int32_t v) {
+    rig.program->forms().type_flags(k1040)[AnyField(line).id] = 0x80;
     put(line, v);
   }
   void run() { compute_f1040_tax(c()); }
@@ -70,7 +70,7 @@ TEST(F1040TaxTest, StandardAndItemizedDeductions) {
       {"head of household", '4', ' ', 0, 0, ' ', 0, 475000, 475000, ' '},
       {"widow(er)", '5', ' ', 0, 0, ' ', 0, 545000, 545000, ' '},
   };
-  const int box_lines[] = {f::kYou65, f::kYouBlind, f::kSpouse65, f::kSpouseBlind};
+  const CharField box_lines[] = {f::kYou65, f::kYouBlind, f::kSpouse65, f::kSpouseBlind};
   for (const Case& k : cases) {
     F1040TaxRig t;
     t.status(k.status);
@@ -249,8 +249,8 @@ TEST(F1040TaxTest, RefundAmountOwedAndPenalty) {
 
 TEST(F1040TaxTest, PaymentsTotal) {
   F1040TaxRig t;
-  const int lines[] = {f::kEstimated1, f::kEstimated2, f::kEstimated3, f::kEstimated4,
-                       f::kPriorYearApplied};
+  const AmountField lines[] = {f::kEstimated1, f::kEstimated2, f::kEstimated3, f::kEstimated4,
+                               f::kPriorYearApplied};
   for (int i = 0; i < 5; ++i) t.put(lines[i], 1000 * (i + 1));
   t.put(f::kTaxWithheld, 100);  // typed: no statements feed it
   t.put(f::kExtensionPayment, 20);

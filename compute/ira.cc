@@ -54,14 +54,14 @@ int32_t compensation(int32_t se_income, int32_t wages, int32_t keogh) {
   return at_least_zero(int64_t{std::max(se_income, 0)} + wages - keogh);
 }
 
-void clear(Calc& c, int from, int to) {
-  for (int f = from; f <= to; ++f) c.set_amount(kW, f, 0);
+void clear(Calc& c, AmountField from, AmountField to) {
+  for (int f = from.id; f <= to.id; ++f) c.set_amount(kW, AmountField{f}, 0);
 }
 
 // A Form 1040 line the worksheet fills: its own attachment flags the line
 // with the worksheet's instance, which must not keep the result out (as a
 // statement's total reaches its flagged line); any other flag does.
-void set_main_amount(Calc& c, int f, int32_t v) {
+void set_main_amount(Calc& c, AmountField f, int32_t v) {
   const uint8_t flag = c.forms().values().view(kMain).flag(f);
   const auto& table = c.ret().instances.table;
   if (flag == 0 || (flag < kMaxInstances && table[flag].form_type == kW))

@@ -18,7 +18,8 @@ constexpr int kW = w::kFormType;
 constexpr int kMain = m::kFormType;
 
 struct Line {
-  int t, f;
+  int t;
+  AmountField f;
   int32_t v;
 };
 
@@ -331,7 +332,8 @@ TEST(IraWorksheetTest, LinesByCase) {
     r.setup(k);
     compute_ira_worksheet(r.calc());
     for (const Line& l : k.expected)
-      EXPECT_EQ(r.calc().amount(l.t, l.f), l.v) << k.name << ": form " << l.t << " field " << l.f;
+      EXPECT_EQ(r.calc().amount(l.t, l.f), l.v)
+          << k.name << ": form " << l.t << " field " << l.f.id;
   }
 }
 
@@ -379,7 +381,7 @@ TEST(IraWorksheetTest, OverriddenDeductionKeepsItsValue) {
             {kW, w::kYourContrib, 200000},
             {kW, w::kYourDeduction, 150000}},
            {}});
-  r.rig.program->forms().type_flags(kW)[w::kYourDeduction] = 0x80;
+  r.rig.program->forms().type_flags(kW)[w::kYourDeduction.id] = 0x80;
   compute_ira_worksheet(r.calc());
   Calc& c = r.calc();
   EXPECT_EQ(c.amount(kW, w::kYourDeduction), 150000);

@@ -43,11 +43,11 @@ struct ClearRig {
     ASSERT_GT(i, 0) << "form type " << t;
     ASSERT_EQ(rig.program->store().make_instance_current(t, i), 1);
   }
-  void amount(int t, int f, int32_t v) { c().store_amount(t, f, v); }
-  void ch(int t, int f, char v) { c().store_ch(t, f, v); }
+  void amount(int t, auto f, int32_t v) { c().store_amount(t, f, v); }
+  void ch(int t, auto f, char v) { c().store_ch(t, f, v); }
   // The override keeps the low seven bits: a supporting form stays attached.
-  void override_line(int t, int f, int32_t v) {
-    rig.program->forms().type_flags(t)[f] |= 0x80;
+  void override_line(int t, auto f, int32_t v) {
+    rig.program->forms().type_flags(t)[AnyField(f).id] |= 0x80;
     amount(t, f, v);
   }
 
@@ -56,13 +56,14 @@ struct ClearRig {
 
 // One line and its value after the recalculation.
 struct Line {
-  int type, field;
+  int type;
+  AmountField field;
   int32_t cents;
 };
 
 // A line of the cleared form and the value typed over it.
 struct Typed {
-  int field;
+  AnyField field;
   int32_t cents;
 };
 
@@ -82,10 +83,12 @@ constexpr std::optional<int32_t> kKept;
 
 // Lines first to last but those of `but`, each with a value of its own,
 // none of them 0.
-std::vector<Typed> lines(int first, int last, std::vector<int> but = {}) {
+std::vector<Typed> lines(AmountField first, AmountField last,
+                         std::initializer_list<AnyField> but = {}) {
   std::vector<Typed> out;
-  for (int f = first; f <= last; ++f)
-    if (std::find(but.begin(), but.end(), f) == but.end()) out.push_back({f, 100000 + 1111 * f});
+  for (int f = first.id; f <= last.id; ++f)
+    if (std::none_of(but.begin(), but.end(), [f](AnyField x) { return x.id == f; }))
+      out.push_back({f, 100000 + 1111 * f});
   return out;
 }
 
@@ -282,18 +285,21 @@ TEST(OverrideClearsTest, AnOverriddenLineSurvivesEveryClearUnlessAlwaysCalculate
     ClearRig r;
     k.build(r);
     if (::testing::Test::HasFatalFailure()) return;
-    for (const Typed& l : k.overridden) r.override_line(k.type, l.field, l.cents);
+    for (const Typed& l : k.overridden) r.override_line(k.type, AmountField{l.field.id}, l.cents);
     r.rig.program->driver().recalculate_all();
     if (k.type != kMain) {
       Forms& forms = r.rig.program->forms();
       ASSERT_EQ(r.rig.program->store().make_instance_current(k.type, forms.type(k.type).first), 1);
     }
     for (const Typed& l : k.overridden) {
-      EXPECT_EQ(r.c().amount(k.type, l.field), k.always.value_or(l.cents)) << "line " << l.field;
-      EXPECT_NE(r.rig.program->forms().type_flags(k.type)[l.field] & 0x80, 0) << "line " << l.field;
+      EXPECT_EQ(r.c().amount(k.type, AmountField{l.field.id}), k.always.value_or(l.cents))
+          << "line " << l.field.id;
+      EXPECT_NE(r.rig.program->forms().type_flags(k.type)[l.field.id] & 0x80, 0)
+          << "line " << l.field.id;
     }
     for (const Line& l : k.also)
-      EXPECT_EQ(r.c().amount(l.type, l.field), l.cents) << "type " << l.type << " line " << l.field;
+      EXPECT_EQ(r.c().amount(l.type, l.field), l.cents)
+          << "type " << l.type << " line " << AnyField(l.field).id;
   }
 }
 

@@ -34,15 +34,16 @@ constexpr std::array<int, 5> kColumnArrays = {
     layout::kPartnershipPassiveLoss, layout::kPartnershipPassiveIncome,
     layout::kPartnershipNonpassiveLoss, layout::kPartnershipSection179,
     layout::kPartnershipNonpassiveIncome};
-constexpr std::array<int, 5> kColumnFields = {p::kE1PassiveLoss, p::kE1PassiveIncome,
-                                              p::kE1NonpassiveLoss, p::kE1Section179,
-                                              p::kE1NonpassiveIncome};
-constexpr std::array<int, 5> kLine28 = {e2::kPassiveLoss, e2::kPassiveIncome, e2::kNonpassiveLoss,
-                                        e2::kSection179, e2::kNonpassiveIncome};
+constexpr std::array<AmountField, 5> kColumnFields = {p::kE1PassiveLoss, p::kE1PassiveIncome,
+                                                      p::kE1NonpassiveLoss, p::kE1Section179,
+                                                      p::kE1NonpassiveIncome};
+constexpr std::array<AmountField, 5> kLine28 = {e2::kPassiveLoss, e2::kPassiveIncome,
+                                                e2::kNonpassiveLoss, e2::kSection179,
+                                                e2::kNonpassiveIncome};
 
 // The estate and trust rows of Schedule E page 2.
 struct TrustRow {
-  int prior_loss, passive_loss, passive_income, loss, income;
+  AmountField prior_loss, passive_loss, passive_income, loss, income;
 };
 constexpr std::array<TrustRow, 3> kTrusts = {{
     {e2::kTrust1PriorLoss, e2::kTrust1PassiveLoss, e2::kTrust1PassiveIncome, e2::kTrust1Loss,
@@ -54,18 +55,18 @@ constexpr std::array<TrustRow, 3> kTrusts = {{
 }};
 
 // A line kept positive: a negative amount typed there changes sign.
-void make_positive(Calc& c, int t, int f) {
+void make_positive(Calc& c, int t, AmountField f) {
   const int32_t v = c.amount(t, f);
   if (v < 0) c.store_amount(t, f, clamp_amount(-int64_t{v}));
 }
 
-int32_t sum_of(Calc& c, int t, std::initializer_list<int> fs) {
+int32_t sum_of(Calc& c, int t, std::initializer_list<AmountField> fs) {
   int64_t sum = 0;
-  for (int f : fs) sum += c.amount(t, f);
+  for (AmountField f : fs) sum += c.amount(t, f);
   return clamp_amount(sum);
 }
 
-int32_t difference(Calc& c, int t, int a, int b) {
+int32_t difference(Calc& c, int t, AmountField a, AmountField b) {
   return clamp_amount(int64_t{c.amount(t, a)} - c.amount(t, b));
 }
 
@@ -94,8 +95,9 @@ void compute_partnership(Calc& c, int copy) {
     c.set_amount(kP, p::kE1YourShare + at,
                  clamp_amount(int64_t{kWholeShare} - c.amount(kP, p::kE1SpouseShare + at)));
 
-    for (int f : {p::kE1Contributions, p::kE1InvestmentInterest, p::kE1PriorLoss, p::kE1PassiveLoss,
-                  p::kE1NonpassiveLoss, p::kE1Section179})
+    for (AmountField f : std::initializer_list<AmountField>{
+             p::kE1Contributions, p::kE1InvestmentInterest, p::kE1PriorLoss, p::kE1PassiveLoss,
+             p::kE1NonpassiveLoss, p::kE1Section179})
       make_positive(c, kP, f + at);
 
     for (size_t n = 0; n < kColumnFields.size(); ++n)
@@ -139,7 +141,8 @@ void compute_schedule_e2(Calc& c) {
   // Part III: estates and trusts.
   int64_t passive_loss = 0, passive_income = 0, loss = 0, income = 0;
   for (const TrustRow& r : kTrusts) {
-    for (int f : {r.prior_loss, r.passive_loss, r.loss}) make_positive(c, kE2, f);
+    for (AmountField f : std::initializer_list<AmountField>{r.prior_loss, r.passive_loss, r.loss})
+      make_positive(c, kE2, f);
     passive_loss += c.amount(kE2, r.passive_loss);
     passive_income += c.amount(kE2, r.passive_income);
     loss += c.amount(kE2, r.loss);

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "compute/compute_rig.h"
 #include "compute/computations.h"
+#include "compute/compute_rig.h"
 #include "compute/summary_layout.h"
 #include "form_fields.h"
 
@@ -41,8 +41,8 @@ struct PRig {
     EXPECT_GT(i, 0);
     return i;
   }
-  void put(int entry, int f, int32_t v) { c().store_amount(kP, f + entry * kEntryStride, v); }
-  int32_t get(int entry, int f) { return c().amount(kP, f + entry * kEntryStride); }
+  void put(int entry, auto f, int32_t v) { c().store_amount(kP, f + entry * kEntryStride, v); }
+  int32_t get(int entry, auto f) { return c().amount(kP, f + entry * kEntryStride); }
   int32_t sum_at(int offset, int copy) { return c().summary().get_long(offset + 4 * (copy - 1)); }
 
   ComputeRig rig;

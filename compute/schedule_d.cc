@@ -49,16 +49,16 @@ constexpr SheetTotals kShortTotals{layout::kShortSheetPrice, layout::kShortSheet
 constexpr SheetTotals kLongTotals{layout::kLongSheetPrice, layout::kLongSheetCost,
                                   layout::kLongSheetLosses, layout::kLongSheetGains};
 
-int32_t sum_of(Calc& c, int t, std::initializer_list<int> fs) {
+int32_t sum_of(Calc& c, int t, std::initializer_list<AmountField> fs) {
   int64_t sum = 0;
-  for (int f : fs) sum += c.amount(t, f);
+  for (AmountField f : fs) sum += c.amount(t, f);
   return clamp_amount(sum);
 }
 
 int32_t at_least_zero(int64_t v) { return clamp_amount(std::max<int64_t>(v, 0)); }
 
 // A line kept positive: a negative amount typed there changes sign.
-void make_positive(Calc& c, int t, int f) {
+void make_positive(Calc& c, int t, AmountField f) {
   const int32_t v = c.amount(t, f);
   if (v < 0) c.store_amount(t, f, clamp_amount(-int64_t{v}));
 }
@@ -70,10 +70,10 @@ struct RowSums {
 // One transaction row whose price is at field `price` (cost, loss and gain
 // follow): the difference goes to the loss column when cost reaches the
 // price, otherwise to the gain column.
-void compute_row(Calc& c, int t, int price, RowSums& sums) {
-  const int cost = price + (s::kRow1Cost - s::kRow1Price);
-  const int loss = price + (s::kRow1Loss - s::kRow1Price);
-  const int gain = price + (s::kRow1Gain - s::kRow1Price);
+void compute_row(Calc& c, int t, AmountField price, RowSums& sums) {
+  const AmountField cost = price + (s::kRow1Cost - s::kRow1Price);
+  const AmountField loss = price + (s::kRow1Loss - s::kRow1Price);
+  const AmountField gain = price + (s::kRow1Gain - s::kRow1Price);
   const int64_t p = c.amount(t, price);
   const int64_t k = c.amount(t, cost);
   c.set_amount(t, loss, k >= p ? clamp_amount(k - p) : 0);
@@ -98,9 +98,9 @@ RowSums sheet_totals(Calc& c, int t, const SheetTotals& at) {
 }
 
 struct Part {
-  int sheets_price, sheets_loss, sheets_gain, total_price;
-  int first_price, more_price;  // price of rows 1 and 9
-  int total_loss, total_gain;
+  AmountField sheets_price, sheets_loss, sheets_gain, total_price;
+  AmountField first_price, more_price;  // price of rows 1 and 9
+  AmountField total_loss, total_gain;
 };
 constexpr Part kShortTerm{d::kStSheetsPrice, d::kStSheetsLoss, d::kStSheetsGain, d::kStTotalPrice,
                           d::kSt1Price,      d::kSt9Price,     d::kStTotalLoss,  d::kStTotalGain};
@@ -123,8 +123,8 @@ RowSums compute_part(Calc& c, const Part& p, const RowSums& sheets) {
   return out;
 }
 
-void clear(Calc& c, std::initializer_list<int> fs) {
-  for (int f : fs) c.set_amount(kD, f, 0);
+void clear(Calc& c, std::initializer_list<AmountField> fs) {
+  for (AmountField f : fs) c.set_amount(kD, f, 0);
 }
 
 // What is left of a loss beyond the allowed part, short term and long term.
@@ -198,7 +198,8 @@ void compute_schedule_d(Calc& c) {
   c.set_amount(kD, d::kTotalSales1099b, sum_of(c, kD, {d::kStTotalPrice, d::kLtTotalPrice}));
 
   // Short-term lines 4 to 9.
-  for (int f : {d::kStInstallmentGain, d::kStPartnershipLoss, d::kStCarryoverLoss})
+  for (AmountField f : std::initializer_list<AmountField>{
+           d::kStInstallmentGain, d::kStPartnershipLoss, d::kStCarryoverLoss})
     make_positive(c, kD, f);
   c.set_amount(kD, d::kStTotalLoss,
                clamp_amount(short_term.loss + c.amount(kD, d::kStPartnershipLoss) +

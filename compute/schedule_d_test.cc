@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "compute/compute_rig.h"
 #include "compute/computations.h"
+#include "compute/compute_rig.h"
 #include "compute/summary_layout.h"
 #include "form_fields.h"
 
@@ -37,11 +37,11 @@ struct DRig {
   }
   Calc& c() { return rig.program->driver().calc(); }
   // Puts a transaction on a Schedule D row whose price field is given.
-  void row(int price_field, int32_t price, int32_t cost) {
+  void row(AmountField price_field, int32_t price, int32_t cost) {
     c().store_amount(kD, price_field, price);
     c().store_amount(kD, price_field + (d::kSt1Cost - d::kSt1Price), cost);
   }
-  int32_t get(int f) { return c().amount(kD, f); }
+  int32_t get(auto f) { return c().amount(kD, f); }
   void run() {
     c().switch_to(schedule_d);
     compute_schedule_d(c());
@@ -204,15 +204,16 @@ TEST(ScheduleDTest, WorksheetIsClearedWhenTheLossIsAllowedAgain) {
   ASSERT_EQ(t.get(d::kStCarryover1991), 200000);
   t.row(d::kSt9Price, 0, 100000);
   t.run();
-  for (int f : {d::kCwTaxableIncome, d::kCwAllowedLoss, d::kCwExemptions, d::kCwCombined,
-                d::kCwSmaller, d::kCwStLoss, d::kCwStLine26, d::kCwStSum, d::kStCarryover1991})
-    EXPECT_EQ(t.get(f), 0) << f;
+  for (AmountField f :
+       {d::kCwTaxableIncome, d::kCwAllowedLoss, d::kCwExemptions, d::kCwCombined, d::kCwSmaller,
+        d::kCwStLoss, d::kCwStLine26, d::kCwStSum, d::kStCarryover1991})
+    EXPECT_EQ(t.get(f), 0) << f.id;
   EXPECT_EQ(c.amount(kMain, m::kCapitalGain), -100000);
 }
 
 TEST(ScheduleDTest, LinesKeptPositiveTurnNegativeAmountsAround) {
   struct Case {
-    int line;
+    AmountField line;
     int32_t typed;
     int32_t net_short, net_long;
   };
@@ -231,8 +232,8 @@ TEST(ScheduleDTest, LinesKeptPositiveTurnNegativeAmountsAround) {
     DRig t;
     t.c().store_amount(kD, k.line, k.typed);
     t.run();
-    EXPECT_EQ(t.get(d::kNetShortTerm), k.net_short) << k.line;
-    EXPECT_EQ(t.get(d::kNetLongTerm), k.net_long) << k.line;
+    EXPECT_EQ(t.get(d::kNetShortTerm), k.net_short) << k.line.id;
+    EXPECT_EQ(t.get(d::kNetLongTerm), k.net_long) << k.line.id;
   }
 }
 
@@ -258,7 +259,7 @@ TEST(ScheduleDTest, DistributionsComeFromScheduleBOnlyWhenThereIsOne) {
     // An overridden line keeps what was typed.
     DRig t;
     ASSERT_GT(t.rig.program->store().attach_automatically(kSchB), 0);
-    t.rig.program->forms().type_flags(kD)[d::kCapitalGainDistributions] = 0x80;
+    t.rig.program->forms().type_flags(kD)[d::kCapitalGainDistributions.id] = 0x80;
     t.c().store_amount(kD, d::kCapitalGainDistributions, 40000);
     t.c().summary().set_long(layout::kSchBCapitalGainDistributions, 90000);
     t.run();

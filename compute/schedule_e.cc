@@ -18,11 +18,11 @@ constexpr int kCopies = 5;
 
 // The lines of one property column.
 struct Property {
-  int rents, royalties;
-  int first_expense, last_expense;  // lines 5 to 17
-  int mortgage_interest;            // line 11
-  int first_other, last_other;      // line 18's four amounts
-  int line_19, depreciation, total_expenses, income, deductible_loss;
+  AmountField rents, royalties;
+  AmountField first_expense, last_expense;  // lines 5 to 17
+  AmountField mortgage_interest;            // line 11
+  AmountField first_other, last_other;      // line 18's four amounts
+  AmountField line_19, depreciation, total_expenses, income, deductible_loss;
 };
 
 constexpr std::array<Property, 3> kProperties = {{
@@ -45,14 +45,15 @@ constexpr std::array<int, kSums> kSumArrays = {
     layout::kSchERents,  layout::kSchERoyalties,    layout::kSchEMortgageInterest,
     layout::kSchELine19, layout::kSchEDepreciation, layout::kSchEIncome,
     layout::kSchELosses};
-constexpr std::array<int, kSums> kTotalLines = {
+constexpr std::array<AmountField, kSums> kTotalLines = {
     e::kTotalRents,  e::kTotalRoyalties,    e::kTotalMortgageInterest,
     e::kTotalLine19, e::kTotalDepreciation, e::kTotalIncome,
     e::kTotalLosses};
 
-int32_t sum_range(Calc& c, int first, int last) {
+int32_t sum_range(Calc& c, AmountField first, AmountField last) {
   int64_t sum = 0;
-  for (int f = first; f <= last; ++f) sum += c.amount(kE, f);
+  for (int f = first.id; f <= last.id; ++f) sum += c.amount(kE, AmountField{f});
+
   return clamp_amount(sum);
 }
 

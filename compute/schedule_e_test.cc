@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "compute/compute_rig.h"
 #include "compute/computations.h"
+#include "compute/compute_rig.h"
 #include "compute/summary_layout.h"
 #include "form_fields.h"
 
@@ -33,8 +33,8 @@ struct ERig {
     EXPECT_GT(i, 0);
     return i;
   }
-  void put(int f, int32_t v) { c().store_amount(kE, f, v); }
-  int32_t get(int f) { return c().amount(kE, f); }
+  void put(auto f, int32_t v) { c().store_amount(kE, f, v); }
+  int32_t get(auto f) { return c().amount(kE, f); }
   int32_t sum_at(int offset, int copy) { return c().summary().get_long(offset + 4 * (copy - 1)); }
 
   ComputeRig rig;
@@ -112,7 +112,7 @@ TEST(ScheduleETest, OverriddenDeductibleLossIsKeptAndTurnedPositive) {
   t.add_copy();
   t.put(e::kARents, 600000);
   t.put(e::kARepairs, 800000);
-  t.rig.program->forms().type_flags(kE)[e::kADeductibleLoss] = 0x80;
+  t.rig.program->forms().type_flags(kE)[e::kADeductibleLoss.id] = 0x80;
   t.put(e::kADeductibleLoss, -50000);
   compute_schedule_e(t.c(), 1);
   EXPECT_EQ(t.get(e::kAIncome), -200000);
@@ -139,8 +139,8 @@ TEST(ScheduleETest, WholeReturnOnlyTheLastCopyCarriesTheTotals) {
 
   c.switch_to(first);
   EXPECT_EQ(t.get(e::kADeductibleLoss), 200000);
-  for (int f : {e::kTotalRents, e::kTotalIncome, e::kTotalLosses, e::kNetIncome})
-    EXPECT_EQ(t.get(f), 0) << f;
+  for (AmountField f : {e::kTotalRents, e::kTotalIncome, e::kTotalLosses, e::kNetIncome})
+    EXPECT_EQ(t.get(f), 0) << f.id;
   EXPECT_EQ(t.sum_at(layout::kSchENetAmount, 1), 0);
 
   c.switch_to(second);

@@ -28,10 +28,10 @@ struct BoxGroup {
 
 // The first group with a checked box decides.
 const BoxGroup kGroups[] = {
-    {{r::kBox1, r::kBox2, -1}, 500000, 750000},
-    {{r::kBox3, r::kBox5, r::kBox6}, 750000, 1000000},
-    {{r::kBox4, r::kBox7, -1}, 500000, 1000000},
-    {{r::kBox8, r::kBox9, -1}, 375000, 500000},
+    {{r::kBox1.id, r::kBox2.id, -1}, 500000, 750000},
+    {{r::kBox3.id, r::kBox5.id, r::kBox6.id}, 750000, 1000000},
+    {{r::kBox4.id, r::kBox7.id, -1}, 500000, 1000000},
+    {{r::kBox8.id, r::kBox9.id, -1}, 375000, 500000},
 };
 
 int32_t at_least_zero(int32_t v) { return v < 0 ? 0 : v; }
@@ -49,7 +49,7 @@ void compute_schedule_r(Calc& c) {
   c.store_amount(kR, r::kInitialAmount, 0);
   for (const BoxGroup& g : kGroups) {
     if (std::none_of(g.boxes.begin(), g.boxes.end(),
-                     [&](int b) { return b >= 0 && c.ch(kR, b) == 'X'; }))
+                     [&](int b) { return b >= 0 && c.ch(kR, CharField{b}) == 'X'; }))
       continue;
     c.store_amount(kR, r::kInitialAmount, g.initial_amount);
     c.store_amount(kR, r::kThreshold, g.threshold);

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "compute/compute_rig.h"
 #include "compute/computations.h"
+#include "compute/compute_rig.h"
 #include "compute/summary_layout.h"
 #include "form_fields.h"
 
@@ -33,9 +33,9 @@ struct ScheduleRRig {
     EXPECT_GT(schedule_r, 0);
   }
   Calc& c() { return rig.program->driver().calc(); }
-  void check(std::initializer_list<int> boxes) {
-    for (int b = r::kBox1; b <= r::kBox9; ++b) c().store_ch(kR, b, ' ');
-    for (int b : boxes) c().store_ch(kR, b, 'X');
+  void check(std::initializer_list<CharField> boxes) {
+    for (int b = r::kBox1.id; b <= r::kBox9.id; ++b) c().store_ch(kR, CharField{b}, ' ');
+    for (CharField b : boxes) c().store_ch(kR, b, 'X');
   }
   void w2ps(const std::vector<W2P>& copies) {
     for (size_t i = 0; i < copies.size(); ++i) {
@@ -48,7 +48,7 @@ struct ScheduleRRig {
     // Back to the Schedule R copy for the computation.
     rig.program->driver().context_switch(schedule_r);
   }
-  int32_t get(int line) { return c().amount(kR, line); }
+  int32_t get(auto line) { return c().amount(kR, line); }
 
   ComputeRig rig;
   int schedule_r = -1;
@@ -57,7 +57,7 @@ struct ScheduleRRig {
 TEST(ScheduleRTest, CreditByBoxAndIncome) {
   struct Case {
     const char* name;
-    std::initializer_list<int> boxes;
+    std::initializer_list<CharField> boxes;
     int32_t agi, benefits, benefits_taxable, pensions, pensions_taxable;
     bool whole_dollars;
     int32_t line10, line12, line13c, line15, line16, line17, line19, credit;
@@ -204,7 +204,7 @@ TEST(ScheduleRTest, CreditByBoxAndIncome) {
 TEST(ScheduleRTest, DisabilityIncomeFromW2P) {
   struct Case {
     const char* name;
-    std::initializer_list<int> boxes;
+    std::initializer_list<CharField> boxes;
     std::vector<W2P> w2ps;
     char you_65, spouse_65;
     int32_t line11, line12, credit;
@@ -271,8 +271,8 @@ TEST(ScheduleRTest, OverriddenLinesKeepTheirValues) {
   t.check({r::kBox1});
   uint8_t* flags = t.rig.program->forms().type_flags(kR);
   ASSERT_NE(flags, nullptr);
-  flags[r::kDisabilityIncome] = 0x80;
-  flags[r::kNontaxableSocialSecurity] = 0x80;
+  flags[r::kDisabilityIncome.id] = 0x80;
+  flags[r::kNontaxableSocialSecurity.id] = 0x80;
   t.c().store_amount(kR, r::kDisabilityIncome, 200000);
   t.c().store_amount(kR, r::kNontaxableSocialSecurity, 30000);
   t.c().store_amount(k1040, f::kSocialSecurity, 900000);

@@ -43,8 +43,8 @@ int32_t sum(std::initializer_list<int32_t> values) {
 
 // Clears the lines of the schedule not in use, but an overridden line keeps
 // the value the user typed, as in the other forms' clears.
-void zero(Calc& c, int first, int last) {
-  for (int f = first; f <= last; ++f) c.set_amount(kSE, f, 0);
+void zero(Calc& c, AmountField first, AmountField last) {
+  for (int f = first.id; f <= last.id; ++f) c.set_amount(kSE, AmountField{f}, 0);
 }
 
 // The owner's self-employment amounts from the Form 1040 computation: a

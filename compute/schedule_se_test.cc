@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "compute/compute_rig.h"
 #include "compute/computations.h"
+#include "compute/compute_rig.h"
 #include "compute/summary_layout.h"
 #include "form_fields.h"
 
@@ -35,11 +35,11 @@ struct SeRig {
     s().set_char(layout::kW2Owner + k, owner);
     s().set_long(layout::kW2SocialSecurityWages + 4 * k, ss_wages);
   }
-  void put(int f, int32_t value) { c().store_amount(kSE, f, value); }
-  void put_ch(int f, char ch) { c().store_ch(kSE, f, ch); }
-  int32_t get(int f) { return c().amount(kSE, f); }
-  void override_line(int f, int32_t value) {
-    rig.program->forms().type_flags(kSE)[f] = 0x80;
+  void put(auto f, int32_t value) { c().store_amount(kSE, f, value); }
+  void put_ch(auto f, char ch) { c().store_ch(kSE, f, ch); }
+  int32_t get(auto f) { return c().amount(kSE, f); }
+  void override_line(auto f, int32_t value) {
+    rig.program->forms().type_flags(kSE)[AnyField(f).id] = 0x80;
     put(f, value);
   }
   // Makes copy `copy` current and computes it.
@@ -351,7 +351,8 @@ TEST(ScheduleSeTest, Form4361Exemption) {
     t.put(se::kBusinessProfit, 1000000);
     if (k.tax == 0) {
       // every line is cleared, typed ones too
-      for (int f : {se::kShortTax, se::kChurchIncome, se::kOtherCompensation}) t.put(f, 999);
+      for (AmountField f : {se::kShortTax, se::kChurchIncome, se::kOtherCompensation})
+        t.put(f, 999);
     }
     t.s().set_long(layout::kSchSETax, 777);
     t.run(1);
@@ -361,9 +362,9 @@ TEST(ScheduleSeTest, Form4361Exemption) {
     EXPECT_EQ(t.summary_tax(1), k.tax) << k.name;
     EXPECT_EQ(t.summary_owner(1), k.owner) << k.name;
     if (k.tax == 0) {
-      for (int f = se::kShortFarmProfit; f <= se::kTax; ++f) {
-        if (f == se::kExemptWithOtherEarnings) continue;
-        EXPECT_EQ(t.get(f), 0) << k.name << " line " << f;
+      for (int f = se::kShortFarmProfit.id; f <= se::kTax.id; ++f) {
+        if (f == se::kExemptWithOtherEarnings.id) continue;
+        EXPECT_EQ(t.get(AmountField{f}), 0) << k.name << " line " << f;
       }
     }
   }

@@ -20,9 +20,9 @@ constexpr int kMain = m::kFormType;
 
 constexpr char kSeeStatement[] = "See Statement";
 
-int32_t sum_of(Calc& c, int t, std::initializer_list<int> fs) {
+int32_t sum_of(Calc& c, int t, std::initializer_list<AmountField> fs) {
   int64_t s = 0;
-  for (int f : fs) s += c.amount(t, f);
+  for (AmountField f : fs) s += c.amount(t, f);
   return clamp_amount(s);
 }
 
@@ -30,8 +30,9 @@ int32_t at_least_zero(int64_t v) { return clamp_amount(std::max<int64_t>(v, 0));
 
 // A statement on a list's first amount stands for the whole list: its name
 // says so and the other rows are cleared. Then the rows are added to total.
-int32_t list_total(Calc& c, int t, int first_name, int rows, int32_t total) {
-  const int first_amount = first_name + 1;
+int32_t list_total(Calc& c, int t, TextField first_name, int rows, int32_t total) {
+  const AmountField first_amount{first_name.id + 1};
+
   if (c.flagged(t, first_amount)) {
     c.store_text(t, first_name, kSeeStatement, 40);
     for (int r = 1; r < rows; ++r) {

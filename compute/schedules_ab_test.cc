@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "compute/compute_rig.h"
 #include "compute/computations.h"
+#include "compute/compute_rig.h"
 #include "compute/summary_layout.h"
 #include "form_fields.h"
 
@@ -20,7 +20,8 @@ constexpr int kB = b::kFormType;
 constexpr int kMain = m::kFormType;
 
 struct Line {
-  int t, f;
+  int t;
+  AmountField f;
   int32_t v;
 };
 
@@ -39,13 +40,13 @@ struct ReturnRig {
     calc().switch_to(i);
     return i;
   }
-  void flag(int t, int f) { rig.program->forms().type_flags(t)[f] = 0x80; }
+  void flag(int t, auto f) { rig.program->forms().type_flags(t)[AnyField(f).id] = 0x80; }
   void put(const std::vector<Line>& lines) {
     for (const Line& l : lines) calc().store_amount(l.t, l.f, l.v);
   }
   void expect(const std::vector<Line>& lines, const std::string& name) {
     for (const Line& l : lines)
-      EXPECT_EQ(calc().amount(l.t, l.f), l.v) << name << ": form " << l.t << " field " << l.f;
+      EXPECT_EQ(calc().amount(l.t, l.f), l.v) << name << ": form " << l.t << " field " << l.f.id;
   }
   ComputeRig rig;
 };
@@ -200,7 +201,7 @@ TEST(ScheduleATest, StatementsOnLinesNameThemselves) {
   r.put({{kA, a::kOtherExpense1, 10000},
          {kA, a::kOtherExpense2, 2000},
          {kA, a::kOtherExpense3, 300}});
-  for (int f :
+  for (AmountField f :
        {a::kOtherTaxes, a::kOtherEmployeeExpenses, a::kOtherExpense1, a::kOtherMiscDeductions})
     r.flag(kA, f);
   compute_schedule_a(c);
@@ -320,7 +321,9 @@ TEST(ScheduleBTest, TaxExemptInterestKeepsAnOverriddenLine8b) {
 TEST(ScheduleBTest, StatementOnTheFirstPayerClearsTheOtherRows) {
   struct List {
     const char* name;
-    int first_payer, rows, total;
+    TextField first_payer;
+    int rows;
+    AmountField total;
   };
   const List lists[] = {{"interest", b::kInterestPayer1, 6, b::kInterestSubtotal},
                         {"dividends", b::kDividendPayer1, 10, b::kDividendsTotal}};
@@ -330,18 +333,20 @@ TEST(ScheduleBTest, StatementOnTheFirstPayerClearsTheOtherRows) {
     Calc& c = r.calc();
     for (int row = 0; row < l.rows; ++row) {
       c.store_text(kB, l.first_payer + 2 * row, "Payer " + std::to_string(row + 1), 40);
-      c.store_amount(kB, l.first_payer + 2 * row + 1, 1000 * (row + 1));
+      c.store_amount(kB, AmountField{l.first_payer.id + 2 * row + 1}, 1000 * (row + 1));
     }
     r.put({{kB, b::kSellerFinancedInterest, 50}});
     r.flag(kB, l.first_payer + 1);
     compute_schedule_b(c);
     EXPECT_EQ(c.text(kB, l.first_payer, 40), "See Statement" + std::string(27, ' ')) << l.name;
-    EXPECT_EQ(c.amount(kB, l.first_payer + 1), 1000) << l.name;  // the statement's total
+    EXPECT_EQ(c.amount(kB, AmountField{l.first_payer.id + 1}), 1000)
+        << l.name;  // the statement's total
     for (int row = 1; row < l.rows; ++row) {
       EXPECT_EQ(c.text(kB, l.first_payer + 2 * row, 40), std::string(40, ' ')) << l.name;
-      EXPECT_EQ(c.amount(kB, l.first_payer + 2 * row + 1), 0) << l.name << " row " << row + 1;
+      EXPECT_EQ(c.amount(kB, AmountField{l.first_payer.id + 2 * row + 1}), 0)
+          << l.name << " row " << row + 1;
     }
-    const int32_t seller = l.first_payer == b::kInterestPayer1 ? 50 : 0;
+    const int32_t seller = l.first_payer.id == b::kInterestPayer1.id ? 50 : 0;
     EXPECT_EQ(c.amount(kB, l.total), 1000 + seller) << l.name;
   }
 }

@@ -22,29 +22,29 @@ constexpr int kScheduleCCopies = 5;  // places in the copy summary block
 constexpr int kDescriptionWidth = 15;
 const char* const kSeeStatement = "See Statement";
 
-int64_t add(Calc& c, int t, std::initializer_list<int> lines) {
+int64_t add(Calc& c, int t, std::initializer_list<AmountField> lines) {
   int64_t s = 0;
-  for (int f : lines) s += c.amount(t, f);
+  for (AmountField f : lines) s += c.amount(t, f);
   return s;
 }
 
-int32_t sum(Calc& c, int t, std::initializer_list<int> lines) {
+int32_t sum(Calc& c, int t, std::initializer_list<AmountField> lines) {
   return clamp_amount(add(c, t, lines));
 }
 
 int32_t diff(int32_t a, int32_t b) { return clamp_amount(int64_t{a} - b); }
 
 // Fields first..last of t, all of them.
-int64_t add_range(Calc& c, int t, int first, int last) {
+int64_t add_range(Calc& c, int t, AmountField first, AmountField last) {
   int64_t s = 0;
-  for (int f = first; f <= last; ++f) s += c.amount(t, f);
+  for (int f = first.id; f <= last.id; ++f) s += c.amount(t, AmountField{f});
   return s;
 }
 
 // The allowable loss is kept at 0 or below; a loss typed positive turns
 // negative. Returns the result of the schedule: the allowable loss when
 // there is one, else the net profit or loss.
-int32_t allowable_loss(Calc& c, int t, int net_line, int loss_line) {
+int32_t allowable_loss(Calc& c, int t, AmountField net_line, AmountField loss_line) {
   const int32_t typed = c.amount(t, loss_line);
   if (typed > 0) c.store_amount(t, loss_line, -typed);
   c.set_amount(t, loss_line, std::min(0, c.amount(t, net_line)));
@@ -54,15 +54,15 @@ int32_t allowable_loss(Calc& c, int t, int net_line, int loss_line) {
 
 // The first other expense fed by a statement: its description says so and
 // the other rows of the list are emptied.
-void see_statement(Calc& c, int t, int first_description, int rows) {
+void see_statement(Calc& c, int t, TextField first_description, int rows) {
   c.store_text(t, first_description, kSeeStatement, kDescriptionWidth);
   for (int row = 1; row < rows; ++row) {
     c.store_text(t, first_description + 2 * row, "", kDescriptionWidth);
-    c.store_amount(t, first_description + 2 * row + 1, 0);
+    c.store_amount(t, AmountField{first_description.id + 2 * row + 1}, 0);
   }
 }
 
-void limit_taxable(Calc& c, int total, int taxable) {
+void limit_taxable(Calc& c, AmountField total, AmountField taxable) {
   c.store_amount(kF, taxable, std::min(c.amount(kF, taxable), c.amount(kF, total)));
 }
 

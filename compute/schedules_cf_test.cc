@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "compute/compute_rig.h"
 #include "compute/computations.h"
+#include "compute/compute_rig.h"
 #include "compute/summary_layout.h"
 #include "form_fields.h"
 
@@ -21,7 +21,7 @@ constexpr int kF = sf::kFormType;
 constexpr int kSE = se::kFormType;
 constexpr int kMain = m::kFormType;
 
-using Lines = std::vector<std::pair<int, int32_t>>;
+using Lines = std::vector<std::pair<AmountField, int32_t>>;
 
 // A new return on a started program with one copy of form t added and made
 // current; lines are typed into it by hand.
@@ -38,9 +38,9 @@ struct FormRig {
   void put(const Lines& lines) {
     for (auto [f, v] : lines) c().store_amount(t, f, v);
   }
-  int32_t get(int f) { return c().amount(t, f); }
-  std::string text(int f, int width) { return c().text(t, f, width); }
-  void flag(int f, uint8_t value) { rig.program->forms().type_flags(t)[f] = value; }
+  int32_t get(auto f) { return c().amount(t, f); }
+  std::string text(auto f, int width) { return c().text(t, f, width); }
+  void flag(auto f, uint8_t value) { rig.program->forms().type_flags(t)[AnyField(f).id] = value; }
 
   int t;
   int instance;
@@ -371,7 +371,8 @@ TEST(ScheduleFTest, ExpensesAndLoss) {
            {sf::kOtherExpense1, 1000},
            {sf::kOtherExpense5, 2000},
            {sf::kAllowableLoss, k.typed_loss}});
-    for (int f = sf::kBreedingFees; f <= sf::kVeterinary; ++f) r.c().store_amount(kF, f, 10000);
+    for (int f = sf::kBreedingFees.id; f <= sf::kVeterinary.id; ++f)
+      r.c().store_amount(kF, AmountField{f}, 10000);
     r.c().store_text(kF, sf::kOtherExpense5Description, "Tools", 20);
     if (k.overridden) r.flag(sf::kAllowableLoss, 0x80);
     if (k.statement) r.flag(sf::kOtherExpense1, 7);

@@ -26,7 +26,7 @@ struct SettleCase {
   // Builds the return; returns the instance whose edit follows.
   std::function<int(ReturnRig&)> build;
   std::function<void(ReturnRig&, int)> edit;
-  int line;  // a Form 1040 line the edit moves, with its settled value
+  AmountField line;  // a Form 1040 line the edit moves, with its settled value
   int32_t settled;
 };
 

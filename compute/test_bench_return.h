@@ -61,12 +61,12 @@ class BenchReturn {
   const std::filesystem::path& dir() const { return dir_; }
 
  private:
-  int add(int t, int parent, int line) {
-    int i = add_supporting_instance(program_->session(), t, parent, line);
+  int add(int t, int parent, AnyField line) {
+    int i = add_supporting_instance(program_->session(), t, parent, line.id);
     if (i < 0) ok_ = false;
     return i;
   }
-  void put(int i, int field, int32_t v) {
+  void put(int i, auto field, int32_t v) {
     if (i < 0) return;
     int t = program_->instances().table[i].form_type;
     Forms& forms = program_->forms();
@@ -127,16 +127,16 @@ class BenchReturn {
     for (int n = 0; n < 2; ++n) add(fields::F2106::kFormType, 0, f::kForm2106);
     // 20 statements, two on each of ten lines.
     const int statement_lines[][2] = {
-        {0, f::kOtherWages},
-        {0, f::kOtherIncomeEntered},
-        {0, f::kOtherAdjustment},
-        {0, f::kFurtherCredits},
-        {a, fields::SchA::kOtherTaxes},
-        {a, fields::SchA::kOtherEmployeeExpenses},
-        {a, fields::SchA::kOtherExpense1},
-        {a, fields::SchA::kOtherMiscDeductions},
-        {b, fields::SchB::kInterest1},
-        {b, fields::SchB::kDividends1},
+        {0, f::kOtherWages.id},
+        {0, f::kOtherIncomeEntered.id},
+        {0, f::kOtherAdjustment.id},
+        {0, f::kFurtherCredits.id},
+        {a, fields::SchA::kOtherTaxes.id},
+        {a, fields::SchA::kOtherEmployeeExpenses.id},
+        {a, fields::SchA::kOtherExpense1.id},
+        {a, fields::SchA::kOtherMiscDeductions.id},
+        {b, fields::SchB::kInterest1.id},
+        {b, fields::SchB::kDividends1.id},
     };
     for (const auto& [parent, line] : statement_lines) {
       for (int n = 0; n < 2; ++n) {

@@ -50,7 +50,7 @@ constexpr int kRelationshipWidth = 11;
 constexpr int kMonthsWidth = 2;
 
 // The statement's 45 amounts, in three groups of 15 rows.
-constexpr int kStatementGroups[] = {stmt::kAmount1, stmt::kAmount16, stmt::kAmount31};
+constexpr AmountField kStatementGroups[] = {stmt::kAmount1, stmt::kAmount16, stmt::kAmount31};
 constexpr int kStatementGroupRows = 15;
 constexpr int kStatementRowFields = stmt::kAmount2 - stmt::kAmount1;
 
@@ -159,7 +159,7 @@ void compute_statement(Calc& c, int instance) {
   const InstanceRecord rec = c.ret().instances.table[instance];
   if (rec.form_type != kStatementType) return;
   int64_t total = 0;
-  for (int first : kStatementGroups) {
+  for (AmountField first : kStatementGroups) {
     for (int k = 0; k < kStatementGroupRows; ++k)
       total += c.amount(kStatementType, first + kStatementRowFields * k);
   }
@@ -180,7 +180,7 @@ void compute_statement(Calc& c, int instance) {
     // Only a line that holds an amount can take the total.
     if (line <= c.forms().type(pt).last_field &&
         holds_32_bits(c.forms().form_tables().fields[static_cast<size_t>(line)].kind))
-      c.store_amount(pt, line, carried);
+      c.store_amount(pt, AmountField{line}, carried);
   }
   c.forms().load_screen(kStatementType);
   c.switch_to(instance);

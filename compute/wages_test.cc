@@ -45,22 +45,22 @@ struct ReturnRig {
   Calc& c() { return rig.program->driver().calc(); }
   void whole_dollars(bool on) { rig.program->options().prefs[0] = on ? 'Y' : 'N'; }
   int attach(int t) { return rig.program->store().attach_automatically(t); }
-  int add_under(int t, int parent, int line) {
-    return add_supporting_instance(rig.program->session(), t, parent, line);
+  int add_under(int t, int parent, AnyField line) {
+    return add_supporting_instance(rig.program->session(), t, parent, line.id);
   }
-  void put(int i, int t, int field, int32_t v) {
+  void put(int i, int t, auto field, int32_t v) {
     c().switch_to(i);
     c().store_amount(t, field, v);
   }
-  void put_ch(int i, int t, int field, char ch) {
+  void put_ch(int i, int t, auto field, char ch) {
     c().switch_to(i);
     c().store_ch(t, field, ch);
   }
-  void put_text(int i, int t, int field, const std::string& s, int width) {
+  void put_text(int i, int t, auto field, const std::string& s, int width) {
     c().switch_to(i);
     c().store_text(t, field, s, width);
   }
-  int32_t get(int i, int t, int field) {
+  int32_t get(int i, int t, auto field) {
     c().switch_to(i);
     return c().amount(t, field);
   }
@@ -71,7 +71,7 @@ struct ReturnRig {
   bool ready = false;
 };
 
-using Lines = std::vector<std::pair<int, int32_t>>;
+using Lines = std::vector<std::pair<AmountField, int32_t>>;
 using Slots = std::vector<std::pair<int, int32_t>>;
 using Codes = std::vector<std::pair<int, char>>;
 
@@ -285,9 +285,9 @@ TEST(WagesTest, DependentsStatementCountsRowsAndTakesOverLine6c) {
 }
 
 // The 45 amounts of a statement, in row order across its three groups.
-int amount_line(int n) {
+AmountField amount_line(int n) {
   const int group = n / 15, k = n % 15;
-  const int first[] = {st::kAmount1, st::kAmount16, st::kAmount31};
+  const AmountField first[] = {st::kAmount1, st::kAmount16, st::kAmount31};
   return first[group] + (st::kAmount2 - st::kAmount1) * k;
 }
 

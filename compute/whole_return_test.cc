@@ -45,7 +45,7 @@ constexpr int kStatementDepStride = dep::kDep2Code - dep::kDep1Code;
 // One expected line: its name for the failure message, field and value.
 struct Line {
   const char* name;
-  int field;
+  AmountField field;
   int32_t cents;
 };
 
@@ -62,8 +62,8 @@ class WholeReturn {
   Calc& c() { return rig.program->driver().calc(); }
 
   // A supporting form of type t under line `line` of instance `parent`.
-  int add(int t, int parent, int line) {
-    int i = add_supporting_instance(rig.program->session(), t, parent, line);
+  int add(int t, int parent, AnyField line) {
+    int i = add_supporting_instance(rig.program->session(), t, parent, line.id);
     EXPECT_GT(i, 0) << "form type " << t;
     return i;
   }
@@ -80,15 +80,15 @@ class WholeReturn {
   }
   int type_of(int i) { return rig.program->instances().table[i].form_type; }
 
-  void amount(int i, int field, int32_t v) {
+  void amount(int i, auto field, int32_t v) {
     open(i);
     c().store_amount(type_of(i), field, v);
   }
-  void ch(int i, int field, char v) {
+  void ch(int i, auto field, char v) {
     open(i);
     c().store_ch(type_of(i), field, v);
   }
-  void text(int i, int field, const std::string& v, int width) {
+  void text(int i, auto field, const std::string& v, int width) {
     open(i);
     c().store_text(type_of(i), field, v, width);
   }

@@ -36,9 +36,9 @@ constexpr int kMainInstance = 0;
 
 // The first line of these forms says whose they are: "1" the taxpayer's,
 // "2" the spouse's.
-constexpr int kOwnerLine = fields::SchC::kOwner;
-static_assert(fields::SchSE::kOwner == kOwnerLine && fields::W2::kOwner == kOwnerLine &&
-              fields::W2P::kOwner == kOwnerLine);
+constexpr int kOwnerLine = fields::SchC::kOwner.id;
+static_assert(fields::SchSE::kOwner.id == kOwnerLine && fields::W2::kOwner.id == kOwnerLine &&
+              fields::W2P::kOwner.id == kOwnerLine);
 
 enum class Redraw { kNone, kValues, kPage };
 
@@ -198,7 +198,7 @@ void Activation::prepare() {
     if (status == '2') {
       first.kind = static_cast<uint8_t>(first.kind & ~kKindProtected);
     } else {
-      if (first.value) *first.value = '1';
+      forms_.values().view(t_).set_ch(CharField{kOwnerLine}, '1');
       first.kind = static_cast<uint8_t>(first.kind | kKindProtected);
     }
   }
@@ -210,13 +210,7 @@ void Activation::prepare() {
     heading.append(r.parent_label, strnlen(r.parent_label, 3));
     heading.resize(40, ' ');
     forms_.select_form_type(t_);
-    // The heading is the first 41 bytes of the statement's values whatever
-    // width its screen shows.
-    const std::span<uint8_t> own = forms_.values().own(t_);
-    if (own.size() > 40) {
-      std::memcpy(own.data(), heading.data(), 40);
-      own[40] = 0;
-    }
+    forms_.values().view(t_).set_text(fields::Statement::kHeading, heading);
   }
 }
 
@@ -304,14 +298,15 @@ int Activation::read_key() {
 
 void Activation::statement_total() {
   namespace st = fields::Statement;
-  if (forms_.type(t_).last_field < st::kAmount45) return;
+  if (forms_.type(t_).last_field < st::kAmount45.id) return;
+  FormView v = forms_.values().view(t_);
   int64_t sum = 0;
   for (int k = 0; k < 15; ++k)
-    for (int first : {st::kAmount1, st::kAmount16, st::kAmount31})
-      sum += load_i32(forms_.field(first + (st::kAmount2 - st::kAmount1) * k).value);
+    for (auto first : {st::kAmount1, st::kAmount16, st::kAmount31})
+      sum += v.amount(first + (st::kAmount2 - st::kAmount1) * k);
   const int32_t total = clamp_amount(sum);
-  const FieldRec& f = forms_.field(st::kTotal);
-  store_i32(f.value, total);
+  const FieldRec& f = forms_.field(st::kTotal.id);
+  v.set_amount(st::kTotal, total);
   ui_.video.set_attr(s_.options.colors.value);
   ui_.video.write_text(f.row, f.col, format_amount(total, f.width, 2));
 }
@@ -477,8 +472,9 @@ bool Activation::dispatch(int k) {
           const FieldRec& f = forms_.field(line_);
           const char kind = field_kind_letter(f.kind);
           const std::string before = value_bytes(line_);
-          if (kind == '$' || kind == 'Z' || kind == 'X') store_i32(f.value, result);
-          if (kind == 'N') store_i32(f.value, result / 100);
+          FormView v = forms_.values().view(t_);
+          if (kind == '$' || kind == 'Z' || kind == 'X') v.set_amount(AmountField{line_}, result);
+          if (kind == 'N') v.set_amount(AmountField{line_}, result / 100);
           if (value_bytes(line_) != before) note_change();
         }
       }

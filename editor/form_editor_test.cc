@@ -62,7 +62,7 @@ struct EditorRig {
   }
 
   // A main form and one copy of t under its line `line`.
-  void add_copy(int t, int line, const char* label) {
+  void add_copy(int t, auto line, const char* label) {
     Instances& inst = rig.program->instances();
     InstanceRecord& m = inst.table[0];
     m = InstanceRecord{};
@@ -78,7 +78,7 @@ struct EditorRig {
     r.copy = 1;
     r.parent_type = f1040::kFormType;
     r.parent_copy = 1;
-    r.parent_line = r.paired_line = static_cast<uint8_t>(line);
+    r.parent_line = r.paired_line = static_cast<uint8_t>(AnyField(line).id);
     std::snprintf(r.parent_label, sizeof r.parent_label, "%s", label);
     r.next_same = 1;
     r.depth = 1;
@@ -94,18 +94,18 @@ struct EditorRig {
   Forms& forms() { return rig.program->forms(); }
   FormView view(int t) { return forms().values().view(t); }
   // Line f of t as the loaded screen places it.
-  const FieldRec& line(int t, int f) {
+  const FieldRec& line(int t, auto f) {
     forms().load_screen(t);
     forms().select_form_type(t);
-    return forms().field(f);
+    return forms().field(AnyField(f).id);
   }
   // The cell three columns left of line f, where a line's marker shows.
-  char marker(int t, int f) {
+  char marker(int t, auto f) {
     const FieldRec& r = line(t, f);
     return rig.row(r.row)[static_cast<size_t>(r.col - 4)];
   }
   bool in_menu() const { return rig.terminal.contains("Enter your choice"); }
-  bool cursor_on(int t, int f) {
+  bool cursor_on(int t, auto f) {
     const FieldRec& r = line(t, f);
     return rig.terminal.cursor_row() == r.row && rig.terminal.cursor_col() == r.col;
   }
@@ -129,24 +129,24 @@ TEST(FormEditorTest, LineAndPageMovement) {
   };
   using namespace key;
   const Case cases[] = {
-      {{}, f1040::kFirstName, 1},
-      {{kTab}, f1040::kLastName, 1},
-      {{kShiftTab}, f1040::kSpouseSeExempt, 1},
-      {{kEnd, kTab}, f1040::kFirstName, 1},  // Tab wraps on the page
-      {{kEnter, kEnter, kUp}, f1040::kLastName, 1},
-      {{kPgDn}, f1040::kFilingStatus, 2},
+      {{}, f1040::kFirstName.id, 1},
+      {{kTab}, f1040::kLastName.id, 1},
+      {{kShiftTab}, f1040::kSpouseSeExempt.id, 1},
+      {{kEnd, kTab}, f1040::kFirstName.id, 1},  // Tab wraps on the page
+      {{kEnter, kEnter, kUp}, f1040::kLastName.id, 1},
+      {{kPgDn}, f1040::kFilingStatus.id, 2},
       // Spouse's full name shares the row of "lived apart" and is skipped.
-      {{kPgDn, kDown, kDown}, f1040::kHohChildName, 2},
+      {{kPgDn, kDown, kDown}, f1040::kHohChildName.id, 2},
       // The exemptions total after 6d is protected.
-      {{kPgDn, kEnd}, f1040::kLine6d, 2},
+      {{kPgDn, kEnd}, f1040::kLine6d.id, 2},
       // So are the three counts before 6d.
-      {{kPgDn, kEnd, kShiftTab}, f1040::kMoreDependents, 2},
-      {{kPgDn, kTab, kTab, kHome}, f1040::kFilingStatus, 2},
+      {{kPgDn, kEnd, kShiftTab}, f1040::kMoreDependents.id, 2},
+      {{kPgDn, kTab, kTab, kHome}, f1040::kFilingStatus.id, 2},
       // Before page 1 the last page, whose first two lines are protected.
-      {{kPgUp}, f1040::kAppliedTo1991, 10},
-      {{kPgUp, kTab}, f1040::kEstimatedTaxPenalty, 10},  // over the amount owed
-      {{kPgUp, kShiftTab}, f1040::kPreparerDate, 10},    // back to the page's last line
-      {{kPgUp, kPgDn}, f1040::kFirstName, 1},            // after the last page, page 1
+      {{kPgUp}, f1040::kAppliedTo1991.id, 10},
+      {{kPgUp, kTab}, f1040::kEstimatedTaxPenalty.id, 10},  // over the amount owed
+      {{kPgUp, kShiftTab}, f1040::kPreparerDate.id, 10},    // back to the page's last line
+      {{kPgUp, kPgDn}, f1040::kFirstName.id, 1},            // after the last page, page 1
   };
   for (const Case& c : cases) {
     EditorRig e;
@@ -178,13 +178,13 @@ TEST(FormEditorTest, OverrideToggleActsOnlyOnCalculatedCells) {
   // Dependent care benefits is a calculated line open to entry, shown
   // with "C"; the second other wages line is a plain entry line.
   const Case cases[] = {
-      {to_benefits, f1040::kDependentCareBenefits, 0, 0x80, 'O',
+      {to_benefits, f1040::kDependentCareBenefits.id, 0, 0x80, 'O',
        "Calculated field is being overridden"},
-      {to_benefits, f1040::kDependentCareBenefits, 0x80, 0, 'C',
+      {to_benefits, f1040::kDependentCareBenefits.id, 0x80, 0, 'C',
        "Returning field to calculated mode"},
       // Line 7a with a supporting form shows "*".
-      {on_income_page(), f1040::kTaxpayerWages, 3, 3, '*', nullptr},
-      {on_income_page({kTab, kTab, kTab, kTab}), f1040::kOtherWages2, 0, 0, ' ', nullptr},
+      {on_income_page(), f1040::kTaxpayerWages.id, 3, 3, '*', nullptr},
+      {on_income_page({kTab, kTab, kTab, kTab}), f1040::kOtherWages2.id, 0, 0, ' ', nullptr},
   };
   for (const Case& c : cases) {
     EditorRig e;
@@ -431,8 +431,8 @@ TEST(FormEditorTest, FormWithoutStoppingLinesDoesNotHang) {
     int line;  // the Form 1040 line it is attached to
   };
   const Case cases[] = {
-      {"Form 4868 has no lines", {}, fields::F4868::kFormType, f1040::kForm4868},
-      {"only protected lines", {protected_form()}, form_types::kF2119, f1040::kForm2119},
+      {"Form 4868 has no lines", {}, fields::F4868::kFormType, f1040::kForm4868.id},
+      {"only protected lines", {protected_form()}, form_types::kF2119, f1040::kForm2119.id},
   };
   for (const Case& c : cases) {
     EditorRig e(c.stand_ins);
@@ -513,17 +513,17 @@ TEST(FormEditorTest, AnEntryOnACalculatedLineSaysF9OverridesIt) {
     int32_t amount;  // the line's value after the keys, in cents
   };
   const Case cases[] = {
-      {"calculated line", with(to_benefits, {'5', '0', '0', kTab}), f1040::kDependentCareBenefits,
-       true, 50000},
+      {"calculated line", with(to_benefits, {'5', '0', '0', kTab}),
+       f1040::kDependentCareBenefits.id, true, 50000},
       // The page is drawn again: the recalculation takes the entry back, and
       // the note stays.
       {"ended by a page key", with(to_benefits, {'5', '0', '0', kPgDn}),
-       f1040::kDependentCareBenefits, true, 0},
+       f1040::kDependentCareBenefits.id, true, 0},
       {"overridden first", with(to_benefits, {F(9), '5', '0', '0', kTab}),
-       f1040::kDependentCareBenefits, false, 50000},
-      {"nothing typed", with(to_benefits, {kTab}), f1040::kDependentCareBenefits, false, 0},
+       f1040::kDependentCareBenefits.id, false, 50000},
+      {"nothing typed", with(to_benefits, {kTab}), f1040::kDependentCareBenefits.id, false, 0},
       {"entry line", on_income_page({kTab, kTab, kTab, kTab, '5', '0', '0', kTab}),
-       f1040::kOtherWages2, false, 50000},
+       f1040::kOtherWages2.id, false, 50000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -541,7 +541,8 @@ TEST(FormEditorTest, AnEntryOnACalculatedLineSaysF9OverridesIt) {
     } else {
       EXPECT_THAT(row, Not(HasSubstr(kNote)));
     }
-    EXPECT_EQ(rig.program->forms().values().view(f1040::kFormType).amount(c.line), c.amount);
+    EXPECT_EQ(rig.program->forms().values().view(f1040::kFormType).amount(AmountField{c.line}),
+              c.amount);
   }
   // The next key ends the note.
   TestRig rig;
@@ -622,12 +623,12 @@ TEST(FormEditorTest, EmptyCheckBoxesShowTheBlankMarker) {
   using namespace key;
   const std::vector<int> exemptions = {kPgDn, kTab};
   const Case cases[] = {
-      {exemptions, f1040::kBox6b, '_'},
-      {exemptions, f1040::kDep1Code, '_'},
-      {exemptions, f1040::kDep1Under2, '_'},
-      {exemptions, f1040::kLine6d, '_'},
+      {exemptions, f1040::kBox6b.id, '_'},
+      {exemptions, f1040::kDep1Code.id, '_'},
+      {exemptions, f1040::kDep1Under2.id, '_'},
+      {exemptions, f1040::kLine6d.id, '_'},
       // A line the cursor never stops on is no box to fill.
-      {on_income_page({kTab}), f1040::kReserved91, ' '},
+      {on_income_page({kTab}), f1040::kReserved91.id, ' '},
   };
   for (const Case& c : cases) {
     EditorRig e;
@@ -635,7 +636,7 @@ TEST(FormEditorTest, EmptyCheckBoxesShowTheBlankMarker) {
     e.run_new_return(c.keys);
     const FieldRec& r = e.line(f1040::kFormType, c.line);
     EXPECT_EQ(e.rig.row(r.row)[static_cast<size_t>(r.col - 1)], c.shown) << c.line;
-    EXPECT_EQ(e.view(f1040::kFormType).ch(c.line), ' ') << c.line;
+    EXPECT_EQ(e.view(f1040::kFormType).ch(CharField{c.line}), ' ') << c.line;
   }
 }
 
@@ -651,11 +652,11 @@ TEST(FormEditorTest, OneCharacterLinesTakeTypingUnlessTheyStandForAForm) {
   const std::vector<int> to_box_6b = {kPgDn, kTab, kTab, kTab, kTab, kTab, kTab};
   const std::vector<int> to_other_forms(static_cast<size_t>(f1040::kPageOtherForms - 1), kPgDn);
   const Case cases[] = {
-      {to_box_6b, f1040::kBox6b, {'X'}, 'X', 0},
+      {to_box_6b, f1040::kBox6b.id, {'X'}, 'X', 0},
       // Moving in the box that shows "_" stores a blank, never the marker.
-      {to_box_6b, f1040::kBox6b, {kLeft}, ' ', 0},
-      {{kPgDn, kEnd, kShiftTab}, f1040::kMoreDependents, {'x', kDel}, ' ', 2},
-      {to_other_forms, f1040::kForm2106, {'1'}, ' ', 1},
+      {to_box_6b, f1040::kBox6b.id, {kLeft}, ' ', 0},
+      {{kPgDn, kEnd, kShiftTab}, f1040::kMoreDependents.id, {'x', kDel}, ' ', 2},
+      {to_other_forms, f1040::kForm2106.id, {'1'}, ' ', 1},
   };
   for (const Case& c : cases) {
     EditorRig e;
@@ -670,7 +671,7 @@ TEST(FormEditorTest, OneCharacterLinesTakeTypingUnlessTheyStandForAForm) {
     keys.insert(keys.end(), c.typed.begin(), c.typed.end());
     keys.push_back(kTab);
     typed.run_new_return(keys);
-    EXPECT_EQ(typed.view(f1040::kFormType).ch(c.line), c.stored) << c.line;
+    EXPECT_EQ(typed.view(f1040::kFormType).ch(CharField{c.line}), c.stored) << c.line;
     EXPECT_EQ(typed.rig.terminal.beeps() - beeps, c.beeps) << c.line;
   }
 }
@@ -680,7 +681,7 @@ TEST(FormEditorTest, LinesOfFormsWithoutAScreenSayTheyAreNotAvailable) {
   ASSERT_TRUE(e.start());
   e.run_new_return(std::vector<int>(static_cast<size_t>(f1040::kPageOtherForms - 1), key::kPgDn));
   int marked = 0, open = 0;
-  for (int f = f1040::kForm2106; f <= f1040::kForm1040es; ++f) {
+  for (int f = f1040::kForm2106.id; f <= f1040::kForm1040es.id; ++f) {
     const FieldRec& r = e.line(f1040::kFormType, f);
     const bool screen = e.forms().type(r.supp).screen_offset != 0;
     const std::string after = e.rig.row(r.row).substr(static_cast<size_t>(r.col + 1), 15);
@@ -713,7 +714,7 @@ TEST(FormEditorTest, TitleOfAFormWithCopiesSaysWhichCopyIsShown) {
     std::vector<int> instances;
     for (int k = 0; k < c.copies; ++k)
       instances.push_back(add_supporting_instance(chain.session(), fields::W2::kFormType, 0,
-                                                  f1040::kTaxpayerWages));
+                                                  f1040::kTaxpayerWages.id));
     chain.terminal().type(c.typed);
     chain.terminal().keys({key::kTab, key::F(4)});
     try {

@@ -130,10 +130,10 @@ void zero_line(FormView v, int line) {
     case kKindZ:
     case kKindRate:
     case kKindX:
-      v.set_amount(line, 0);
+      v.set_amount(AmountField{line}, 0);
       break;
     case kKindI:
-      v.set_count(line, 0);
+      v.set_count(CountField{line}, 0);
       break;
     default:
       break;
@@ -147,8 +147,8 @@ void set_flag(uint8_t* flags, int line, int value) {
 // Form 1040 totals kept for a supporting form type go with its copy.
 void reset_main_totals(Session& s, int t) {
   namespace m = fields::F1040;
-  auto amounts = [&](std::initializer_list<int> lines) {
-    for (int f : lines) s.forms.values().view(m::kFormType).set_amount(f, 0);
+  auto amounts = [&](std::initializer_list<AmountField> lines) {
+    for (AmountField f : lines) s.forms.values().view(m::kFormType).set_amount(f, 0);
   };
   switch (t) {
     case fields::W2::kFormType:
@@ -162,7 +162,7 @@ void reset_main_totals(Session& s, int t) {
       amounts({m::kForm8814Income, m::kForm8814Tax});
       break;
     case fields::Dependents::kFormType:
-      for (int f : {m::kChildrenLivedWithYou, m::kChildrenNotWithYou, m::kOtherDependents})
+      for (CountField f : {m::kChildrenLivedWithYou, m::kChildrenNotWithYou, m::kOtherDependents})
         s.forms.values().view(m::kFormType).set_count(f, 0);
       break;
     default:
@@ -178,8 +178,9 @@ void clear_wage_lines(Session& s, const InstanceRecord& x) {
   const int t = x.form_type;
   if (s.forms.type(t).instances != 1) return;
   FormView main = s.forms.values().view(m::kFormType);
-  auto clear = [&](std::initializer_list<int> lines) {
-    for (int f : lines)
+  auto clear = [&](std::initializer_list<AmountField> lines) {
+    for (AmountField f : lines)
+
       if (!main.flagged(f)) main.set_amount(f, 0);
   };
   switch (t) {

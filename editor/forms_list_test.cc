@@ -24,9 +24,9 @@ using ::testing::Not;
 
 constexpr int kW2 = fields::W2::kFormType;
 constexpr int kStatement = fields::Statement::kFormType;
-constexpr int kWagesLine = f1040::kTaxpayerWages;           // "7a", a W-2
-constexpr int kWagesPaired = f1040::kSpouseWages;           // "7b"
-constexpr int kStatementLine = f1040::kOtherIncomeEntered;  // "22", a statement
+constexpr AmountField kWagesLine = f1040::kTaxpayerWages;           // "7a", a W-2
+constexpr AmountField kWagesPaired = f1040::kSpouseWages;           // "7b"
+constexpr AmountField kStatementLine = f1040::kOtherIncomeEntered;  // "22", a statement
 
 // Keys that put marks[e] on entry e (blank: none), then the closing key.
 void type_marks(ChainRig& c, const std::string& marks, int close) {
@@ -49,9 +49,9 @@ int run_forms_list(ChainRig& c) {
 // A statement first, then two W-2s: listed by the form order, not by age.
 struct SmallReturn {
   SmallReturn() {
-    st = add_supporting_instance(c.session(), kStatement, 0, kStatementLine);
-    w2a = add_supporting_instance(c.session(), kW2, 0, kWagesLine);
-    w2b = add_supporting_instance(c.session(), kW2, 0, kWagesLine);
+    st = add_supporting_instance(c.session(), kStatement, 0, kStatementLine.id);
+    w2a = add_supporting_instance(c.session(), kW2, 0, kWagesLine.id);
+    w2b = add_supporting_instance(c.session(), kW2, 0, kWagesLine.id);
   }
   ChainRig c;
   int st, w2a, w2b;
@@ -157,7 +157,7 @@ TEST(FormsListTest, DeleteTakesTheChainAndRenumbers) {
   constexpr int kSchC = schc::kFormType;
   const char* businesses[] = {"ALPHA", "BRAVO", "CHARLIE"};
   for (int k = 0; k < 3; ++k) {
-    const int b = add_supporting_instance(s, kSchC, 0, f1040::kBusinessIncome);
+    const int b = add_supporting_instance(s, kSchC, 0, f1040::kBusinessIncome.id);
     ASSERT_EQ(b, k + 1);
     s.store.make_instance_current(kSchC, b);
     s.forms.select_form_type(kSchC);
@@ -166,10 +166,10 @@ TEST(FormsListTest, DeleteTakesTheChainAndRenumbers) {
     s.ret.summary.set_char(layout::kSchCOwner + k, static_cast<char>('1' + k));
     s.ret.summary.set_long(layout::kSchCNetProfit + 4 * k, 1000 * (k + 1));
   }
-  ASSERT_EQ(add_supporting_instance(s, kStatement, 2, schc::kOtherExpense1), 4);
-  ASSERT_EQ(add_supporting_instance(s, kStatement, 3, schc::kOtherExpense1), 5);
-  ASSERT_EQ(add_supporting_instance(s, kStatement, 0, kStatementLine), 6);
-  ASSERT_EQ(add_supporting_instance(s, kW2, 0, kWagesLine), 7);
+  ASSERT_EQ(add_supporting_instance(s, kStatement, 2, schc::kOtherExpense1.id), 4);
+  ASSERT_EQ(add_supporting_instance(s, kStatement, 3, schc::kOtherExpense1.id), 5);
+  ASSERT_EQ(add_supporting_instance(s, kStatement, 0, kStatementLine.id), 6);
+  ASSERT_EQ(add_supporting_instance(s, kW2, 0, kWagesLine.id), 7);
   FormView main = c.view(kMainForm);
   main.set_amount(f1040::kBusinessIncome, 600000);
   main.set_amount(kStatementLine, 1234);
@@ -328,7 +328,7 @@ TEST(FormsListTest, DeletedForm8814TakesItsTax) {
     Session& s = c.session();
     int32_t all = 0;
     for (int32_t tax : k.taxes) {
-      const int i = add_supporting_instance(s, k8814, 0, f1040::kForm8814Income);
+      const int i = add_supporting_instance(s, k8814, 0, f1040::kForm8814Income.id);
       ASSERT_GT(i, 0);
       ASSERT_EQ(s.store.make_instance_current(k8814, i), 1);
       c.view(k8814).set_amount(fields::F8814::kTax, tax);
@@ -349,7 +349,7 @@ TEST(FormsListTest, DeletedForm8814TakesItsTax) {
 TEST(FormsListTest, PagesOfFourteen) {
   ChainRig c;
   ASSERT_TRUE(c.started);
-  for (int k = 0; k < 16; ++k) add_supporting_instance(c.session(), kW2, 0, kWagesLine);
+  for (int k = 0; k < 16; ++k) add_supporting_instance(c.session(), kW2, 0, kWagesLine.id);
   // Entry 15 (the 15th W-2) is the second row of page 2.
   c.terminal().keys({key::kPgDn, key::kTab, 'D', key::F(2)});
   EXPECT_EQ(run_forms_list(c), -1);
@@ -359,7 +359,7 @@ TEST(FormsListTest, PagesOfFourteen) {
 
   ChainRig d;
   ASSERT_TRUE(d.started);
-  for (int k = 0; k < 16; ++k) add_supporting_instance(d.session(), kW2, 0, kWagesLine);
+  for (int k = 0; k < 16; ++k) add_supporting_instance(d.session(), kW2, 0, kWagesLine.id);
   try {
     forms_list(d.session());
   } catch (const KeysExhausted&) {
@@ -375,15 +375,15 @@ TEST(FormsListTest, PagesOfFourteen) {
 struct DeleteDesk {
   DeleteDesk() {
     Session& s = c.session();
-    w2 = add_supporting_instance(s, kW2, 0, kWagesLine);
-    c1 = add_supporting_instance(s, schc::kFormType, 0, f1040::kBusinessIncome);
-    const int st1 = add_supporting_instance(s, kStatement, c1, schc::kOtherExpense1);
-    add_supporting_instance(s, kStatement, st1, fields::Statement::kAmount1);
-    c2 = add_supporting_instance(s, schc::kFormType, 0, f1040::kBusinessIncome);
+    w2 = add_supporting_instance(s, kW2, 0, kWagesLine.id);
+    c1 = add_supporting_instance(s, schc::kFormType, 0, f1040::kBusinessIncome.id);
+    const int st1 = add_supporting_instance(s, kStatement, c1, schc::kOtherExpense1.id);
+    add_supporting_instance(s, kStatement, st1, fields::Statement::kAmount1.id);
+    c2 = add_supporting_instance(s, schc::kFormType, 0, f1040::kBusinessIncome.id);
     EXPECT_EQ(s.store.make_instance_current(schc::kFormType, c2), 1);
     c.view(schc::kFormType).set_text(schc::kBusinessName, "BRAVO");
-    const int st3 = add_supporting_instance(s, kStatement, 0, kStatementLine);
-    add_supporting_instance(s, kStatement, st3, fields::Statement::kAmount1);
+    const int st3 = add_supporting_instance(s, kStatement, 0, kStatementLine.id);
+    add_supporting_instance(s, kStatement, st3, fields::Statement::kAmount1.id);
   }
   // Runs the list on the marks and the keys after Go; the status row when
   // the keys ran out before the list ended.
@@ -477,7 +477,7 @@ TEST(FormsListTest, ACalculatedLineCountsOnlyWhenOverridden) {
     ChainRig c;
     ASSERT_TRUE(c.started);
     const int a =
-        add_supporting_instance(c.session(), scha::kFormType, 0, f1040::kItemizedDeductions);
+        add_supporting_instance(c.session(), scha::kFormType, 0, f1040::kItemizedDeductions.id);
     ASSERT_EQ(c.session().store.make_instance_current(scha::kFormType, a), 1);
     FormView v = c.view(scha::kFormType);
     v.set_amount(scha::kStateLocalIncomeTaxes, 120000);

@@ -59,11 +59,11 @@ static_assert(kFormRowStep == kDependentColumns && kStatementRowStep == kDepende
 constexpr std::string_view kSeeStatement = "See Statement";
 
 bool row_typed(FormView form, int first) {
-  constexpr int kName = fields::F1040::kDep1Name - fields::F1040::kDep1Code;
+  constexpr int kName = fields::F1040::kDep1Name.id - fields::F1040::kDep1Code.id;
   for (int k = 0; k < kDependentColumns; ++k) {
     if (form.empty(first + k)) continue;
     if (k != kName) return true;
-    std::string name = form.text(first + k);
+    std::string name = form.text(TextField{first + k});
     name.erase(name.find_last_not_of(' ') + 1);
     if (name != kSeeStatement) return true;
   }
@@ -82,14 +82,14 @@ void carry_dependent_rows(Session& s, int statement) {
   FormView rows = forms.values().view(t);
   int to = 0;
   for (int r = 0; r < kFormDependentRows && to < kStatementDependentRows; ++r) {
-    const int from = fields::F1040::kDep1Code + r * kFormRowStep;
+    const int from = fields::F1040::kDep1Code.id + r * kFormRowStep;
     if (!row_typed(form, from)) continue;
-    const int into = fields::Dependents::kDep1Code + to * kStatementRowStep;
+    const int into = fields::Dependents::kDep1Code.id + to * kStatementRowStep;
     for (int k = 0; k < kDependentColumns; ++k) {
       if (form.kind(from + k) == kKindA) {
-        rows.set_text(into + k, form.text(from + k));
+        rows.set_text(TextField{into + k}, form.text(TextField{from + k}));
       } else {
-        rows.set_ch(into + k, form.ch(from + k));
+        rows.set_ch(CharField{into + k}, form.ch(CharField{from + k}));
       }
     }
     ++to;

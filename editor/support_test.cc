@@ -20,15 +20,15 @@ using ::testing::Not;
 
 constexpr int kW2 = fields::W2::kFormType;
 constexpr int kStatement = stmt::kFormType;
-constexpr int kWagesLine = f1040::kTaxpayerWages;           // "7a", a W-2
-constexpr int kWagesPaired = f1040::kSpouseWages;           // "7b", a W-2
-constexpr int kStatementLine = f1040::kOtherIncomeEntered;  // "22", a statement
-constexpr int kNestedStatementLine = stmt::kAmount1;        // "1": statements nest
+constexpr int kWagesLine = f1040::kTaxpayerWages.id;           // "7a", a W-2
+constexpr int kWagesPaired = f1040::kSpouseWages.id;           // "7b", a W-2
+constexpr int kStatementLine = f1040::kOtherIncomeEntered.id;  // "22", a statement
+constexpr int kNestedStatementLine = stmt::kAmount1.id;        // "1": statements nest
 // Form 4684 is in the catalogue, with two copies, but has no screen.
-constexpr int kNoScreenLine = f1040::kForm4684;
+constexpr int kNoScreenLine = f1040::kForm4684.id;
 // Only lines 7a and 7b open a W-2: one chained on a statement's line stands
 // for a copy of the same form under another parent.
-constexpr int kOtherParentLine = stmt::kAmount1;
+constexpr int kOtherParentLine = stmt::kAmount1.id;
 
 int add_w2s(ChainRig& c, int n, int line = kWagesLine) {
   int last = -1;
@@ -38,7 +38,7 @@ int add_w2s(ChainRig& c, int n, int line = kWagesLine) {
 
 TEST(SupportTest, LineWithoutSupportingFormShowsMessage15) {
   // A line without a supporting form, and a line with a label but no form.
-  for (int line : {f1040::kDependentCareBenefits, f1040::kSsn}) {
+  for (int line : {f1040::kDependentCareBenefits.id, f1040::kSsn.id}) {
     SCOPED_TRACE(line);
     ChainRig c;
     ASSERT_TRUE(c.started);
@@ -98,8 +98,8 @@ TEST(SupportTest, IraWorksheetOpensFromLines24aAnd24b) {
   const struct {
     int line, paired;
     const char* label;
-  } cases[] = {{f1040::kIraDeduction, f1040::kSpouseIraDeduction, "24a"},
-               {f1040::kSpouseIraDeduction, f1040::kIraDeduction, "24b"}};
+  } cases[] = {{f1040::kIraDeduction.id, f1040::kSpouseIraDeduction.id, "24a"},
+               {f1040::kSpouseIraDeduction.id, f1040::kIraDeduction.id, "24b"}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.label);
     ChainRig c;

@@ -45,7 +45,7 @@ struct ChainRig {
 
   // The values and line flags of t's held copy.
   FormView view(int t) { return rig.program->forms().values().view(t); }
-  uint8_t flag(int t, int f) { return view(t).flag(f); }
+  uint8_t flag(int t, AnyField f) { return view(t).flag(f); }
 };
 
 }  // namespace orvika

@@ -1,6 +1,7 @@
 #include "editor/validation.h"
 
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "base/amount.h"
@@ -15,25 +16,37 @@ namespace {
 namespace m = fields::F1040;
 
 // Form 1040 fields that the filing status sets.
-constexpr int kJointBox = m::kBox6b;
-constexpr int kSpouseBoxes[] = {m::kSpouse65, m::kSpouseBlind};
-constexpr int kSpouseAmounts[] = {m::kSpouseWages, m::kHalfSeTax, m::kSpouseKeogh};
+constexpr CharField kJointBox = m::kBox6b;
+constexpr CharField kSpouseBoxes[] = {m::kSpouse65, m::kSpouseBlind};
+constexpr AmountField kSpouseAmounts[] = {m::kSpouseWages, m::kHalfSeTax, m::kSpouseKeogh};
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool one_of(char c, const char* allowed) { return std::strchr(allowed, c) != nullptr && c != 0; }
 
-// The field's text: exactly width characters (a zero ends it early).
-std::string text_of(const FieldRec& f) {
-  std::string s(f.width, ' ');
-  for (int i = 0; i < f.width && f.value[i]; ++i) s[i] = static_cast<char>(f.value[i]);
-  return s;
-}
+// The line being checked, read and written through its form's view.
+struct Line {
+  FormView view;
+  int field;
 
-void store_text(const FieldRec& f, const std::string& s) {
-  std::memcpy(f.value, s.data(), f.width);
-  f.value[f.width] = 0;
-}
+  // The first byte of the value, whatever its kind.
+  char first() {
+    const std::span<uint8_t> b = view.bytes(field);
+    return b.empty() ? '\0' : static_cast<char>(b[0]);
+  }
+  int16_t count() { return view.count(CountField{field}); }
+  // Exactly width characters (a zero ends it early).
+  std::string text() { return view.text(TextField{field}); }
+  void set_text(const std::string& s) { view.set_text(TextField{field}, s); }
+  // The first character, of a one-character line or of a text.
+  void set_first(char c) {
+    if (view.kind(field) != kKindA) return view.set_ch(CharField{field}, c);
+    std::string s = text();
+    if (!s.empty()) s[0] = c;
+    set_text(s);
+  }
+  int width() { return view.width(field); }
+};
 
 // Leading blanks skipped, digits up to the first other character.
 int pair_number(const std::string& s, size_t at) {
@@ -44,10 +57,10 @@ int pair_number(const std::string& s, size_t at) {
   return v;
 }
 
-bool date_ok(const FieldRec& f) {
-  const std::string s = text_of(f);
+bool date_ok(Line& f) {
+  const std::string s = f.text();
   if (s == "See Stmt") return true;
-  if (count_blanks(s) == f.width) return true;
+  if (count_blanks(s) == f.width()) return true;
   const int month = pair_number(s, 0), day = pair_number(s, 3), year = pair_number(s, 6);
   return month >= 1 && month <= 12 && day >= 1 && day <= 31 && year >= 1 && year <= 99;
 }
@@ -70,19 +83,18 @@ bool refuse(Session& s, int message) {
 
 void set_filing_status_lines(Session& s, char status) {
   FormView main = main_form(s.forms);
-  auto put_char = [&](int field, char c) { main.set_ch(field, c); };
+  auto put_char = [&](CharField field, char c) { main.set_ch(field, c); };
   if (status == '2') {
     put_char(kJointBox, 'X');
     return;
   }
   put_char(kJointBox, ' ');
-  for (int f : kSpouseBoxes) put_char(f, ' ');
-  for (int f : kSpouseAmounts) main.set_amount(f, 0);
+  for (CharField f : kSpouseBoxes) put_char(f, ' ');
+  for (AmountField f : kSpouseAmounts) main.set_amount(f, 0);
 }
 
-bool form_type_checks(Session& s, int t, const FieldRec& f, const std::string& label) {
-  uint8_t* v = f.value;
-  const char c = static_cast<char>(*v);
+bool form_type_checks(Session& s, int t, Line& f, const std::string& label) {
+  const char c = f.first();
   if (is_main_type(t) && label == "F1") {
     if (!one_of(c, "12345")) return refuse(s, msg::kInvalidValue);
     set_filing_status_lines(s, c);
@@ -93,12 +105,12 @@ bool form_type_checks(Session& s, int t, const FieldRec& f, const std::string& l
   if (t == fields::SchC::kFormType && label == "E")
     return one_of(c, " 1234") || refuse(s, msg::kInvalidValue);
   if (t == fields::SchC::kFormType && label == "BC") {
-    std::string text = text_of(f);
+    std::string text = f.text();
     right_align(text);
     const size_t n = text.size() < 4 ? text.size() : 4;
     for (size_t i = 0; i < n; ++i) {
       if (text[i] != ' ' && !(text[i] >= '0' && text[i] <= '9')) {
-        store_text(f, text);
+        f.set_text(text);
         return refuse(s, msg::kInvalidValue);
       }
     }
@@ -106,19 +118,19 @@ bool form_type_checks(Session& s, int t, const FieldRec& f, const std::string& l
       for (size_t i = 0; i < n; ++i)
         if (text[i] == ' ') text[i] = '0';
     }
-    store_text(f, text);
+    f.set_text(text);
     return true;
   }
   if (t == fields::SchE2::kFormType && label == "b") {
-    *v = static_cast<uint8_t>(upper(c));
-    return one_of(static_cast<char>(*v), " PS") || refuse(s, msg::kInvalidValue);
+    f.set_first(upper(c));
+    return one_of(f.first(), " PS") || refuse(s, msg::kInvalidValue);
   }
   if (t == fields::SchF::kFormType && label == "C")
     return one_of(c, " 12") || refuse(s, msg::kInvalidValue);
   if ((t == fields::W2::kFormType || t == fields::W2P::kFormType) && label == "ST") {
-    std::string text = text_of(f);
+    std::string text = f.text();
     for (char& ch : text) ch = upper(ch);
-    store_text(f, text);
+    f.set_text(text);
     return true;
   }
   return true;
@@ -130,14 +142,13 @@ bool check_line(Session& s, int t, int line) {
   Forms& forms = s.forms;
   if (line < 0 || line >= kMaxFields) return true;
   const std::string label = forms.field_label(line);
-  const FieldRec f = forms.field(line);
-  if (label.empty() || f.value == nullptr) return true;
-  uint8_t* v = f.value;
-  const char c = static_cast<char>(*v);
+  Line f{forms.values().view(t), line};
+  if (label.empty() || f.view.bytes(line).empty()) return true;
+  const char c = f.first();
 
   if (label == "EE") {
     if (c == ' ') {
-      *v = '1';
+      f.set_first('1');
     } else if (c == '2') {
       if (filing_status(forms) != '2') return refuse(s, msg::kNotJoint);
     } else if (c != '1') {
@@ -145,18 +156,18 @@ bool check_line(Session& s, int t, int line) {
     }
     return form_type_checks(s, t, f, label);
   }
-  if (label == "mm") return load_i16(v) <= 12 || refuse(s, msg::kInvalidValue);
-  if (label == "dd") return load_i16(v) <= 31 || refuse(s, msg::kInvalidValue);
+  if (label == "mm") return f.count() <= 12 || refuse(s, msg::kInvalidValue);
+  if (label == "dd") return f.count() <= 31 || refuse(s, msg::kInvalidValue);
   if (label == "MDY") return date_ok(f) || refuse(s, msg::kBadDate);
   if (label == "X") {
-    *v = static_cast<uint8_t>(upper(c));
-    return one_of(static_cast<char>(*v), "X _") || refuse(s, msg::kInvalidValue);
+    f.set_first(upper(c));
+    return one_of(f.first(), "X _") || refuse(s, msg::kInvalidValue);
   }
   if (label == "T") return one_of(c, " _123") || refuse(s, msg::kInvalidValue);
   if (label == "P4") {
-    std::string text = text_of(f);
+    std::string text = f.text();
     for (char& ch : text) ch = upper(ch);
-    store_text(f, text);
+    f.set_text(text);
     if (!id_number_ok(text)) return refuse(s, msg::kInvalidValue);
     return form_type_checks(s, t, f, label);
   }

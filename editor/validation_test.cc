@@ -48,20 +48,20 @@ void run_cases(TestRig& rig, std::span<const Entry> cases) {
     ASSERT_TRUE(v.bound(c.line)) << i;
     const int kind = v.kind(c.line);
     if (kind == kKindI) {
-      v.set_count(c.line, static_cast<int16_t>(std::atoi(c.in)));
+      v.set_count(CountField{c.line}, static_cast<int16_t>(std::atoi(c.in)));
     } else if (kind == kKindA) {
-      v.set_text(c.line, c.in);
+      v.set_text(TextField{c.line}, c.in);
     } else {
-      v.set_ch(c.line, c.in[0]);
+      v.set_ch(CharField{c.line}, c.in[0]);
     }
     rig.program->ui().messages.clear();
     EXPECT_EQ(check_line(rig.program->session(), c.t, c.line), c.ok) << i;
     if (kind == kKindI) {
-      EXPECT_EQ(v.count(c.line), std::atoi(c.out)) << i;
+      EXPECT_EQ(v.count(CountField{c.line}), std::atoi(c.out)) << i;
     } else if (kind == kKindA) {
-      EXPECT_EQ(v.text(c.line), c.out) << i;
+      EXPECT_EQ(v.text(TextField{c.line}), c.out) << i;
     } else {
-      EXPECT_EQ(std::string(1, v.ch(c.line)), c.out) << i;
+      EXPECT_EQ(std::string(1, v.ch(CharField{c.line})), c.out) << i;
     }
     if (c.message) {
       EXPECT_THAT(status_row(rig), ::testing::HasSubstr(c.message)) << i;
@@ -91,64 +91,64 @@ TEST_F(ValidationTest, RowsByLabelAndFormType) {
             sch_f = fields::SchF::kFormType, deps = fields::Dependents::kFormType,
             w2_t = w2::kFormType, w2p = fields::W2P::kFormType, f1040 = m::kFormType;
   const Entry cases[] = {
-      {sch_c, c::kOwner, " ", true, "1", nullptr},
-      {sch_c, c::kOwner, "1", true, "1", nullptr},
-      {sch_c, c::kOwner, "2", false, "2", kNotJoint},
-      {sch_c, c::kOwner, "2", true, "2", nullptr, '2'},
-      {sch_c, c::kOwner, "3", false, "3", kInvalid},
-      {w2_t, w2::kOwner, "2", false, "2", kNotJoint},
-      {w2_t, w2::kOwner, "2", true, "2", nullptr, '2'},
-      {f1040, m::kDateSigned, "12-31-90", true, "12-31-90", nullptr},
-      {f1040, m::kDateSigned, "12/31/90", true, "12/31/90", nullptr},
-      {f1040, m::kDateSigned, "See Stmt", true, "See Stmt", nullptr},
-      {f1040, m::kDateSigned, "        ", true, "        ", nullptr},
-      {f1040, m::kDateSigned, "13-01-90", false, "13-01-90", kBadDate},
-      {f1040, m::kDateSigned, "12-31-00", false, "12-31-00", kBadDate},
-      {f1040, m::kDateSigned, "12-00-90", false, "12-00-90", kBadDate},
-      {f1040, m::kDateSigned, "see stmt", false, "see stmt", kBadDate},
-      {f1040, m::kYou65, "x", true, "X", nullptr},
-      {f1040, m::kYou65, "_", true, "_", nullptr},
-      {f1040, m::kYou65, " ", true, " ", nullptr},
-      {f1040, m::kYou65, "v", false, "V", kInvalid},
-      {f1040, m::kDep1Code, "3", true, "3", nullptr},
-      {f1040, m::kDep1Code, "_", true, "_", nullptr},
-      {f1040, m::kDep1Code, "4", false, "4", kInvalid},
-      {f1040, m::kSsn, "applied    ", true, "APPLIED    ", nullptr},
-      {f1040, m::kSsn, "nra        ", true, "NRA        ", nullptr},
-      {f1040, m::kSsn, "decedent   ", true, "DECEDENT   ", nullptr},
-      {f1040, m::kSsn, "123-45-6789", true, "123-45-6789", nullptr},
-      {f1040, m::kSsn, "          z", true, "          Z", nullptr},
-      {f1040, m::kSsn, "12345678a  ", false, "12345678A  ", kInvalid},
-      {f1040, m::kSsn, "applied  x ", false, "APPLIED  X ", kInvalid},
-      {f1040, m::kFilingStatus, "6", false, "6", kInvalid},
-      {f1040, m::kFilingStatus, "0", false, "0", kInvalid},
-      {sch_c, c::kAccountingMethod, "3", true, "3", nullptr},
-      {sch_c, c::kAccountingMethod, " ", true, " ", nullptr},
-      {sch_c, c::kAccountingMethod, "4", false, "4", kInvalid},
-      {sch_c, c::kInventoryMethod, "4", true, "4", nullptr},
-      {sch_c, c::kInventoryMethod, "5", false, "5", kInvalid},
-      {sch_c, c::kBusinessCode, "12  ", true, "0012", nullptr},
-      {sch_c, c::kBusinessCode, " 7  ", true, "0007", nullptr},
-      {sch_c, c::kBusinessCode, "1234", true, "1234", nullptr},
-      {sch_c, c::kBusinessCode, "    ", true, "    ", nullptr},
-      {sch_c, c::kBusinessCode, "1a  ", false, "  1a", kInvalid},
-      {sch_c, c::kInventoryChange, "Z", true, "Z", nullptr},  // a line without a label
-      {sch_e2, fields::SchE2::kEntries, "p", true, "P", nullptr},
-      {sch_e2, fields::SchE2::kEntries, "s", true, "S", nullptr},
-      {sch_e2, fields::SchE2::kEntries, "x", false, "X", kInvalid},
-      {sch_f, fields::SchF::kAccountingMethod, "2", true, "2", nullptr},
-      {sch_f, fields::SchF::kAccountingMethod, "3", false, "3", kInvalid},
-      {deps, fields::Dependents::kDep1Code, "3", true, "3", nullptr},
-      {deps, fields::Dependents::kDep1Code, "5", false, "5", kInvalid},
-      {w2_t, w2::kState1Code, "oh", true, "OH", nullptr},
-      {w2p, fields::W2P::kStateCode, "ny", true, "NY", nullptr},
+      {sch_c, c::kOwner.id, " ", true, "1", nullptr},
+      {sch_c, c::kOwner.id, "1", true, "1", nullptr},
+      {sch_c, c::kOwner.id, "2", false, "2", kNotJoint},
+      {sch_c, c::kOwner.id, "2", true, "2", nullptr, '2'},
+      {sch_c, c::kOwner.id, "3", false, "3", kInvalid},
+      {w2_t, w2::kOwner.id, "2", false, "2", kNotJoint},
+      {w2_t, w2::kOwner.id, "2", true, "2", nullptr, '2'},
+      {f1040, m::kDateSigned.id, "12-31-90", true, "12-31-90", nullptr},
+      {f1040, m::kDateSigned.id, "12/31/90", true, "12/31/90", nullptr},
+      {f1040, m::kDateSigned.id, "See Stmt", true, "See Stmt", nullptr},
+      {f1040, m::kDateSigned.id, "        ", true, "        ", nullptr},
+      {f1040, m::kDateSigned.id, "13-01-90", false, "13-01-90", kBadDate},
+      {f1040, m::kDateSigned.id, "12-31-00", false, "12-31-00", kBadDate},
+      {f1040, m::kDateSigned.id, "12-00-90", false, "12-00-90", kBadDate},
+      {f1040, m::kDateSigned.id, "see stmt", false, "see stmt", kBadDate},
+      {f1040, m::kYou65.id, "x", true, "X", nullptr},
+      {f1040, m::kYou65.id, "_", true, "_", nullptr},
+      {f1040, m::kYou65.id, " ", true, " ", nullptr},
+      {f1040, m::kYou65.id, "v", false, "V", kInvalid},
+      {f1040, m::kDep1Code.id, "3", true, "3", nullptr},
+      {f1040, m::kDep1Code.id, "_", true, "_", nullptr},
+      {f1040, m::kDep1Code.id, "4", false, "4", kInvalid},
+      {f1040, m::kSsn.id, "applied    ", true, "APPLIED    ", nullptr},
+      {f1040, m::kSsn.id, "nra        ", true, "NRA        ", nullptr},
+      {f1040, m::kSsn.id, "decedent   ", true, "DECEDENT   ", nullptr},
+      {f1040, m::kSsn.id, "123-45-6789", true, "123-45-6789", nullptr},
+      {f1040, m::kSsn.id, "          z", true, "          Z", nullptr},
+      {f1040, m::kSsn.id, "12345678a  ", false, "12345678A  ", kInvalid},
+      {f1040, m::kSsn.id, "applied  x ", false, "APPLIED  X ", kInvalid},
+      {f1040, m::kFilingStatus.id, "6", false, "6", kInvalid},
+      {f1040, m::kFilingStatus.id, "0", false, "0", kInvalid},
+      {sch_c, c::kAccountingMethod.id, "3", true, "3", nullptr},
+      {sch_c, c::kAccountingMethod.id, " ", true, " ", nullptr},
+      {sch_c, c::kAccountingMethod.id, "4", false, "4", kInvalid},
+      {sch_c, c::kInventoryMethod.id, "4", true, "4", nullptr},
+      {sch_c, c::kInventoryMethod.id, "5", false, "5", kInvalid},
+      {sch_c, c::kBusinessCode.id, "12  ", true, "0012", nullptr},
+      {sch_c, c::kBusinessCode.id, " 7  ", true, "0007", nullptr},
+      {sch_c, c::kBusinessCode.id, "1234", true, "1234", nullptr},
+      {sch_c, c::kBusinessCode.id, "    ", true, "    ", nullptr},
+      {sch_c, c::kBusinessCode.id, "1a  ", false, "  1a", kInvalid},
+      {sch_c, c::kInventoryChange.id, "Z", true, "Z", nullptr},  // a line without a label
+      {sch_e2, fields::SchE2::kEntries.id, "p", true, "P", nullptr},
+      {sch_e2, fields::SchE2::kEntries.id, "s", true, "S", nullptr},
+      {sch_e2, fields::SchE2::kEntries.id, "x", false, "X", kInvalid},
+      {sch_f, fields::SchF::kAccountingMethod.id, "2", true, "2", nullptr},
+      {sch_f, fields::SchF::kAccountingMethod.id, "3", false, "3", kInvalid},
+      {deps, fields::Dependents::kDep1Code.id, "3", true, "3", nullptr},
+      {deps, fields::Dependents::kDep1Code.id, "5", false, "5", kInvalid},
+      {w2_t, w2::kState1Code.id, "oh", true, "OH", nullptr},
+      {w2p, fields::W2P::kStateCode.id, "ny", true, "NY", nullptr},
   };
   run_cases(rig_, cases);
 }
 
 TEST_F(ValidationTest, FilingStatusSetsTheSpouseLines) {
-  const int spouse_boxes[] = {m::kSpouse65, m::kSpouseBlind};
-  const int spouse_amounts[] = {m::kSpouseWages, m::kHalfSeTax, m::kSpouseKeogh};
+  const int spouse_boxes[] = {m::kSpouse65.id, m::kSpouseBlind.id};
+  const int spouse_amounts[] = {m::kSpouseWages.id, m::kHalfSeTax.id, m::kSpouseKeogh.id};
   struct Case {
     char status;
     char joint_box;
@@ -158,18 +158,18 @@ TEST_F(ValidationTest, FilingStatusSetsTheSpouseLines) {
     rig_.program->forms().select_form_type(m::kFormType);
     FormView v = main();
     v.set_ch(m::kBox6b, 'Q');
-    for (int f : spouse_boxes) v.set_ch(f, 'X');
-    for (int f : spouse_amounts) v.set_amount(f, 5000);
+    for (int f : spouse_boxes) v.set_ch(CharField{f}, 'X');
+    for (int f : spouse_amounts) v.set_amount(AmountField{f}, 5000);
     // The taxpayer's own lines beside them are left alone.
     v.set_ch(m::kYou65, 'X');
     v.set_amount(m::kTaxpayerWages, 7000);
     v.set_amount(m::kKeogh, 7000);
     v.set_ch(m::kFilingStatus, c.status);
-    EXPECT_TRUE(check_line(rig_.program->session(), m::kFormType, m::kFilingStatus));
+    EXPECT_TRUE(check_line(rig_.program->session(), m::kFormType, m::kFilingStatus.id));
     EXPECT_EQ(v.ch(m::kBox6b), c.joint_box) << c.status;
     const bool joint = c.status == '2';
-    for (int f : spouse_boxes) EXPECT_EQ(v.ch(f), joint ? 'X' : ' ') << f;
-    for (int f : spouse_amounts) EXPECT_EQ(v.amount(f), joint ? 5000 : 0) << f;
+    for (int f : spouse_boxes) EXPECT_EQ(v.ch(CharField{f}), joint ? 'X' : ' ') << f;
+    for (int f : spouse_amounts) EXPECT_EQ(v.amount(AmountField{f}), joint ? 5000 : 0) << f;
     EXPECT_EQ(v.ch(m::kYou65), 'X');
     EXPECT_EQ(v.amount(m::kTaxpayerWages), 7000);
     EXPECT_EQ(v.amount(m::kKeogh), 7000);

@@ -89,7 +89,7 @@ void bind_nothing(Forms& f) {
   for (int t = 0; t < kFormTypes; ++t) f.values().install(t, FormLayout{});
 }
 
-std::string catalogue(int lines) {
+std::string catalogue(auto lines) {
   std::string s;
   for (int t = 0; t < lines; ++t)
     s += "F" + std::to_string(t) + ",Form " + std::to_string(t) + ",Y,1,\n";
@@ -638,12 +638,12 @@ TEST_F(FormsTest, SelectingATypeNeverMovesValues) {
   ValueStore& v = forms.values();
   v.install(2, two_fields(340, {kKindDollar, 12, Area::kOwn, 0, kKindDollar}, {}));
   v.install(3, two_fields(870, {kKindDollar, 12, Area::kOwn, 0, kKindDollar}, {}));
-  v.view(2).set_amount(0, 0x11);
-  v.view(3).set_amount(0, 0x33);
+  v.view(2).set_amount(AmountField{0}, 0x11);
+  v.view(3).set_amount(AmountField{0}, 0x33);
   forms.select_form_type(2);
   forms.select_form_type(3);
-  EXPECT_EQ(v.view(2).amount(0), 0x11);
-  EXPECT_EQ(v.view(3).amount(0), 0x33);
+  EXPECT_EQ(v.view(2).amount(AmountField{0}), 0x11);
+  EXPECT_EQ(v.view(3).amount(AmountField{0}), 0x33);
 
   forms.select_form_type(1);
   EXPECT_EQ(forms.line_flags(), forms.type_flags(1));
@@ -657,8 +657,8 @@ TEST_F(FormsTest, SelectingATypeNeverMovesValues) {
   uint8_t* flags3 = forms.line_flags();
   forms.select_form_type(4);
   EXPECT_EQ(forms.line_flags(), flags3);
-  EXPECT_EQ(v.view(2).amount(0), 0x11);
-  EXPECT_EQ(v.view(3).amount(0), 0x33);
+  EXPECT_EQ(v.view(2).amount(AmountField{0}), 0x11);
+  EXPECT_EQ(v.view(3).amount(AmountField{0}), 0x33);
 }
 
 // The two sales sheets share one screen but each keeps its own line flags:

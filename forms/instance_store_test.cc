@@ -111,18 +111,18 @@ struct StoreRig {
       const uint8_t v = static_cast<uint8_t>(seed + f);
       switch (view.kind(f)) {
         case kKindA:
-          view.set_text(
-              f, std::string(static_cast<size_t>(view.width(f)), static_cast<char>('A' + v % 26)));
+          view.set_text(TextField{f}, std::string(static_cast<size_t>(view.width(f)),
+                                                  static_cast<char>('A' + v % 26)));
           break;
         case kKindB:
         case kKindY:
-          view.set_ch(f, static_cast<char>('a' + v % 26));
+          view.set_ch(CharField{f}, static_cast<char>('a' + v % 26));
           break;
         case kKindI:
-          view.set_count(f, static_cast<int16_t>(v + 256));
+          view.set_count(CountField{f}, static_cast<int16_t>(v + 256));
           break;
         default:
-          view.set_amount(f, seed * 65536 + f + 1);
+          view.set_amount(AmountField{f}, seed * 65536 + f + 1);
           break;
       }
       view.set_flag(f, static_cast<uint8_t>(0x80 | v));
@@ -389,8 +389,8 @@ TEST(InstanceStoreTest, AttachScheduleSEUnderForm1040) {
   EXPECT_EQ(r.copy, 1);
   EXPECT_EQ(r.parent_type, m::kFormType);
   EXPECT_EQ(r.parent_copy, 1);
-  EXPECT_EQ(r.parent_line, m::kSeTax);
-  EXPECT_EQ(r.paired_line, m::kSeTax);
+  EXPECT_EQ(r.parent_line, m::kSeTax.id);
+  EXPECT_EQ(r.paired_line, m::kSeTax.id);
   EXPECT_STREQ(r.parent_label, "47 ");
   EXPECT_EQ(r.next_same, n);
   EXPECT_EQ(r.depth, 1);
@@ -400,7 +400,7 @@ TEST(InstanceStoreTest, AttachScheduleSEUnderForm1040) {
   EXPECT_EQ(r.next_sibling, kNone);
   EXPECT_TRUE(r.never_written());
   EXPECT_EQ(s.record(0).first_chained, n);
-  EXPECT_EQ(s.forms().type_flags(m::kFormType)[m::kSeTax], n);
+  EXPECT_EQ(s.forms().type_flags(m::kFormType)[m::kSeTax.id], n);
   const FormType& sse = s.forms().type(se::kFormType);
   EXPECT_EQ(sse.instances, 1);
   EXPECT_EQ(sse.held, n);
@@ -421,7 +421,7 @@ TEST(InstanceStoreTest, AttachScheduleSEUnderForm1040) {
   EXPECT_EQ(s.record(k).copy, 2);
   EXPECT_EQ(s.forms().type(se::kFormType).first, n);
   EXPECT_EQ(s.forms().type(se::kFormType).last, k);
-  EXPECT_EQ(s.forms().type_flags(m::kFormType)[m::kSeTax], k);
+  EXPECT_EQ(s.forms().type_flags(m::kFormType)[m::kSeTax.id], k);
   EXPECT_EQ(s.store->instance_of_copy(se::kFormType, 2), k);
   // Copy 1's values were kept in the work file.
   EXPECT_EQ(s.store->make_instance_current(se::kFormType, n), 1);
@@ -429,11 +429,11 @@ TEST(InstanceStoreTest, AttachScheduleSEUnderForm1040) {
 
   // A W-2 is shown on two lines of Form 1040.
   const int w = s.store->attach_automatically(w2::kFormType);
-  EXPECT_EQ(s.record(w).parent_line, m::kTaxpayerWages);
-  EXPECT_EQ(s.record(w).paired_line, m::kSpouseWages);
+  EXPECT_EQ(s.record(w).parent_line, m::kTaxpayerWages.id);
+  EXPECT_EQ(s.record(w).paired_line, m::kSpouseWages.id);
   EXPECT_STREQ(s.record(w).parent_label, "7a ");
-  EXPECT_EQ(s.forms().type_flags(m::kFormType)[m::kTaxpayerWages], w);
-  EXPECT_EQ(s.forms().type_flags(m::kFormType)[m::kSpouseWages], w);
+  EXPECT_EQ(s.forms().type_flags(m::kFormType)[m::kTaxpayerWages.id], w);
+  EXPECT_EQ(s.forms().type_flags(m::kFormType)[m::kSpouseWages.id], w);
   EXPECT_EQ(s.record(k).next_sibling, w);
 }
 
@@ -444,15 +444,15 @@ TEST(InstanceStoreTest, AttachAddsMissingDefaultParentFirst) {
   ASSERT_EQ(n, 2);
   const InstanceRecord& parent = s.record(1);
   EXPECT_EQ(parent.form_type, f4797::kFormType);
-  EXPECT_EQ(parent.parent_line, m::kForm4797);
+  EXPECT_EQ(parent.parent_line, m::kForm4797.id);
   // Form 1040's Form 4797 line has no label of its own.
   EXPECT_STREQ(parent.parent_label, "   ");
   EXPECT_EQ(parent.first_chained, n);
-  EXPECT_EQ(s.forms().type_flags(m::kFormType)[m::kForm4797], 1);
+  EXPECT_EQ(s.forms().type_flags(m::kFormType)[m::kForm4797.id], 1);
   EXPECT_EQ(s.record(n).parent_type, f4797::kFormType);
-  EXPECT_EQ(s.record(n).parent_line, f4797::kForm6252);
+  EXPECT_EQ(s.record(n).parent_line, f4797::kForm6252.id);
   EXPECT_EQ(s.record(n).depth, 2);
-  EXPECT_EQ(s.forms().type_flags(f4797::kFormType)[f4797::kForm6252], n);
+  EXPECT_EQ(s.forms().type_flags(f4797::kFormType)[f4797::kForm6252.id], n);
   EXPECT_EQ(s.forms().type(kF6252).held, n);
   // The parent is there now: a second copy goes under the same one.
   EXPECT_EQ(s.store->attach_automatically(kF6252), 3);
@@ -470,7 +470,7 @@ TEST(InstanceStoreTest, AttachRefusesWhenTableIsFull) {
   EXPECT_EQ(s.instances().highest, 99);
   EXPECT_EQ(s.forms().type(se::kFormType).instances, 0);
   EXPECT_EQ(s.record(0).first_chained, kNone);
-  EXPECT_EQ(s.forms().type_flags(m::kFormType)[m::kSeTax], 0);
+  EXPECT_EQ(s.forms().type_flags(m::kFormType)[m::kSeTax.id], 0);
 }
 
 TEST(InstanceStoreTest, SecondProgramOnSameWorkDirectoryIsRefused) {

@@ -27,6 +27,58 @@ constexpr int value_size(int kind, int width) {
   }
 }
 
+// A generated field name: the field's number in its form, typed by its
+// kind, so that a view reads and writes it only as that kind. Code that
+// walks fields by number takes .id, and goes back through the access groups
+// below with an explicit construction (checked against the schema when used).
+template <FieldKind K>
+struct Field {
+  int id;
+  static constexpr FieldKind kind = K;
+  friend constexpr bool operator==(Field, Field) = default;
+  // Rows of a column: the fields after f of the same kind, and how far apart.
+  friend constexpr Field operator+(Field f, int rows) { return Field{f.id + rows}; }
+};
+// How far apart two fields are, whatever their kinds: the stride of a row.
+template <FieldKind A, FieldKind B>
+constexpr int operator-(Field<A> a, Field<B> b) {
+  return a.id - b.id;
+}
+
+constexpr bool is_amount_kind(FieldKind k) {
+  return k == kKindN || k == kKindDollar || k == kKindPercent || k == kKindZ || k == kKindRate ||
+         k == kKindX;
+}
+constexpr bool is_char_kind(FieldKind k) { return k == kKindB || k == kKindY; }
+
+// The fields one accessor takes: a generated name of one of the group's kinds
+// converts; a bare number needs the explicit constructor.
+template <bool (*InGroup)(FieldKind)>
+struct FieldGroup {
+  int id;
+  constexpr explicit FieldGroup(int field) : id(field) {}
+  template <FieldKind K>
+  requires(InGroup(K)) constexpr FieldGroup(Field<K> f)
+      : id(f.id) {}  // NOLINT(google-explicit-constructor)
+  friend constexpr FieldGroup operator+(FieldGroup f, int rows) { return FieldGroup{f.id + rows}; }
+};
+constexpr bool is_text_kind(FieldKind k) { return k == kKindA; }
+constexpr bool is_count_kind(FieldKind k) { return k == kKindI; }
+using AmountField = FieldGroup<is_amount_kind>;  // N $ % Z @ X: 32-bit
+using CountField = FieldGroup<is_count_kind>;    // I: 16-bit
+using CharField = FieldGroup<is_char_kind>;      // B Y: one character
+using TextField = FieldGroup<is_text_kind>;      // A
+
+// Any field, for what does not depend on the kind (flags, emptiness, bytes).
+struct AnyField {
+  int id;
+  constexpr AnyField(int field) : id(field) {}  // NOLINT(google-explicit-constructor)
+  template <FieldKind K>
+  constexpr AnyField(Field<K> f) : id(f.id) {}  // NOLINT(google-explicit-constructor)
+  template <bool (*G)(FieldKind)>
+  constexpr AnyField(FieldGroup<G> f) : id(f.id) {}  // NOLINT(google-explicit-constructor)
+};
+
 // Where a field keeps its value: the form's own values (for Form 1040 that is
 // the main form record), the main form record, or nowhere.
 enum class Area : uint8_t { kOwn, kMain, kUnbound };

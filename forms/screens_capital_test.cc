@@ -27,7 +27,7 @@ enum How : char {
 };
 
 struct Line {
-  int field;
+  AnyField field;
   char kind;
   int width;
   How how = kEntered;
@@ -79,19 +79,19 @@ class CapitalScreens : public ::testing::Test {
 
   void check(int t, const std::vector<Line>& lines) {
     for (const Line& l : lines) {
-      SCOPED_TRACE("type " + std::to_string(t) + " field " + std::to_string(l.field));
-      ASSERT_LE(l.field, forms().type(t).last_field);
-      const FieldRec& rec = forms().field(l.field);
+      SCOPED_TRACE("type " + std::to_string(t) + " field " + std::to_string(l.field.id));
+      ASSERT_LE(l.field.id, forms().type(t).last_field);
+      const FieldRec& rec = forms().field(l.field.id);
       EXPECT_EQ("ABYIN$%Z@X"[kind_of(rec.kind)], l.kind);
       EXPECT_EQ(rec.width, l.width);
-      EXPECT_STREQ(forms().field_label(l.field), l.label);
+      EXPECT_STREQ(forms().field_label(l.field.id), l.label);
       EXPECT_EQ(rec.supp, l.supp);
       const bool stops = (rec.kind & kKindProtected) == 0;
       // A field in the first three columns has no marker cell.
       const char mark =
           rec.col < 4
               ? ' '
-              : screens_[static_cast<size_t>(page_of(t, l.field) - 1)][rec.row][rec.col - 3];
+              : screens_[static_cast<size_t>(page_of(t, l.field.id) - 1)][rec.row][rec.col - 3];
       const bool calc = mark == 'C';
       EXPECT_NE(mark, 'O');
       switch (l.how) {
@@ -133,13 +133,13 @@ class CapitalScreens : public ::testing::Test {
 
 TEST_F(CapitalScreens, SalesSheetsShareOneLayoutForBothTerms) {
   namespace s = f::SalesSheet;
-  EXPECT_EQ(s::kRow1Description, 0);
-  EXPECT_EQ(s::kRow1Price, 3);
-  EXPECT_EQ(s::kRow1Cost, 4);
-  EXPECT_EQ(s::kRow1Loss, 5);
-  EXPECT_EQ(s::kRow1Gain, 6);
-  EXPECT_EQ(s::kRow15Description, 98);
-  EXPECT_EQ(s::kRow15Gain, 104);
+  EXPECT_EQ(s::kRow1Description.id, 0);
+  EXPECT_EQ(s::kRow1Price.id, 3);
+  EXPECT_EQ(s::kRow1Cost.id, 4);
+  EXPECT_EQ(s::kRow1Loss.id, 5);
+  EXPECT_EQ(s::kRow1Gain.id, 6);
+  EXPECT_EQ(s::kRow15Description.id, 98);
+  EXPECT_EQ(s::kRow15Gain.id, 104);
   for (int t : {7, 8}) {
     load(t, 105, 780);
     std::vector<Line> lines;
@@ -208,20 +208,20 @@ TEST_F(CapitalScreens, ScheduleD) {
   for (int k = 0; k < 3; ++k) add_row(&lines, 152 + 7 * k, 9);  // long-term rows 9-11
   check(d::kFormType, lines);
 
-  const int named[] = {d::kSt1Price,
-                       d::kSt9Price,
-                       d::kStHomeGain,
-                       d::kNetShortTerm,
-                       d::kLt1Price,
-                       d::kLt9Price,
-                       d::kCapitalGainDistributions,
-                       d::kForm4797Gain,
-                       d::kNetCapital,
-                       d::kAllowableLoss,
-                       d::kCwTaxableIncome,
-                       d::kStCarryover1991,
-                       d::kLtCarryover1991,
-                       d::kBarterTotal};
+  const int named[] = {d::kSt1Price.id,
+                       d::kSt9Price.id,
+                       d::kStHomeGain.id,
+                       d::kNetShortTerm.id,
+                       d::kLt1Price.id,
+                       d::kLt9Price.id,
+                       d::kCapitalGainDistributions.id,
+                       d::kForm4797Gain.id,
+                       d::kNetCapital.id,
+                       d::kAllowableLoss.id,
+                       d::kCwTaxableIncome.id,
+                       d::kStCarryover1991.id,
+                       d::kLtCarryover1991.id,
+                       d::kBarterTotal.id};
   const int want[] = {4, 65, 83, 90, 94, 155, 177, 178, 183, 184, 185, 194, 202, 218};
   for (size_t i = 0; i < std::size(want); ++i) EXPECT_EQ(named[i], want[i]) << i;
 }
@@ -246,16 +246,16 @@ TEST_F(CapitalScreens, ScheduleEPageOne) {
   check(e::kFormType, lines);
   EXPECT_EQ(offset(0), 0) << "the copy description is the first property's kind";
 
-  EXPECT_EQ(e::kARents, 25);
-  EXPECT_EQ(e::kBRents, 41);
-  EXPECT_EQ(e::kCRents, 57);
-  EXPECT_EQ(e::kAMortgageInterest, 33);
-  EXPECT_EQ(e::kCMortgageInterest, 65);
-  EXPECT_EQ(e::kCWages, 71);
-  EXPECT_EQ(e::kAOther1, 80);
-  EXPECT_EQ(e::kBDeductibleLoss, 98);
-  EXPECT_EQ(e::kCDeductibleLoss, 108);
-  EXPECT_EQ(e::kNetIncome, 113);
+  EXPECT_EQ(e::kARents.id, 25);
+  EXPECT_EQ(e::kBRents.id, 41);
+  EXPECT_EQ(e::kCRents.id, 57);
+  EXPECT_EQ(e::kAMortgageInterest.id, 33);
+  EXPECT_EQ(e::kCMortgageInterest.id, 65);
+  EXPECT_EQ(e::kCWages.id, 71);
+  EXPECT_EQ(e::kAOther1.id, 80);
+  EXPECT_EQ(e::kBDeductibleLoss.id, 98);
+  EXPECT_EQ(e::kCDeductibleLoss.id, 108);
+  EXPECT_EQ(e::kNetIncome.id, 113);
 }
 
 TEST_F(CapitalScreens, ScheduleEPageTwo) {
@@ -279,13 +279,13 @@ TEST_F(CapitalScreens, ScheduleEPageTwo) {
   check(e::kFormType, lines);
   const int fixed[] = {0, 2, 6, 10, 14, 18, 22, 26};
   for (int fld = 0; fld < 8; ++fld) EXPECT_EQ(offset(fld), fixed[fld]) << fld;
-  EXPECT_EQ(e::kEntries, 0);
-  EXPECT_EQ(e::kLine31Total, 8);
-  EXPECT_EQ(e::kTrustsPassiveLoss, 39);
-  EXPECT_EQ(e::kLine36Total, 45);
-  EXPECT_EQ(e::kLine38Remic, 51);
-  EXPECT_EQ(e::kFarmRental, 52);
-  EXPECT_EQ(e::kLine40Total, 53);
+  EXPECT_EQ(e::kEntries.id, 0);
+  EXPECT_EQ(e::kLine31Total.id, 8);
+  EXPECT_EQ(e::kTrustsPassiveLoss.id, 39);
+  EXPECT_EQ(e::kLine36Total.id, 45);
+  EXPECT_EQ(e::kLine38Remic.id, 51);
+  EXPECT_EQ(e::kFarmRental.id, 52);
+  EXPECT_EQ(e::kLine40Total.id, 53);
 }
 
 TEST_F(CapitalScreens, PartnershipEntries) {
@@ -307,10 +307,10 @@ TEST_F(CapitalScreens, PartnershipEntries) {
   }
   check(p::kFormType, lines);
   EXPECT_EQ(offset(1), 0) << "the copy description is the first entry's name";
-  EXPECT_EQ(p::kE2Letter, 20);
-  EXPECT_EQ(p::kE4NonpassiveIncome, 79);
-  EXPECT_EQ(p::kE1SelfEmployment, 4);
-  EXPECT_EQ(p::kE3PassiveLoss, 55);
+  EXPECT_EQ(p::kE2Letter.id, 20);
+  EXPECT_EQ(p::kE4NonpassiveIncome.id, 79);
+  EXPECT_EQ(p::kE1SelfEmployment.id, 4);
+  EXPECT_EQ(p::kE3PassiveLoss.id, 55);
 }
 
 }  // namespace

@@ -64,8 +64,16 @@ struct F1040Screen {
   Options options;
 };
 
+// A generated name with the kind it was given.
+struct Handle {
+  int id;
+  int kind;
+  template <FieldKind K>
+  constexpr Handle(Field<K> f) : id(f.id), kind(K) {}  // NOLINT(google-explicit-constructor)
+};
+
 struct Named {
-  int constant;
+  Handle constant;
   int number;
   char kind;
   int width;
@@ -226,8 +234,9 @@ TEST(F1040ScreenTest, NamedLinesHaveTheirNumbersKindsAndWidths) {
   EXPECT_EQ(s.forms.type(1).data_size, 1284);
   for (const Named& n : kNamed) {
     SCOPED_TRACE("field " + std::to_string(n.number));
-    EXPECT_EQ(n.constant, n.number);
+    EXPECT_EQ(n.constant.id, n.number);
     const FieldRec& r = s.field(n.number);
+    EXPECT_EQ(n.constant.kind, kind_of(r.kind));
     EXPECT_EQ(field_kind_letter(r.kind), n.kind);
     EXPECT_EQ(r.width, n.width);
   }
@@ -235,8 +244,8 @@ TEST(F1040ScreenTest, NamedLinesHaveTheirNumbersKindsAndWidths) {
 
 TEST(F1040ScreenTest, DependentGridRowsAreBoundColumnByColumn) {
   F1040Screen s;
-  const int first[] = {f::kDep1Code, f::kDep2Code, f::kDep3Code,
-                       f::kDep4Code, f::kDep5Code, f::kDep6Code};
+  const int first[] = {f::kDep1Code.id, f::kDep2Code.id, f::kDep3Code.id,
+                       f::kDep4Code.id, f::kDep5Code.id, f::kDep6Code.id};
   for (int r = 0; r < 6; ++r) {
     SCOPED_TRACE("row " + std::to_string(r + 1));
     const int base = 25 + 6 * r;
@@ -321,8 +330,8 @@ TEST(F1040ScreenTest, SupportingFormsAndLabelsOfTheLines) {
   EXPECT_EQ(s.label(114), "24a");
   EXPECT_EQ(s.label(115), "24b");
   // The other-income statement is found by its line label.
-  EXPECT_EQ(s.field(f::kOtherIncomeEntered).supp, 41);
-  EXPECT_EQ(s.label(f::kOtherIncomeEntered), "22");
+  EXPECT_EQ(s.field(f::kOtherIncomeEntered.id).supp, 41);
+  EXPECT_EQ(s.label(f::kOtherIncomeEntered.id), "22");
 
   // Lines checked by their labels.
   const struct {
@@ -350,11 +359,12 @@ TEST(F1040ScreenTest, SupportingFormsAddedFromTheIncomePageMarkBothLinesOfTheirP
   rig.run_script();
   ASSERT_THAT(rig.row(24), ::testing::HasSubstr("PAGE  4 of 10"));
   F1040Screen s;
-  for (int line : {f::kTaxpayerWages, f::kSpouseWages, f::kTaxableInterest, f::kDividends}) {
+  for (int line :
+       {f::kTaxpayerWages.id, f::kSpouseWages.id, f::kTaxableInterest.id, f::kDividends.id}) {
     const FieldRec& r = s.field(line);
     EXPECT_EQ(rig.row(r.row)[r.col - 4], '*') << "field " << line;
   }
-  const FieldRec& plain = s.field(f::kOtherWages);
+  const FieldRec& plain = s.field(f::kOtherWages.id);
   EXPECT_EQ(rig.row(plain.row)[plain.col - 4], ' ');
 }
 

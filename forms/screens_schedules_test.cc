@@ -25,9 +25,17 @@ enum Mode { kEntered, kOverridable, kCalculated };
 constexpr int kNoOffset = -1;
 constexpr int kMain = 1 << 16;  // added to an offset in the main form record
 
+// A generated name with the kind it was given.
+struct Handle {
+  int id;
+  int kind;
+  template <FieldKind K>
+  constexpr Handle(Field<K> f) : id(f.id), kind(K) {}  // NOLINT(google-explicit-constructor)
+};
+
 struct Line {
-  int constant;  // the generated field constant
-  int field;     // the number the computations use
+  Handle constant;  // the generated field constant
+  int field;        // the number the computations use
   char kind;
   int width;
   Mode mode = kEntered;
@@ -56,8 +64,9 @@ class ScheduleScreens : public ::testing::Test {
     paint_all(t);
     for (const Line& l : lines) {
       SCOPED_TRACE("type " + std::to_string(t) + " field " + std::to_string(l.field));
-      EXPECT_EQ(l.constant, l.field);
+      EXPECT_EQ(l.constant.id, l.field);
       const FieldRec& rec = forms().field(l.field);
+      EXPECT_EQ(l.constant.kind, kind_of(rec.kind));
       EXPECT_EQ("ABYIN$%Z@X"[kind_of(rec.kind)], l.kind);
       EXPECT_EQ(rec.width, l.width);
       EXPECT_EQ(marker(l.field) == 'C', l.mode != kEntered);
@@ -191,22 +200,22 @@ TEST_F(ScheduleScreens, ScheduleB) {
   };
   // Payer rows: a name and an amount each; a statement on the first amount
   // stands for all of them.
-  const int interest_names[] = {b::kInterestPayer1, b::kInterestPayer2, b::kInterestPayer3,
-                                b::kInterestPayer4, b::kInterestPayer5, b::kInterestPayer6};
-  const int interest[] = {b::kInterest1, b::kInterest2, b::kInterest3,
-                          b::kInterest4, b::kInterest5, b::kInterest6};
+  const Handle interest_names[] = {b::kInterestPayer1, b::kInterestPayer2, b::kInterestPayer3,
+                                   b::kInterestPayer4, b::kInterestPayer5, b::kInterestPayer6};
+  const Handle interest[] = {b::kInterest1, b::kInterest2, b::kInterest3,
+                             b::kInterest4, b::kInterest5, b::kInterest6};
   for (int r = 0; r < 6; ++r) {
     lines.push_back({interest_names[r], 2 + 2 * r, 'A', 40});
     lines.push_back(
         {interest[r], 3 + 2 * r, '$', 12, kEntered, r == 0 ? "1" : nullptr, r ? 0 : 41});
   }
-  const int dividend_names[] = {b::kDividendPayer1, b::kDividendPayer2, b::kDividendPayer3,
-                                b::kDividendPayer4, b::kDividendPayer5, b::kDividendPayer6,
-                                b::kDividendPayer7, b::kDividendPayer8, b::kDividendPayer9,
-                                b::kDividendPayer10};
-  const int dividends[] = {b::kDividends1, b::kDividends2, b::kDividends3, b::kDividends4,
-                           b::kDividends5, b::kDividends6, b::kDividends7, b::kDividends8,
-                           b::kDividends9, b::kDividends10};
+  const Handle dividend_names[] = {b::kDividendPayer1, b::kDividendPayer2, b::kDividendPayer3,
+                                   b::kDividendPayer4, b::kDividendPayer5, b::kDividendPayer6,
+                                   b::kDividendPayer7, b::kDividendPayer8, b::kDividendPayer9,
+                                   b::kDividendPayer10};
+  const Handle dividends[] = {b::kDividends1, b::kDividends2, b::kDividends3, b::kDividends4,
+                              b::kDividends5, b::kDividends6, b::kDividends7, b::kDividends8,
+                              b::kDividends9, b::kDividends10};
   for (int r = 0; r < 10; ++r) {
     lines.push_back({dividend_names[r], 22 + 2 * r, 'A', 40});
     lines.push_back(
@@ -257,11 +266,11 @@ TEST_F(ScheduleScreens, ScheduleC) {
       {c::kSomeNotAtRisk, 69, 'B', 1, kEntered, "X", 0},
       {c::kAllowableLoss, 70, '$', 12, kOverridable},
   };
-  const int names[] = {c::kOtherExpense1Description, c::kOtherExpense2Description,
-                       c::kOtherExpense3Description, c::kOtherExpense4Description,
-                       c::kOtherExpense5Description, c::kOtherExpense6Description};
-  const int amounts[] = {c::kOtherExpense1, c::kOtherExpense2, c::kOtherExpense3,
-                         c::kOtherExpense4, c::kOtherExpense5, c::kOtherExpense6};
+  const Handle names[] = {c::kOtherExpense1Description, c::kOtherExpense2Description,
+                          c::kOtherExpense3Description, c::kOtherExpense4Description,
+                          c::kOtherExpense5Description, c::kOtherExpense6Description};
+  const Handle amounts[] = {c::kOtherExpense1, c::kOtherExpense2, c::kOtherExpense3,
+                            c::kOtherExpense4, c::kOtherExpense5, c::kOtherExpense6};
   for (int r = 0; r < 6; ++r) {
     lines.push_back({names[r], 53 + 2 * r, 'A', 15});
     lines.push_back(
@@ -269,7 +278,7 @@ TEST_F(ScheduleScreens, ScheduleC) {
   }
   check(c::kFormType, 71, 444, lines);
   // Every expense line from 28 to 52 is an amount.
-  for (int n = c::kAdvertising; n <= c::kWages; ++n) {
+  for (int n = c::kAdvertising.id; n <= c::kWages.id; ++n) {
     EXPECT_EQ(kind_of(forms().field(n).kind), kKindDollar) << n;
   }
 }
@@ -323,11 +332,11 @@ TEST_F(ScheduleScreens, ScheduleF) {
       {s::kCostOfLivestockSold, 81, '$', 12, kCalculated},
       {s::kAccrualGrossIncome, 82, '$', 12, kCalculated},
   };
-  const int names[] = {s::kOtherExpense1Description, s::kOtherExpense2Description,
-                       s::kOtherExpense3Description, s::kOtherExpense4Description,
-                       s::kOtherExpense5Description};
-  const int amounts[] = {s::kOtherExpense1, s::kOtherExpense2, s::kOtherExpense3, s::kOtherExpense4,
-                         s::kOtherExpense5};
+  const Handle names[] = {s::kOtherExpense1Description, s::kOtherExpense2Description,
+                          s::kOtherExpense3Description, s::kOtherExpense4Description,
+                          s::kOtherExpense5Description};
+  const Handle amounts[] = {s::kOtherExpense1, s::kOtherExpense2, s::kOtherExpense3,
+                            s::kOtherExpense4, s::kOtherExpense5};
   for (int r = 0; r < 5; ++r) {
     lines.push_back({names[r], 50 + 2 * r, 'A', 20});
     lines.push_back(
@@ -335,7 +344,7 @@ TEST_F(ScheduleScreens, ScheduleF) {
   }
   check(s::kFormType, 83, 424, lines);
   // Lines 12 to 33 are typed amounts.
-  for (int n = s::kBreedingFees; n <= s::kVeterinary; ++n) {
+  for (int n = s::kBreedingFees.id; n <= s::kVeterinary.id; ++n) {
     EXPECT_EQ(kind_of(forms().field(n).kind), kKindDollar) << n;
     EXPECT_EQ(forms().field(n).kind & kKindProtected, 0) << n;
   }
@@ -385,8 +394,8 @@ TEST_F(ScheduleScreens, ScheduleSE) {
 TEST_F(ScheduleScreens, ScheduleR) {
   namespace r = f::SchR;
   std::vector<Line> lines;
-  const int boxes[] = {r::kBox1, r::kBox2, r::kBox3, r::kBox4, r::kBox5,
-                       r::kBox6, r::kBox7, r::kBox8, r::kBox9};
+  const Handle boxes[] = {r::kBox1, r::kBox2, r::kBox3, r::kBox4, r::kBox5,
+                          r::kBox6, r::kBox7, r::kBox8, r::kBox9};
   for (int n = 0; n < 9; ++n) lines.push_back({boxes[n], n, 'B', 1, kEntered, "X", 0, n});
   const std::vector<Line> rest = {
       {r::kStatementOnFileYou, 9, 'B', 1, kEntered, "X", 0, 9},

@@ -22,7 +22,7 @@ namespace f = fields;
 constexpr int kNoOffset = -1;
 
 struct Line {
-  int field;
+  AnyField field;
   char kind;  // kind letter
   int width;
   int offset = kNoOffset;       // in the form's own values; kNoOffset: not checked
@@ -45,8 +45,8 @@ class WageScreens : public ::testing::Test {
     EXPECT_EQ(forms().type(t).data_size, data_size) << "type " << t;
     const uint8_t* values = forms().values().own(forms().current_type()).data();
     for (const Line& l : lines) {
-      SCOPED_TRACE("type " + std::to_string(t) + " field " + std::to_string(l.field));
-      const FieldRec& rec = forms().field(l.field);
+      SCOPED_TRACE("type " + std::to_string(t) + " field " + std::to_string(l.field.id));
+      const FieldRec& rec = forms().field(l.field.id);
       EXPECT_EQ("ABYIN$%Z@X"[kind_of(rec.kind)], l.kind);
       EXPECT_EQ(rec.width, l.width);
       if (l.offset != kNoOffset) {
@@ -55,7 +55,7 @@ class WageScreens : public ::testing::Test {
       }
       if (l.label) {
         EXPECT_EQ(rec.supp, l.supp);
-        EXPECT_STREQ(forms().field_label(l.field), l.label);
+        EXPECT_STREQ(forms().field_label(l.field.id), l.label);
       }
     }
   }
@@ -103,25 +103,26 @@ TEST_F(WageScreens, FormW2) {
             {w::kLocal2Tax, '$', 12},
             {w::kAddedToWages, '$', 12},
         });
-  const int numbered[] = {w::kOwner,       w::kEmployerName,   w::kWages,       w::kFederalWithheld,
-                          w::kAdvanceEic,  w::kDependentCare,  w::kSsWages,     w::kSsTips,
-                          w::kSsTax,       w::kFringeBenefits, w::kState1Code,  w::kState1Tax,
-                          w::kState2Code,  w::kState2Wages,    w::kState2Tax,   w::kLocality1,
-                          w::kLocal1Tax,   w::kLocality2,      w::kLocal2Wages, w::kLocal2Tax,
-                          w::kAddedToWages};
+  const int numbered[] = {w::kOwner.id,           w::kEmployerName.id, w::kWages.id,
+                          w::kFederalWithheld.id, w::kAdvanceEic.id,   w::kDependentCare.id,
+                          w::kSsWages.id,         w::kSsTips.id,       w::kSsTax.id,
+                          w::kFringeBenefits.id,  w::kState1Code.id,   w::kState1Tax.id,
+                          w::kState2Code.id,      w::kState2Wages.id,  w::kState2Tax.id,
+                          w::kLocality1.id,       w::kLocal1Tax.id,    w::kLocality2.id,
+                          w::kLocal2Wages.id,     w::kLocal2Tax.id,    w::kAddedToWages.id};
   const int want[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 18, 19, 20, 21, 31};
   for (size_t i = 0; i < std::size(want); ++i) EXPECT_EQ(numbered[i], want[i]) << i;
 }
 
 TEST_F(WageScreens, FormW2PKeepsItsFixedPlaces) {
   namespace p = f::W2P;
-  EXPECT_EQ(p::kOwner, 0);
-  EXPECT_EQ(p::kPayerName, 1);
-  EXPECT_EQ(p::kStateTax, 7);
-  EXPECT_EQ(p::kGross, 8);
-  EXPECT_EQ(p::kTaxable, 9);
-  EXPECT_EQ(p::kFederalWithheld, 10);
-  EXPECT_EQ(p::kDisability, 12);
+  EXPECT_EQ(p::kOwner.id, 0);
+  EXPECT_EQ(p::kPayerName.id, 1);
+  EXPECT_EQ(p::kStateTax.id, 7);
+  EXPECT_EQ(p::kGross.id, 8);
+  EXPECT_EQ(p::kTaxable.id, 9);
+  EXPECT_EQ(p::kFederalWithheld.id, 10);
+  EXPECT_EQ(p::kDisability.id, 12);
   check(p::kFormType, 13, 138,
         {
             {0, 'B', 1, 117, "EE"},
@@ -142,13 +143,13 @@ TEST_F(WageScreens, FormW2PKeepsItsFixedPlaces) {
 
 TEST_F(WageScreens, FormW2G) {
   namespace g = f::W2G;
-  EXPECT_EQ(g::kOwner, 0);
-  EXPECT_EQ(g::kPayerName, 1);
-  EXPECT_EQ(g::kGrossWinnings, 5);
-  EXPECT_EQ(g::kFederalWithheld, 6);
-  EXPECT_EQ(g::kDateWon, 8);
-  EXPECT_EQ(g::kState, 16);
-  EXPECT_EQ(g::kStateTax, 18);
+  EXPECT_EQ(g::kOwner.id, 0);
+  EXPECT_EQ(g::kPayerName.id, 1);
+  EXPECT_EQ(g::kGrossWinnings.id, 5);
+  EXPECT_EQ(g::kFederalWithheld.id, 6);
+  EXPECT_EQ(g::kDateWon.id, 8);
+  EXPECT_EQ(g::kState.id, 16);
+  EXPECT_EQ(g::kStateTax.id, 18);
   check(g::kFormType, 19, 254,
         {
             {g::kOwner, 'B', 1, 0, "EE"},
@@ -174,10 +175,10 @@ TEST_F(WageScreens, DependentsStatementRows) {
     lines.push_back({first + 5, 'A', 2});
   }
   check(d::kFormType, 90, 760, lines);
-  EXPECT_EQ(d::kDep1Code, 0);
-  EXPECT_EQ(d::kDep1Months, 5);
-  EXPECT_EQ(d::kDep15Code, 84);
-  EXPECT_EQ(d::kDep15Months, 89);
+  EXPECT_EQ(d::kDep1Code.id, 0);
+  EXPECT_EQ(d::kDep1Months.id, 5);
+  EXPECT_EQ(d::kDep15Code.id, 84);
+  EXPECT_EQ(d::kDep15Months.id, 89);
   // One row per screen row, all on one page.
   EXPECT_EQ(forms().type(d::kFormType).pages, 1);
   for (int r = 0; r < 15; ++r) {
@@ -190,15 +191,15 @@ TEST_F(WageScreens, IraWorksheet) {
   std::vector<Line> lines = {{0, 'Y', 1}, {1, 'Y', 1}};
   for (int n = 2; n < 26; ++n) lines.push_back({n, '$', 12});
   check(i::kFormType, 26, 98, lines);
-  EXPECT_EQ(i::kCovered, 0);
-  EXPECT_EQ(i::kSpouseHasComp, 1);
-  EXPECT_EQ(i::kPhaseoutLimit, 7);
-  EXPECT_EQ(i::kYourDeduction, 10);
-  EXPECT_EQ(i::kYourNondeduct, 11);
-  EXPECT_EQ(i::kSpouseDeduct, 14);
-  EXPECT_EQ(i::kSpousalRoom, 18);
-  EXPECT_EQ(i::kSpousalDeduct, 24);
-  EXPECT_EQ(i::kSpousalNonded, 25);
+  EXPECT_EQ(i::kCovered.id, 0);
+  EXPECT_EQ(i::kSpouseHasComp.id, 1);
+  EXPECT_EQ(i::kPhaseoutLimit.id, 7);
+  EXPECT_EQ(i::kYourDeduction.id, 10);
+  EXPECT_EQ(i::kYourNondeduct.id, 11);
+  EXPECT_EQ(i::kSpouseDeduct.id, 14);
+  EXPECT_EQ(i::kSpousalRoom.id, 18);
+  EXPECT_EQ(i::kSpousalDeduct.id, 24);
+  EXPECT_EQ(i::kSpousalNonded.id, 25);
 
   // Entered lines: the answers and the three contribution lines. Every
   // other line is calculated and shows "C"; the computation fills some of

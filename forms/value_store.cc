@@ -106,35 +106,35 @@ void ValueStore::clear(int t) {
 
 void FormView::kind_mismatch() { assert(false && "field read or written as another kind"); }
 
-std::string FormView::text(int f) const {
-  const int w = width(f);
+std::string FormView::text(TextField f) const {
+  const int w = width(f.id);
   std::string s(static_cast<size_t>(w), ' ');
-  if (const uint8_t* p = at(f, kTextKinds)) {
+  if (const uint8_t* p = at(f.id, kTextKinds)) {
     for (int i = 0; i < w && p[i]; ++i) s[static_cast<size_t>(i)] = static_cast<char>(p[i]);
   }
   return s;
 }
 
-void FormView::set_text(int f, std::string_view s) {
-  uint8_t* p = at(f, kTextKinds);
+void FormView::set_text(TextField f, std::string_view s) {
+  uint8_t* p = at(f.id, kTextKinds);
   if (!p) return;
-  const int w = width(f);
+  const int w = width(f.id);
   for (int i = 0; i < w; ++i)
     p[i] = static_cast<uint8_t>(i < static_cast<int>(s.size()) ? s[static_cast<size_t>(i)] : ' ');
   p[w] = 0;
 }
 
-bool FormView::empty(int f) const {
-  const uint8_t* v = at(f, kAnyKind);
+bool FormView::empty(AnyField f) const {
+  const uint8_t* v = at(f.id, kAnyKind);
   return v == nullptr || value_empty(v, kind(f), width(f));
 }
 
-void FormView::blank(int f) {
-  if (uint8_t* v = at(f, kAnyKind)) blank_value(v, kind(f), width(f));
+void FormView::blank(AnyField f) {
+  if (uint8_t* v = at(f.id, kAnyKind)) blank_value(v, kind(f), width(f));
 }
 
-std::span<uint8_t> FormView::bytes(int f) {
-  uint8_t* v = at(f, kAnyKind);
+std::span<uint8_t> FormView::bytes(AnyField f) {
+  uint8_t* v = at(f.id, kAnyKind);
   if (v == nullptr) return {};
   return {v, static_cast<size_t>(value_size(kind(f), width(f)))};
 }

@@ -3,8 +3,9 @@
 //
 // Every form type keeps its own area, sized by the schema, so selecting a
 // screen never moves values. A line is read and written through a FormView
-// by field number; the view checks the field's kind against the schema, so
-// an amount is never read out of a text, whatever the caller believes.
+// by its generated name, typed by its kind, so reading an amount out of a
+// text does not compile; a field number walked at run time is still checked
+// against the schema.
 #pragma once
 
 #include <array>
@@ -71,9 +72,10 @@ class ValueStore {
   std::vector<uint8_t> main_record_;
 };
 
-// One form type's current values, read and written by field number. Reads of
-// a field that t does not bind, or of another kind, give the empty value;
-// writes to it do nothing.
+// One form type's current values, read and written by the fields' generated
+// names, whose kinds pick the accessor at compile time. Reads of a field that
+// t does not bind, or (by a number walked at run time) of another kind, give
+// the empty value; writes to it do nothing.
 class FormView {
  public:
   FormView(ValueStore& store, int t)
@@ -86,49 +88,51 @@ class FormView {
   int form_type() const { return t_; }
   int field_count() const { return static_cast<int>(layout_->fields.size()); }
   // The field's kind (FieldKind) and width; kind A and width 0 when unbound.
-  int kind(int f) const {
-    const FieldLayout* fl = field(f);
+  int kind(AnyField f) const {
+    const FieldLayout* fl = field(f.id);
     return fl ? int{fl->kind} : int{kKindA};
   }
-  int width(int f) const {
-    const FieldLayout* fl = field(f);
+  int width(AnyField f) const {
+    const FieldLayout* fl = field(f.id);
     return fl ? int{fl->width} : 0;
   }
-  bool bound(int f) const { return field(f) != nullptr; }
+  bool bound(AnyField f) const { return field(f.id) != nullptr; }
 
   // Kinds N $ % Z @ X.
-  int32_t amount(int f) const { return load_i32(at(f, kAmountKinds)); }
-  void set_amount(int f, int32_t v) { store_i32(at(f, kAmountKinds), v); }
+  int32_t amount(AmountField f) const { return load_i32(at(f.id, kAmountKinds)); }
+  void set_amount(AmountField f, int32_t v) { store_i32(at(f.id, kAmountKinds), v); }
   // Kind I.
-  int16_t count(int f) const { return load_i16(at(f, kCountKinds)); }
-  void set_count(int f, int16_t v) { store_i16(at(f, kCountKinds), v); }
+  int16_t count(CountField f) const { return load_i16(at(f.id, kCountKinds)); }
+  void set_count(CountField f, int16_t v) { store_i16(at(f.id, kCountKinds), v); }
   // Kinds B and Y.
-  char ch(int f) const {
-    const uint8_t* p = at(f, kCharKinds);
+  char ch(CharField f) const {
+    const uint8_t* p = at(f.id, kCharKinds);
     return p ? static_cast<char>(*p) : ' ';
   }
-  void set_ch(int f, char c) {
-    if (uint8_t* p = at(f, kCharKinds)) *p = static_cast<uint8_t>(c);
+  void set_ch(CharField f, char c) {
+    if (uint8_t* p = at(f.id, kCharKinds)) *p = static_cast<uint8_t>(c);
   }
   // Kind A: the width's characters, blank-padded; set pads or cuts to it.
-  std::string text(int f) const;
-  void set_text(int f, std::string_view s);
+  std::string text(TextField f) const;
+  void set_text(TextField f, std::string_view s);
 
   // True when the value counts as empty: blanks, "_" for yes/no, zero.
-  bool empty(int f) const;
+  bool empty(AnyField f) const;
   // Blank value of the field's kind.
-  void blank(int f);
+  void blank(AnyField f);
 
   // The value's bytes as the work file and the return file hold them.
-  std::span<uint8_t> bytes(int f);
+  std::span<uint8_t> bytes(AnyField f);
 
-  uint8_t flag(int f) const {
-    return f >= 0 && static_cast<size_t>(f) < flags_.size() ? flags_[static_cast<size_t>(f)] : 0;
+  uint8_t flag(AnyField f) const {
+    const auto i = static_cast<size_t>(f.id);
+    return f.id >= 0 && i < flags_.size() ? flags_[i] : 0;
   }
-  void set_flag(int f, uint8_t v) {
-    if (f >= 0 && static_cast<size_t>(f) < flags_.size()) flags_[static_cast<size_t>(f)] = v;
+  void set_flag(AnyField f, uint8_t v) {
+    const auto i = static_cast<size_t>(f.id);
+    if (f.id >= 0 && i < flags_.size()) flags_[i] = v;
   }
-  bool flagged(int f) const { return flag(f) != 0; }
+  bool flagged(AnyField f) const { return flag(f) != 0; }
 
  private:
   // Kinds as bit masks.

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "form_fields.h"
+
 namespace orvika {
 namespace {
 
@@ -25,19 +27,19 @@ TEST(ValueStoreTest, ViewsReadAndWriteEachKindAtItsPlace) {
   ValueStore store;
   store.install(kType, small_form());
   FormView v = store.view(kType);
-  v.set_text(0, "ABCDEFG");
-  v.set_amount(1, -123456);
-  v.set_count(2, -2);
-  v.set_ch(3, 'Y');
-  v.set_ch(4, 'X');
-  v.set_amount(5, 777);
+  v.set_text(TextField{0}, "ABCDEFG");
+  v.set_amount(AmountField{1}, -123456);
+  v.set_count(CountField{2}, -2);
+  v.set_ch(CharField{3}, 'Y');
+  v.set_ch(CharField{4}, 'X');
+  v.set_amount(AmountField{5}, 777);
 
-  EXPECT_EQ(v.text(0), "ABCDE");
-  EXPECT_EQ(v.amount(1), -123456);
-  EXPECT_EQ(v.count(2), -2);
-  EXPECT_EQ(v.ch(3), 'Y');
-  EXPECT_EQ(v.ch(4), 'X');
-  EXPECT_EQ(v.amount(5), 777);
+  EXPECT_EQ(v.text(TextField{0}), "ABCDE");
+  EXPECT_EQ(v.amount(AmountField{1}), -123456);
+  EXPECT_EQ(v.count(CountField{2}), -2);
+  EXPECT_EQ(v.ch(CharField{3}), 'Y');
+  EXPECT_EQ(v.ch(CharField{4}), 'X');
+  EXPECT_EQ(v.amount(AmountField{5}), 777);
 
   // The bytes are the file formats' little-endian layout.
   const auto own = store.own(kType);
@@ -55,19 +57,19 @@ TEST(ValueStoreTest, BlankAndEmptyFollowTheKind) {
   ValueStore store;
   store.install(kType, small_form());
   FormView v = store.view(kType);
-  v.set_text(0, "AB");
-  v.set_amount(1, 5);
-  v.set_count(2, 1);
-  v.set_ch(3, 'N');
-  v.set_ch(4, 'Q');
+  v.set_text(TextField{0}, "AB");
+  v.set_amount(AmountField{1}, 5);
+  v.set_count(CountField{2}, 1);
+  v.set_ch(CharField{3}, 'N');
+  v.set_ch(CharField{4}, 'Q');
   v.set_flag(1, 0x80);
   for (int f = 0; f < 5; ++f) EXPECT_FALSE(v.empty(f)) << f;
 
   store.clear(kType);
   for (int f = 0; f < 5; ++f) EXPECT_TRUE(v.empty(f)) << f;
-  EXPECT_EQ(v.text(0), "     ");
-  EXPECT_EQ(v.ch(3), '_');
-  EXPECT_EQ(v.ch(4), ' ');
+  EXPECT_EQ(v.text(TextField{0}), "     ");
+  EXPECT_EQ(v.ch(CharField{3}), '_');
+  EXPECT_EQ(v.ch(CharField{4}), ' ');
   EXPECT_EQ(v.flag(1), 0);
 }
 
@@ -80,8 +82,8 @@ TEST(ValueStoreTest, FieldsBeyondTheLayoutOrTheirAreaBindNothing) {
   EXPECT_EQ(store.address(kType, 6), nullptr);
   EXPECT_EQ(store.address(kType, 7), nullptr);
   EXPECT_EQ(store.address(kType, -1), nullptr);
-  v.set_amount(6, 99);  // nothing to write into
-  EXPECT_EQ(v.amount(6), 0);
+  v.set_amount(AmountField{6}, 99);  // nothing to write into
+  EXPECT_EQ(v.amount(AmountField{6}), 0);
   EXPECT_TRUE(v.empty(7));
   EXPECT_EQ(store.address(99, 0), nullptr);
   EXPECT_TRUE(store.own(99).empty());
@@ -92,26 +94,53 @@ TEST(ValueStoreTest, TypesKeepTheirOwnValues) {
   ValueStore store;
   store.install(kType, small_form());
   store.install(kType + 1, small_form());
-  store.view(kType).set_amount(1, 1);
-  store.view(kType + 1).set_amount(1, 2);
-  EXPECT_EQ(store.view(kType).amount(1), 1);
-  EXPECT_EQ(store.view(kType + 1).amount(1), 2);
+  store.view(kType).set_amount(AmountField{1}, 1);
+  store.view(kType + 1).set_amount(AmountField{1}, 2);
+  EXPECT_EQ(store.view(kType).amount(AmountField{1}), 1);
+  EXPECT_EQ(store.view(kType + 1).amount(AmountField{1}), 2);
   // The main form record is shared.
-  store.view(kType + 1).set_amount(5, 3);
-  EXPECT_EQ(store.view(kType).amount(5), 3);
+  store.view(kType + 1).set_amount(AmountField{5}, 3);
+  EXPECT_EQ(store.view(kType).amount(AmountField{5}), 3);
 }
+
+// A generated name reaches only the accessors of its kind; a bare number
+// needs the explicit group.
+template <typename F>
+concept ReadsAmount = requires(FormView v, F f) {
+  v.amount(f);
+};
+template <typename F>
+concept ReadsText = requires(FormView v, F f) {
+  v.text(f);
+};
+template <typename F>
+concept ReadsChar = requires(FormView v, F f) {
+  v.ch(f);
+};
+template <typename F>
+concept ReadsCount = requires(FormView v, F f) {
+  v.count(f);
+};
+namespace m = fields::F1040;
+static_assert(ReadsAmount<decltype(m::kTotalTax)> && !ReadsText<decltype(m::kTotalTax)> &&
+              !ReadsChar<decltype(m::kTotalTax)> && !ReadsCount<decltype(m::kTotalTax)>);
+static_assert(ReadsText<decltype(m::kFirstName)> && !ReadsAmount<decltype(m::kFirstName)>);
+static_assert(ReadsChar<decltype(m::kFilingStatus)> && !ReadsAmount<decltype(m::kFilingStatus)>);
+static_assert(ReadsCount<decltype(m::kOtherDependents)> &&
+              !ReadsAmount<decltype(m::kOtherDependents)>);
+static_assert(!ReadsAmount<int> && !ReadsText<int> && !ReadsChar<int> && !ReadsCount<int>);
 
 TEST(ValueStoreTest, AnotherKindIsRefused) {
   ValueStore store;
   store.install(kType, small_form());
   FormView v = store.view(kType);
-  v.set_text(0, "12345");
+  v.set_text(TextField{0}, "12345");
 #ifdef NDEBUG
-  EXPECT_EQ(v.amount(0), 0);
-  v.set_amount(0, 7);
-  EXPECT_EQ(v.text(0), "12345");
+  EXPECT_EQ(v.amount(AmountField{0}), 0);
+  v.set_amount(AmountField{0}, 7);
+  EXPECT_EQ(v.text(TextField{0}), "12345");
 #else
-  EXPECT_DEATH(v.amount(0), "another kind");
+  EXPECT_DEATH(v.amount(AmountField{0}), "another kind");
 #endif
 }
 

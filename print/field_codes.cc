@@ -28,19 +28,19 @@ bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::strin
 
 // The first stored byte of a line, whatever its kind (an owner code, an
 // answer).
-char first_char(const FormView& v, int f) {
+char first_char(const FormView& v, AnyField f) {
   FormView copy = v;
   const std::span<uint8_t> bytes = copy.bytes(f);
   return bytes.empty() ? ' ' : static_cast<char>(bytes[0]);
 }
 
 // The stored text of a text line; other kinds give their first character.
-std::string text_of(const FormView& v, int f) {
-  if (v.kind(f) == kKindA) return v.text(f);
+std::string text_of(const FormView& v, AnyField f) {
+  if (v.kind(f) == kKindA) return v.text(TextField{f.id});
   return std::string(1, first_char(v, f));
 }
 
-bool above_zero(const FormView& v, int f) { return v.amount(f) > 0; }
+bool above_zero(const FormView& v, AmountField f) { return v.amount(f) > 0; }
 
 std::string option_text(const char* s) { return std::string(s, strnlen(s, 40)); }
 
@@ -160,6 +160,7 @@ std::string FieldCodes::value(std::string_view name, const FieldCodeContext& c) 
     if (see_statement_) return "";
     return amount_text(sched_a.amount(above_zero(sched_a, sa::kOtherExpense2) ? sa::kOtherExpense2
                                                                               : sa::kOtherExpense3),
+
                        whole);
   }
 

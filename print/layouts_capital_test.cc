@@ -63,7 +63,7 @@ constexpr PageTitle kTitles[kPages] = {
 struct Filled {
   int type;
   int copy;
-  int field;
+  AnyField field;
   int32_t cents;
   std::set<PageKey> pages;
   const char* text = nullptr;  // a text line instead of an amount
@@ -176,9 +176,9 @@ class CapitalLayoutsTest : public ::testing::Test {
       for (const Filled& l : filled()) {
         if (l.type != type || l.copy != copy) continue;
         if (l.text != nullptr) {
-          v.set_text(l.field, l.text);
+          v.set_text(TextField{l.field.id}, l.text);
         } else {
-          v.set_amount(l.field, l.cents);
+          v.set_amount(AmountField{l.field.id}, l.cents);
         }
       }
       // The second partnership entry is in use by its name.

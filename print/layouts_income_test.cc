@@ -48,8 +48,8 @@ bool has(const std::string& page, const std::string& text) {
 }
 
 // A distinct amount per field, printed as NN,NNN.NN: no one is part of another.
-int32_t amount_for(int f) { return 1000000 + 10101 * f; }
-std::string amount_text(int f) {
+int32_t amount_for(auto f) { return 1000000 + 10101 * f; }
+std::string amount_text(auto f) {
   const int32_t v = amount_for(f);
   std::string whole = std::to_string(v / 100);
   whole.insert(whole.size() - 3, ",");
@@ -57,13 +57,13 @@ std::string amount_text(int f) {
   return whole + "." + (cents < 10 ? "0" : "") + std::to_string(cents);
 }
 // A distinct text per field that fits its width (at least 3).
-std::string text_for(int f, int width) {
+std::string text_for(auto f, int width) {
   return (width < 4 ? "W" : "Q1") + std::string(f < 10 ? "0" : "") + std::to_string(f);
 }
 
 // A check box or answer set to a value, and the text its line then shows.
 struct Mark {
-  int field;
+  AnyField field;
   char value;
   const char* line;  // a label of the line in mode 1
   const char* want;  // what that line carries
@@ -73,11 +73,11 @@ struct FormCase {
   int type;
   std::span<const FieldSpec> fields;
   int pages;
-  const char* title;               // on the first page in modes 1 and 4
-  const char* label;               // a label that mode 2 leaves out
-  std::vector<int> printed_apart;  // amounts and texts tested by their own tests
-  std::vector<int> second_page;    // fields printed on page 2 (the rest on page 1)
-  const char* name;                // the proprietor's name and SSN
+  const char* title;                    // on the first page in modes 1 and 4
+  const char* label;                    // a label that mode 2 leaves out
+  std::vector<AnyField> printed_apart;  // amounts and texts tested by their own tests
+  std::vector<AnyField> second_page;    // fields printed on page 2 (the rest on page 1)
+  const char* name;                     // the proprietor's name and SSN
   const char* ssn;
   std::vector<Mark> marks;
 };
@@ -90,9 +90,9 @@ TEST(PrintIncomeLayoutsTest, EveryLineOfEachScheduleInEveryMode) {
   namespace b = fields::SchB;
   namespace c = fields::SchC;
   namespace f = fields::SchF;
-  auto range = [](int from, int to) {
-    std::vector<int> v;
-    for (int k = from; k <= to; ++k) v.push_back(k);
+  auto range = [](AnyField from, AnyField to) {
+    std::vector<AnyField> v;
+    for (int k = from.id; k <= to.id; ++k) v.push_back(k);
     return v;
   };
   const FormCase cases[] = {
@@ -163,14 +163,15 @@ TEST(PrintIncomeLayoutsTest, EveryLineOfEachScheduleInEveryMode) {
       FormView v = p.forms().values().view(fc.type);
       // Line 0 of a per-person schedule is its owner: the spouse.
       if (fc.type == fields::SchC::kFormType || fc.type == fields::SchF::kFormType)
-        v.set_ch(0, '2');
+        v.set_ch(CharField{0}, '2');
       for (int k = 0; k < static_cast<int>(fc.fields.size()); ++k) {
         const uint8_t kind = fc.fields[static_cast<size_t>(k)].kind;
-        if (std::ranges::count(fc.printed_apart, k) != 0) continue;
-        if (kind == kKindDollar) v.set_amount(k, amount_for(k));
-        if (kind == kKindA) v.set_text(k, text_for(k, fc.fields[static_cast<size_t>(k)].width));
+        if (std::ranges::count(fc.printed_apart, k, &AnyField::id) != 0) continue;
+        if (kind == kKindDollar) v.set_amount(AmountField{k}, amount_for(k));
+        if (kind == kKindA)
+          v.set_text(TextField{k}, text_for(k, fc.fields[static_cast<size_t>(k)].width));
       }
-      for (const Mark& mk : fc.marks) v.set_ch(mk.field, mk.value);
+      for (const Mark& mk : fc.marks) v.set_ch(CharField{mk.field.id}, mk.value);
 
       const std::vector<std::string> pages = print_pages(t, mode);
       ASSERT_EQ(pages.size(), static_cast<size_t>(kMainPages + fc.pages));
@@ -180,8 +181,8 @@ TEST(PrintIncomeLayoutsTest, EveryLineOfEachScheduleInEveryMode) {
       for (int k = 0; k < static_cast<int>(fc.fields.size()); ++k) {
         const uint8_t kind = fc.fields[static_cast<size_t>(k)].kind;
         if (kind != kKindDollar && kind != kKindA) continue;
-        if (std::ranges::count(fc.printed_apart, k) != 0) continue;
-        const int on = std::ranges::count(fc.second_page, k) != 0 ? 2 : 1;
+        if (std::ranges::count(fc.printed_apart, k, &AnyField::id) != 0) continue;
+        const int on = std::ranges::count(fc.second_page, k, &AnyField::id) != 0 ? 2 : 1;
         const std::string want = kind == kKindDollar
                                      ? amount_text(k)
                                      : text_for(k, fc.fields[static_cast<size_t>(k)].width);
@@ -213,7 +214,7 @@ TEST(PrintIncomeLayoutsTest, EveryLineOfEachScheduleInEveryMode) {
         bool found = false;
         for (const std::string& l : printed_lines(page(1)))
           if (has(l, mk.line)) found = found || has(l, mk.want);
-        EXPECT_TRUE(found) << fc.fields[static_cast<size_t>(mk.field)].name;
+        EXPECT_TRUE(found) << fc.fields[static_cast<size_t>(mk.field.id)].name;
       }
       for (int n = 1; n <= fc.pages; ++n) {
         const std::vector<std::string> lines = printed_lines(page(n));
@@ -293,9 +294,9 @@ TEST(PrintIncomeLayoutsTest, RowsThatFollowTheirEntries) {
   namespace a = fields::SchA;
   namespace b = fields::SchB;
   struct Entry {
-    int field;
+    AmountField field;
     int32_t amount;
-    int text_field;  // its payer or description, -1 for none
+    AnyField text_field;  // its payer or description, -1 for none
     const char* text;
   };
   struct Case {
@@ -342,8 +343,8 @@ TEST(PrintIncomeLayoutsTest, RowsThatFollowTheirEntries) {
     ASSERT_GT(t.add(k.type), 0);
     FormView v = p.forms().values().view(k.type);
     for (const Entry& e : k.entries) {
-      v.set_amount(e.field, e.amount);
-      if (e.text_field >= 0) v.set_text(e.text_field, e.text);
+      v.set_amount(AmountField{e.field}, e.amount);
+      if (e.text_field.id >= 0) v.set_text(TextField{e.text_field.id}, e.text);
     }
     if (k.type == b::kFormType) {
       // The computation keeps these; the subtotal codes read them.

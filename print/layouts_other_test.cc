@@ -114,7 +114,7 @@ class LayoutsOtherTest : public ::testing::Test {
     for (int f = first; f <= last; ++f) {
       if (form.fields[f].kind != kKindDollar) continue;
       const int32_t cents = base + (f + 1) * 100001;
-      values(type).set_amount(f, cents);
+      values(type).set_amount(AmountField{f}, cents);
       out.push_back(printed_amount(cents));
     }
     EXPECT_FALSE(out.empty());
@@ -187,11 +187,12 @@ TEST_F(LayoutsOtherTest, ScheduleSEPrintsEachPersonsSection) {
     int32_t base;
     const char *name, *ssn, *heading, *label;
   } const copies[] = {
-      {'1', 'N', se::kShortFarmProfit, se::kShortTax, se::kShortWageBase, se::kShortTaxable, 0,
-       "JOHN Q SMITH", kSsn, "Section A - Short Schedule SE", "Net earnings from self-employment"},
-      {'2', 'Y', se::kFarmProfit, se::kNonfarmOptional, se::kOtherCompensation,
-       se::kOtherCompensation, 5000000, "MARY A SMITH", kSpouseSsn, "Section B - Long Schedule SE",
-       "Optional Methods To Figure Net Earnings"},
+      {'1', 'N', se::kShortFarmProfit.id, se::kShortTax.id, se::kShortWageBase.id,
+       se::kShortTaxable.id, 0, "JOHN Q SMITH", kSsn, "Section A - Short Schedule SE",
+       "Net earnings from self-employment"},
+      {'2', 'Y', se::kFarmProfit.id, se::kNonfarmOptional.id, se::kOtherCompensation.id,
+       se::kOtherCompensation.id, 5000000, "MARY A SMITH", kSpouseSsn,
+       "Section B - Long Schedule SE", "Optional Methods To Figure Net Earnings"},
   };
   std::vector<PageCheck> checks;
   for (const Copy& c : copies) {
@@ -227,7 +228,7 @@ TEST_F(LayoutsOtherTest, ScheduleRPrintsItsBoxesAndCredit) {
   values(sr::kFormType).set_ch(sr::kBox4, 'X');
   values(sr::kFormType).set_ch(sr::kStatementAttachedSpouse, 'X');
   const std::vector<std::string> credit =
-      fill_amounts(sr::kFormType, sr::kInitialAmount, sr::kCredit, 0);
+      fill_amounts(sr::kFormType, sr::kInitialAmount.id, sr::kCredit.id, 0);
   expect_pages({
       {"Credit for the Elderly or the Disabled", "Part I   Check the Box", {kJointName, kSsn}},
       {"Part III Figure Your Credit", "Form 1040, line 42", credit},
@@ -279,7 +280,7 @@ TEST_F(LayoutsOtherTest, Form8814PrintsACopyAChild) {
     values(k8814::kFormType).set_text(k8814::kChildName, c.name);
     values(k8814::kFormType).set_text(k8814::kChildSsn, c.ssn);
     std::vector<std::string> v =
-        fill_amounts(k8814::kFormType, k8814::kLine22Amount, k8814::kTax, base);
+        fill_amounts(k8814::kFormType, k8814::kLine22Amount.id, k8814::kTax.id, base);
     v.insert(v.end(), {c.name, c.ssn, kJointName, kSsn});
     checks.push_back(
         {"Form 8814     Parents' Election", "Base amount", v, static_cast<int>(checks.size())});
@@ -291,12 +292,13 @@ TEST_F(LayoutsOtherTest, Form8814PrintsACopyAChild) {
 TEST_F(LayoutsOtherTest, IraWorksheetPrintsEveryLine) {
   // The worksheet is attached under a worksheet on line 24a.
   ASSERT_GT(
-      add_supporting_instance(program().session(), fields::Wks::kFormType, 0, m::kIraDeduction), 0);
+      add_supporting_instance(program().session(), fields::Wks::kFormType, 0, m::kIraDeduction.id),
+      0);
   ASSERT_GT(t.add(ira::kFormType), 0);
   values(ira::kFormType).set_ch(ira::kCovered, 'Y');
   values(ira::kFormType).set_ch(ira::kSpouseHasComp, 'N');
   std::vector<std::string> v =
-      fill_amounts(ira::kFormType, ira::kPhaseoutEnd, ira::kSpousalNonded, 0);
+      fill_amounts(ira::kFormType, ira::kPhaseoutEnd.id, ira::kSpousalNonded.id, 0);
   v.insert(v.end(), {kJointName, kSsn});
   // Its class prints it in mode 1 whatever the options say; as a form of the
   // other class it shows its sections of modes 2 and 4.
@@ -337,11 +339,11 @@ TEST_F(LayoutsOtherTest, FormsWithoutValuesPrintACompleteByHandPage) {
   std::vector<PageCheck> checks;
   for (const Form& f : forms) {
     if (f.type == fields::Wks::kFormType) {
-      ASSERT_GT(add_supporting_instance(program().session(), f.type, 0, m::kIraDeduction), 0);
+      ASSERT_GT(add_supporting_instance(program().session(), f.type, 0, m::kIraDeduction.id), 0);
       program().forms().type(f.type).cls = 'N';  // as in the worksheet's test
     } else if (f.type == fields::F4835::kFormType) {
       // Its default parent, Schedule E page 2, is not part of this test.
-      ASSERT_GT(add_supporting_instance(program().session(), f.type, 0, m::kLine18), 0);
+      ASSERT_GT(add_supporting_instance(program().session(), f.type, 0, m::kLine18.id), 0);
     } else {
       ASSERT_GT(t.add(f.type), 0);
     }

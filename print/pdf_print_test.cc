@@ -100,13 +100,13 @@ struct LargeReturn {
       int32_t amount;
     };
     for (const Entry& e :
-         {Entry{fields::SchA::kFormType, fields::SchA::kRealEstateTaxes, 3'100'00},
-          Entry{fields::SchB::kFormType, fields::SchB::kInterest2, 720'00},
-          Entry{fields::SchC::kFormType, fields::SchC::kGrossReceipts, 18'000'00},
-          Entry{fields::SchC::kFormType, fields::SchC::kGrossReceipts, 9'500'00}}) {
+         {Entry{fields::SchA::kFormType, fields::SchA::kRealEstateTaxes.id, 3'100'00},
+          Entry{fields::SchB::kFormType, fields::SchB::kInterest2.id, 720'00},
+          Entry{fields::SchC::kFormType, fields::SchC::kGrossReceipts.id, 18'000'00},
+          Entry{fields::SchC::kFormType, fields::SchC::kGrossReceipts.id, 9'500'00}}) {
       const int i = t.add(e.type);
       ok = ok && i > 0;
-      p.forms().values().view(e.type).set_amount(e.line, e.amount);
+      p.forms().values().view(e.type).set_amount(AmountField{e.line}, e.amount);
     }
     p.driver().recalculate_all();
     std::memcpy(p.return_state().name, "LARGE   ", 9);

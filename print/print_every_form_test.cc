@@ -97,21 +97,21 @@ void fill(FormView v, int t, int salt) {
       case kKindA: {
         std::string text = fs.name;
         for (char& c : text) c = c == '_' ? ' ' : static_cast<char>(std::toupper(c));
-        v.set_text(f, text.substr(0, fs.width));
+        v.set_text(TextField{f}, text.substr(0, fs.width));
         break;
       }
       case kKindB:
-        v.set_ch(f, 'X');
+        v.set_ch(CharField{f}, 'X');
         break;
       case kKindY:
-        v.set_ch(f, (f + salt) % 3 == 0 ? 'Y' : 'N');
+        v.set_ch(CharField{f}, (f + salt) % 3 == 0 ? 'Y' : 'N');
         break;
       case kKindI:
-        v.set_count(f, static_cast<int16_t>(f % 7 + 1));
+        v.set_count(CountField{f}, static_cast<int16_t>(f % 7 + 1));
         break;
       case kKindDollar:
       case kKindX:
-        v.set_amount(f, (100 + 37 * f + 1000 * salt) * 100 + f % 100);
+        v.set_amount(AmountField{f}, (100 + 37 * f + 1000 * salt) * 100 + f % 100);
         break;
       default:
         break;
@@ -159,13 +159,13 @@ struct LargeReturn {
       }
     }
     const int s = add_supporting_instance(p.session(), fields::Statement::kFormType, 0,
-                                          m::kOtherIncomeEntered);
+                                          m::kOtherIncomeEntered.id);
     if (s <= 0 || p.store().make_instance_current(fields::Statement::kFormType, s) != 1)
       failed.push_back("STMT");
     FormView sv = p.forms().values().view(fields::Statement::kFormType);
     sv.set_text(fields::Statement::kHeading, "Form 1040 Line 22");
     sv.set_text(fields::Statement::kDesc1, "JURY DUTY");
-    sv.set_amount(fields::Statement::kDesc1 + 1, 15000);
+    sv.set_amount(AmountField{fields::Statement::kDesc1.id + 1}, 15000);
     sv.set_amount(fields::Statement::kTotal, 15000);
 
     p.driver().recalculate_all();
@@ -188,7 +188,7 @@ struct LargeReturn {
     if (type == fields::SchC::kFormType) v.set_amount(fields::SchC::kGrossReceipts, 18500000);
     if (type == fields::SchF::kFormType) v.set_amount(fields::SchF::kRaisedSales, 16000000);
     if (type == fields::SchE::kFormType) {
-      for (int f : {fields::SchE::kARents, fields::SchE::kBRents, fields::SchE::kCRents})
+      for (AmountField f : {fields::SchE::kARents, fields::SchE::kBRents, fields::SchE::kCRents})
         v.set_amount(f, 6400000);
     }
     if (type == fields::W2::kFormType) v.set_amount(fields::W2::kWages, 4200000 + 350000 * copy);
@@ -200,9 +200,9 @@ struct LargeReturn {
       const FormSpec& s = form_spec(type);
       for (int f = 20; f < s.field_count; ++f) {
         const FieldSpec& fs = s.fields[f];
-        if (fs.kind == kKindA) v.set_text(f, "");
-        if (fs.kind == kKindB || fs.kind == kKindY) v.set_ch(f, ' ');
-        if (fs.kind == kKindDollar || fs.kind == kKindX) v.set_amount(f, 0);
+        if (fs.kind == kKindA) v.set_text(TextField{f}, "");
+        if (fs.kind == kKindB || fs.kind == kKindY) v.set_ch(CharField{f}, ' ');
+        if (fs.kind == kKindDollar || fs.kind == kKindX) v.set_amount(AmountField{f}, 0);
       }
     }
   }
@@ -276,7 +276,7 @@ TEST(PrintEveryFormTest, EveryAmountALayoutNamesPrintsAsStored) {
       const FieldSpec& fs = s.fields[f];
       if (it->second.count(fs.name) == 0) continue;
       if (fs.kind != kKindDollar && fs.kind != kKindX) continue;
-      if (v.amount(f) == 0) continue;
+      if (v.amount(AmountField{f}) == 0) continue;
       std::string want = format_field(field_value(v, f), false);
       want.erase(0, want.find_first_not_of(' '));
       EXPECT_NE(out.find(want), std::string::npos)
@@ -325,7 +325,7 @@ TEST(PrintEveryFormTest, EveryAmountThatGoesIntoAForm1040TotalPrints) {
   for (int k = 0; k < s.field_count; ++k)
     if (s.fields[k].kind == kKindDollar) amounts.push_back(k);
   // A distinct amount on every line; the computation works out its own.
-  for (int k : amounts) f.set_amount(k, (1000 + 37 * k) * 100 + k % 100);
+  for (int k : amounts) f.set_amount(AmountField{k}, (1000 + 37 * k) * 100 + k % 100);
   p.driver().recalculate_all();
   std::memcpy(p.return_state().name, "TOTALS  ", 9);
 
@@ -339,30 +339,31 @@ TEST(PrintEveryFormTest, EveryAmountThatGoesIntoAForm1040TotalPrints) {
     p.return_state().summary = summary;
   };
   std::map<int, int32_t> base;
-  for (int k : amounts) base[k] = f.amount(k);
+  for (int k : amounts) base[k] = f.amount(AmountField{k});
   restore();
   p.driver().recalculate_all();
-  for (int k : amounts) ASSERT_EQ(f.amount(k), base[k]) << "not settled: " << s.fields[k].name;
+  for (int k : amounts)
+    ASSERT_EQ(f.amount(AmountField{k}), base[k]) << "not settled: " << s.fields[k].name;
 
-  const int totals[] = {m::kTotalIncome, m::kTotalAdjustments, m::kTotalCredits, m::kTotalTax,
-                        m::kTotalPayments};
+  const int totals[] = {m::kTotalIncome.id, m::kTotalAdjustments.id, m::kTotalCredits.id,
+                        m::kTotalTax.id, m::kTotalPayments.id};
   std::map<int, int> feeding;  // lines going into each total
   for (int k : amounts) {
     restore();
-    f.set_amount(k, base[k] + 5000011);
+    f.set_amount(AmountField{k}, base[k] + 5000011);
     f.set_flag(k, static_cast<uint8_t>(f.flag(k) | 0x80));
     p.driver().recalculate_all();
     std::vector<std::pair<int, std::vector<std::string>>> ways;  // total, amounts on the way
     for (int total : totals) {
-      const int64_t by = int64_t{f.amount(total)} - base[total];
+      const int64_t by = int64_t{f.amount(AmountField{total})} - base[total];
       if (by == 0) continue;
       ++feeding[total];
       std::vector<std::string> way;
       bool moved = false;
       for (int g : amounts) {
-        if (g >= total || int64_t{f.amount(g)} - base[g] != by) continue;
+        if (g >= total || int64_t{f.amount(AmountField{g})} - base[g] != by) continue;
         moved = true;
-        if (f.amount(g) == 0) continue;  // a line that falls to zero prints blank
+        if (f.amount(AmountField{g}) == 0) continue;  // a line that falls to zero prints blank
         std::string want = format_field(field_value(f, g), false);
         want.erase(0, want.find_first_not_of(' '));
         way.push_back(want);
@@ -386,7 +387,7 @@ TEST(PrintEveryFormTest, EveryAmountThatGoesIntoAForm1040TotalPrints) {
                              << mode;
       }
       // The other adjustment prints with its kind.
-      if (k == m::kOtherAdjustment) {
+      if (k == m::kOtherAdjustment.id) {
         EXPECT_NE(out.find("JURY DUTY PAY"), std::string::npos) << "mode " << mode;
       }
     }

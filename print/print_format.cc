@@ -112,17 +112,18 @@ FieldValue field_value(const FormView& view, int f) {
   v.width = view.width(f);
   switch (v.kind) {
     case kKindA:
-      v.text = view.text(f);
+      v.text = view.text(TextField{f});
       break;
     case kKindB:
     case kKindY:
-      v.text = std::string(1, view.ch(f));
+      v.text = std::string(1, view.ch(CharField{f}));
       break;
     case kKindI:
-      v.number = view.count(f);
+      v.number = view.count(CountField{f});
       break;
     default:
-      v.number = view.amount(f);
+      v.number = view.amount(AmountField{f});
+
       break;
   }
   return v;

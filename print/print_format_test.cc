@@ -216,7 +216,7 @@ struct LayoutRun {
   std::vector<std::pair<size_t, int>> slots;  // of the field asked about
 };
 
-LayoutRun run_layout(const CompiledLayout& l, int mode, bool whole_dollars, int field,
+LayoutRun run_layout(const CompiledLayout& l, int mode, bool whole_dollars, auto field,
                      int32_t value) {
   LayoutRun r;
   std::string out;
@@ -227,7 +227,7 @@ LayoutRun run_layout(const CompiledLayout& l, int mode, bool whole_dollars, int 
   };
   cb.cancelled = [] { return false; };
   // Every line empty but the one asked about.
-  cb.field = [&](int f) -> std::optional<FieldValue> {
+  cb.field = [&](auto f) -> std::optional<FieldValue> {
     const FormSpec& s = fields::kSchema[static_cast<size_t>(l.type)];
     if (s.fields == nullptr || f >= s.field_count) return std::nullopt;
     FieldValue v{s.fields[f].kind, s.fields[f].width, "", 0};

@@ -66,13 +66,13 @@ struct FamilyReturn {
     FormView dv = p.forms().values().view(dep::kFormType);
     const char* names[] = {"ANNA", "BEN", "CARL", "DORA", "EMIL", "FRAN", "GUS"};
     for (int r = 0; r < 7; ++r) {
-      const int c = dep::kDep1Code + 6 * r;
-      dv.set_ch(c, r < 6 ? '1' : '3');
-      dv.set_text(c + 1, std::string(names[r]) + " SMITH");
-      if (r == 5) dv.set_ch(c + 2, 'X');
-      dv.set_text(c + 3, "111-22-33" + std::to_string(10 + r));
-      dv.set_text(c + 4, r < 6 ? "CHILD" : "MOTHER");
-      dv.set_text(c + 5, "12");
+      const int c = dep::kDep1Code.id + 6 * r;
+      dv.set_ch(CharField{c}, r < 6 ? '1' : '3');
+      dv.set_text(TextField{c + 1}, std::string(names[r]) + " SMITH");
+      if (r == 5) dv.set_ch(CharField{c + 2}, 'X');
+      dv.set_text(TextField{c + 3}, "111-22-33" + std::to_string(10 + r));
+      dv.set_text(TextField{c + 4}, r < 6 ? "CHILD" : "MOTHER");
+      dv.set_text(TextField{c + 5}, "12");
     }
 
     wage('1', "ACME TOOL AND DIE", 3845075, 512300);

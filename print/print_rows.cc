@@ -64,7 +64,7 @@ void PrintRun::sheet_rows(int sheet_type, int copy) {
   printed_[static_cast<size_t>(instance)] = 'Y';
   for (int row = 0; row < kRows; ++row) {
     for (int col = 0; col < kColumns; ++col) {
-      const int f = sheet::kRow1Description + row * kColumns + col;
+      const int f = sheet::kRow1Description.id + row * kColumns + col;
       line_.place_text(codes_.tab(static_cast<char>('A' + col)),
                        format_field(field_of(sheet_type, f), whole));
     }
@@ -86,9 +86,9 @@ void PrintRun::sheet_totals(int sheet_type, int copy) {
   s_.forms.load_screen(d::kFormType);
   s_.store.make_instance_current(d::kFormType, first);
   const bool whole = s_.options.whole_dollars();
-  const int totals[3] = {short_term ? d::kStSheetsPrice : d::kLtSheetsPrice,
-                         short_term ? d::kStSheetsLoss : d::kLtSheetsLoss,
-                         short_term ? d::kStSheetsGain : d::kLtSheetsGain};
+  const int totals[3] = {(short_term ? d::kStSheetsPrice : d::kLtSheetsPrice).id,
+                         (short_term ? d::kStSheetsLoss : d::kLtSheetsLoss).id,
+                         (short_term ? d::kStSheetsGain : d::kLtSheetsGain).id};
   const char tabs[3] = {'D', 'F', 'G'};
   for (int k = 0; k < 3; ++k)
     line_.place_text(codes_.tab(tabs[k]), format_field(field_of(d::kFormType, totals[k]), whole));
@@ -136,7 +136,7 @@ std::string PrintRun::partnership_row(int n, bool amounts) {
   s_.store.make_instance_current(pe::kFormType, instance);
   printed_[static_cast<size_t>(instance)] = 'Y';
   const int entry = n == 5 ? 0 : n - 1;
-  const int f = pe::kE1Name + kEntryFields * entry;
+  const int f = pe::kE1Name.id + kEntryFields * entry;
   const bool whole = s_.options.whole_dollars();
   auto put = [&](char tab, int field) {
     line_.place_text(codes_.tab(tab), format_field(field_of(pe::kFormType, field), whole));
@@ -147,7 +147,7 @@ std::string PrintRun::partnership_row(int n, bool amounts) {
     put('C', f + (pe::kE1Foreign - pe::kE1Name));
     put('D', f + (pe::kE1Id - pe::kE1Name));
     const FormView v = s_.forms.values().view(pe::kFormType);
-    const bool at_risk = v.ch(f + (pe::kE1AllAtRisk - pe::kE1Name)) != 'N';
+    const bool at_risk = v.ch(CharField{f + (pe::kE1AllAtRisk - pe::kE1Name)}) != 'N';
     line_.place_text(codes_.tab('E'), at_risk ? "X" : " ");
     line_.place_text(codes_.tab('F'), at_risk ? " " : "X");
   } else {

@@ -159,8 +159,8 @@ void Statements::separator() {
 
 void Statements::line_end() { line_.line_end(send_); }
 
-void Statements::place_field(int col, int t, int f) {
-  line_.place_text(col, format_field(field_value(s_.forms.values().view(t), f), whole_dollars_));
+void Statements::place_field(int col, int t, AnyField f) {
+  line_.place_text(col, format_field(field_value(s_.forms.values().view(t), f.id), whole_dollars_));
 }
 
 void Statements::set_tabs(std::initializer_list<int> tabs) {
@@ -210,20 +210,20 @@ void Statements::entries(int i, int h) {
   hold(st::kFormType, i);
   mark_printed(i);
   const int last = st::kFieldCount - 1;
-  for (int k = st::kDesc1; k < last; k += 2) {
+  for (int k = st::kDesc1.id; k < last; k += 2) {
     if (line_.printed_lines > kListFull) {
       page_header(h);
       heading(h);
     }
     const FormView v = s_.forms.values().view(st::kFormType);
-    if (!(blank(v.text(k)) && v.amount(k + 1) == 0)) {
+    if (!(blank(v.text(TextField{k})) && v.amount(AmountField{k + 1}) == 0)) {
       line_.clear();
       place_field(tab('A'), st::kFormType, k);
       place_field(tab('B'), st::kFormType, k + 1);
       print_80();
     }
     // Each page of the form repeats the heading, total and description.
-    if (k + 2 == st::kHeading2 || k + 2 == st::kHeading3) k += 3;
+    if (k + 2 == st::kHeading2.id || k + 2 == st::kHeading3.id) k += 3;
   }
 }
 
@@ -251,7 +251,7 @@ void Statements::dependents() {
   for (int r = 0; r < kDependentRows; ++r) {
     if (line_.printed_lines > kListFull) page_header(kDependents);
     const int code = kDependentFields * r;
-    const char c = s_.forms.values().view(dep::kFormType).ch(code);
+    const char c = s_.forms.values().view(dep::kFormType).ch(CharField{code});
     if (c == ' ' || c == '_' || c == 0) continue;
     line_.clear();
     const char tabs[] = {'A', 'B', 'C', 'D', 'E'};
@@ -271,7 +271,7 @@ void Statements::built_list_start(int h, int i) {
 void Statements::line_22(int i) {
   built_list_start(kLine22, i);
   const FormView f = s_.forms.values().view(m::kFormType);
-  auto amount_line = [&](std::string_view what, int field) {
+  auto amount_line = [&](std::string_view what, AmountField field) {
     line_.clear();
     line_.place_text(tab('A'), what);
     format_amount_for_print(line_, f.amount(field), tab('B'), whole_dollars_);
@@ -292,7 +292,7 @@ void Statements::schedule_a_line_21(int i) {
   built_list_start(kLine21, i);
   hold(sa::kFormType, first_instance(s_.ret.instances, sa::kFormType));
   const FormView a = s_.forms.values().view(sa::kFormType);
-  auto pair = [&](int desc, int amount) {
+  auto pair = [&](TextField desc, AmountField amount) {
     line_.clear();
     place_field(tab('A'), sa::kFormType, desc);
     place_field(tab('B'), sa::kFormType, amount);
@@ -337,19 +337,19 @@ void Statements::partnerships(bool amounts) {
     for (int k = 0; k < kEntriesPerCopy; ++k) {
       const int f = kEntryFields * k;
       const FormView v = s_.forms.values().view(ps::kFormType);
-      if (blank(v.text(f + ps::kE1Name)) && v.amount(f + ps::kE1InvestmentInterest) == 0) continue;
+      if (blank(v.text(ps::kE1Name + f)) && v.amount(ps::kE1InvestmentInterest + f) == 0) continue;
       line_.clear();
       line_.place_text(5, std::string{letter++, '.'});
       if (amounts) {
         const char tabs[] = {'A', 'B', 'C', 'D', 'E'};
         for (int n = 0; n < 5; ++n)
-          place_field(tab(tabs[n]), ps::kFormType, f + ps::kE1PassiveLoss + n);
+          place_field(tab(tabs[n]), ps::kFormType, ps::kE1PassiveLoss + f + n);
       } else {
-        place_field(tab('A'), ps::kFormType, f + ps::kE1Name);
-        place_field(tab('B'), ps::kFormType, f + ps::kE1Kind);
-        place_field(tab('C'), ps::kFormType, f + ps::kE1Foreign);
-        place_field(tab('D'), ps::kFormType, f + ps::kE1Id);
-        line_.place_text(v.ch(f + ps::kE1AllAtRisk) == 'Y' ? tab('E') : tab('F'), "X");
+        place_field(tab('A'), ps::kFormType, ps::kE1Name + f);
+        place_field(tab('B'), ps::kFormType, ps::kE1Kind + f);
+        place_field(tab('C'), ps::kFormType, ps::kE1Foreign + f);
+        place_field(tab('D'), ps::kFormType, ps::kE1Id + f);
+        line_.place_text(v.ch(ps::kE1AllAtRisk + f) == 'Y' ? tab('E') : tab('F'), "X");
       }
       print_80();
     }

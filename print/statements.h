@@ -61,7 +61,7 @@ class Statements {
   void line_end();
   // Ends the line after 80 positions and prints it.
   void print_80();
-  void place_field(int col, int t, int f);
+  void place_field(int col, int t, AnyField f);
   void set_tabs(std::initializer_list<int> tabs);
   int tab(char letter) const { return codes_.tab(letter); }
 

@@ -73,9 +73,9 @@ class StatementsTest : public ::testing::Test {
     int n = 0;
     for (const auto& [desc, amount] : entries) {
       // Entries 16 and 31 stand after the repeated heading of pages 2 and 3.
-      const int f = st::kDesc1 + 2 * n + (n >= 15 ? 3 : 0) + (n >= 30 ? 3 : 0);
-      v.set_text(f, desc);
-      v.set_amount(f + 1, amount);
+      const int f = st::kDesc1.id + 2 * n + (n >= 15 ? 3 : 0) + (n >= 30 ? 3 : 0);
+      v.set_text(TextField{f}, desc);
+      v.set_amount(AmountField{f + 1}, amount);
       total += amount;
       ++n;
     }
@@ -283,11 +283,11 @@ TEST_F(StatementsTest, PartnershipEntriesBeyondTheFormsRowsAreListedTwice) {
     for (int k = 0; k < entries; ++k) {
       const int f = 20 * k;
       const int n = 4 * copy + k;
-      v.set_text(f + pe::kE1Name, names[n]);
-      v.set_ch(f + pe::kE1Kind, n % 2 == 0 ? 'P' : 'S');
-      v.set_ch(f + pe::kE1AllAtRisk, n == 1 ? 'N' : 'Y');
-      v.set_amount(f + pe::kE1PassiveLoss, 10000 * (n + 1));
-      v.set_amount(f + pe::kE1NonpassiveIncome, 123456);
+      v.set_text(pe::kE1Name + f, names[n]);
+      v.set_ch(pe::kE1Kind + f, n % 2 == 0 ? 'P' : 'S');
+      v.set_ch(pe::kE1AllAtRisk + f, n == 1 ? 'N' : 'Y');
+      v.set_amount(pe::kE1PassiveLoss + f, 10000 * (n + 1));
+      v.set_amount(pe::kE1NonpassiveIncome + f, 123456);
     }
     p().return_state().summary.set_short(layout::kPartnershipEntries + 2 * copy,
                                          static_cast<int16_t>(entries));

@@ -39,15 +39,15 @@ struct PrintRig {
     namespace st = fields::Statement;
     Program& p = *rig.program;
     p.forms().values().view(m::kFormType).set_text(m::kOtherIncomeType, "SEE STATEMENT");
-    const int s = add_supporting_instance(p.session(), st::kFormType, 0, m::kOtherIncomeEntered);
+    const int s = add_supporting_instance(p.session(), st::kFormType, 0, m::kOtherIncomeEntered.id);
     if (s <= 0 || p.store().make_instance_current(st::kFormType, s) != 1) return false;
     FormView sv = p.forms().values().view(st::kFormType);
     sv.set_text(st::kHeading, "Form 1040 Line 22");
     sv.set_text(st::kDescription, "Other income");
-    int f = st::kDesc1;
+    int f = st::kDesc1.id;
     for (const auto& [description, amount] : rows) {
-      sv.set_text(f, description);
-      sv.set_amount(f + 1, amount);
+      sv.set_text(TextField{f}, description);
+      sv.set_amount(AmountField{f + 1}, amount);
       f += 2;
     }
     return true;

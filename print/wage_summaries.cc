@@ -34,29 +34,30 @@ struct TotalAt {
 
 // Placed in order: a later text overwrites an earlier one where they meet.
 constexpr Column kW2Row[] = {
-    {w2::kEmployerName, 0, kNoTotal}, {w2::kLocal1Tax, 69, 4},
-    {w2::kLocality1, 62, kNoTotal},   {w2::kState1Tax, 50, 3},
-    {w2::kState1Code, 49, kNoTotal},  {w2::kSsTax, 37, 2},
-    {w2::kFederalWithheld, 28, 1},    {w2::kWages, 18, 0},
+    {w2::kEmployerName.id, 0, kNoTotal}, {w2::kLocal1Tax.id, 69, 4},
+    {w2::kLocality1.id, 62, kNoTotal},   {w2::kState1Tax.id, 50, 3},
+    {w2::kState1Code.id, 49, kNoTotal},  {w2::kSsTax.id, 37, 2},
+    {w2::kFederalWithheld.id, 28, 1},    {w2::kWages.id, 18, 0},
 };
 constexpr Column kW2SecondRow[] = {
-    {w2::kLocal2Tax, 69, 4},
-    {w2::kLocality2, 62, kNoTotal},
-    {w2::kState2Tax, 50, 3},
-    {w2::kState2Code, 49, kNoTotal},
+    {w2::kLocal2Tax.id, 69, 4},
+    {w2::kLocality2.id, 62, kNoTotal},
+    {w2::kState2Tax.id, 50, 3},
+    {w2::kState2Code.id, 49, kNoTotal},
 };
 constexpr TotalAt kW2Totals[] = {{4, 69}, {3, 50}, {2, 37}, {1, 28}, {0, 18}};
 
 constexpr Column kW2PRow[] = {
-    {w2p::kPayerName, 0, kNoTotal},  {w2p::kGross, 26, 0},
-    {w2p::kTaxable, 38, 1},          {w2p::kFederalWithheld, 50, 2},
-    {w2p::kStateCode, 64, kNoTotal}, {w2p::kStateTax, 68, 3},
+    {w2p::kPayerName.id, 0, kNoTotal},  {w2p::kGross.id, 26, 0},
+    {w2p::kTaxable.id, 38, 1},          {w2p::kFederalWithheld.id, 50, 2},
+    {w2p::kStateCode.id, 64, kNoTotal}, {w2p::kStateTax.id, 68, 3},
 };
 constexpr TotalAt kW2PTotals[] = {{0, 26}, {1, 38}, {2, 50}, {3, 68}};
 
 constexpr Column kW2GRow[] = {
-    {w2g::kPayerName, 0, kNoTotal}, {w2g::kGrossWinnings, 26, 0}, {w2g::kFederalWithheld, 37, 1},
-    {w2g::kState, 51, kNoTotal},    {w2g::kStateTax, 55, 2},
+    {w2g::kPayerName.id, 0, kNoTotal}, {w2g::kGrossWinnings.id, 26, 0},
+    {w2g::kFederalWithheld.id, 37, 1}, {w2g::kState.id, 51, kNoTotal},
+    {w2g::kStateTax.id, 55, 2},
 };
 constexpr TotalAt kW2GTotals[] = {{0, 26}, {1, 37}, {2, 55}};
 
@@ -137,7 +138,7 @@ class SummaryPrinter {
       // A copy that could not be read would print the previous copy's values.
       if (!current) continue;
       const FormView view = s_.forms.values().view(sum_.type);
-      if (view.ch(0) != owner) continue;
+      if (view.ch(CharField{0}) != owner) continue;
       if (!header) person_header(owner);
       header = true;
       print_row(view, sum_.row, totals);
@@ -184,10 +185,10 @@ class SummaryPrinter {
     line_.clear();
     for (const Column& col : row) {
       if (col.total == kNoTotal) {
-        line_.place_text(col.at, view.text(col.field));
+        line_.place_text(col.at, view.text(TextField{col.field}));
         continue;
       }
-      const int32_t amount = view.amount(col.field);
+      const int32_t amount = view.amount(AmountField{col.field});
       format_amount_for_print(line_, amount, col.at, out_.whole_dollars);
       int32_t& t = totals[static_cast<size_t>(col.total)];
       t = wrapped_sum(t, amount);

@@ -43,8 +43,8 @@ const std::string kW2Title = "(1990)  W-2 Summary   (Do not file this statement)
 // One copy of a wage form: its owner code, its texts and its amounts.
 struct Copy {
   char owner;
-  Pieces texts;  // field, text
-  std::vector<std::pair<int, int32_t>> amounts;
+  std::vector<std::pair<TextField, std::string>> texts;
+  std::vector<std::pair<AmountField, int32_t>> amounts;
 };
 
 // A joint return of John and Mary Smith on the real forms; the summaries
@@ -74,7 +74,7 @@ class SummaryRig {
     EXPECT_GT(i, 0);
     EXPECT_EQ(p.store().make_instance_current(t, i), 1);
     FormView v = p.forms().values().view(t);
-    v.set_ch(0, c.owner);
+    v.set_ch(CharField{0}, c.owner);
     for (const auto& [f, text] : c.texts) v.set_text(f, text);
     for (const auto& [f, amount] : c.amounts) v.set_amount(f, amount);
     return i;

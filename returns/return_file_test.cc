@@ -65,17 +65,17 @@ std::string le32(int32_t v) {
   return s;
 }
 // Line f of form type t as the compiled screens have it.
-const FieldSpec& form_spec(int t, int f) {
-  return fields::kSchema[static_cast<size_t>(t)].fields[f];
+const FieldSpec& form_spec(int t, AnyField f) {
+  return fields::kSchema[static_cast<size_t>(t)].fields[f.id];
 }
 // A "D" record: the line, the screen's kind byte, the flag byte, the value.
-Record line_record(int t, int line, int flag, const std::string& value) {
+Record line_record(int t, AnyField line, int flag, const std::string& value) {
   return {7 + static_cast<int>(value.size()), 'D',
-          le16(line) + static_cast<char>(form_spec(t, line).kind_byte) + static_cast<char>(flag) +
-              value};
+          le16(line.id) + static_cast<char>(form_spec(t, line).kind_byte) +
+              static_cast<char>(flag) + value};
 }
 // A text value: the line's width blank-padded, then its zero.
-std::string text_value(int t, int line, const std::string& s) {
+std::string text_value(int t, auto line, const std::string& s) {
   const size_t width = form_spec(t, line).width;
   return s + std::string(width - s.size(), ' ') + std::string(1, '\0');
 }
@@ -255,7 +255,7 @@ TEST_F(Damage, EveryDamageIsRefused) {
   ASSERT_EQ(starts.size(), 9u);
   const size_t f1 = record_at(1), d = record_at(2), w2 = record_at(5), w2b = record_at(6),
                s = record_at(8);
-  ASSERT_EQ(good[record_at(3) + 3], f1040::kTaxpayerWages);
+  ASSERT_EQ(good[record_at(3) + 3], f1040::kTaxpayerWages.id);
   ASSERT_EQ(good[w2 + 2], 'F');
   ASSERT_EQ(good[s + 2], 'S');
   const int name_size = value_size(kKindA, form_spec(k1040, f1040::kFirstName).width);

@@ -36,9 +36,9 @@ struct ReturnRig {
 
   // Adds a copy of t under instance parent's line, as the supporting-form
   // key does (the line's pair is flagged too), and opens it; returns its index.
-  int add(int t, int parent, int line) {
-    const int n = add_supporting_instance(program().session(), t, parent, line);
-    EXPECT_GT(n, 0) << "form " << t << " under instance " << parent << " line " << line;
+  int add(int t, int parent, AnyField line) {
+    const int n = add_supporting_instance(program().session(), t, parent, line.id);
+    EXPECT_GT(n, 0) << "form " << t << " under instance " << parent << " line " << line.id;
     if (n > 0) at(n);
     return n;
   }
@@ -80,20 +80,20 @@ inline void fill(ReturnRig& r, int i) {
       case kKindA: {
         std::string s = "I" + std::to_string(i) + "L" + std::to_string(line);
         s.resize(static_cast<size_t>(v.width(line)), 'x');
-        v.set_text(line, s);
+        v.set_text(TextField{line}, s);
         break;
       }
       case kKindB:
-        v.set_ch(line, static_cast<char>('A' + line % 26));
+        v.set_ch(CharField{line}, static_cast<char>('A' + line % 26));
         break;
       case kKindY:
-        v.set_ch(line, line % 2 ? 'Y' : 'N');
+        v.set_ch(CharField{line}, line % 2 ? 'Y' : 'N');
         break;
       case kKindI:
-        v.set_count(line, static_cast<int16_t>(x % 30000));
+        v.set_count(CountField{line}, static_cast<int16_t>(x % 30000));
         break;
       default:
-        v.set_amount(line, x);
+        v.set_amount(AmountField{line}, x);
     }
     if ((line + i) % 9 == 2 && v.flag(line) == 0) v.set_flag(line, 0x80);
   }

@@ -102,9 +102,20 @@ void FieldEditor::draw_working(const FieldRec& f, const std::string& text, uint8
   video_.write_char(f.row, f.col + f.width, ' ');
 }
 
-bool FieldEditor::store(const FieldRec& f, std::string& text) {
+bool FieldEditor::store(const FieldRec& f, int field_index, std::string& text) {
   char kind = field_kind_letter(f.kind);
+  // A form's line goes in through its form's view; a dialog's field is bound
+  // to a variable of the dialog.
+  const bool dialog = forms_.current_type() == fields::System::kFormType;
+  FormView view = forms_.values().view(forms_.current_type());
   uint8_t* v = f.value;
+  auto put_amount = [&](int32_t x) {
+    if (dialog) {
+      store_i32(v, x);
+    } else {
+      view.set_amount(AmountField{field_index}, x);
+    }
+  };
   switch (kind) {
     case '$':
     case '%':
@@ -121,14 +132,16 @@ bool FieldEditor::store(const FieldRec& f, std::string& text) {
       }
       int32_t x = 0;
       if (!parse_amount_text(text, kind, x)) return false;
-      store_i32(v, x);
+      put_amount(x);
       return true;
     }
     case 'A': {
       for (int i = static_cast<int>(text.size()) - 1; i >= 0 && (text[i] == '_' || text[i] == ' ');
            --i)
         text[i] = ' ';
-      if (v) {
+      if (!dialog) {
+        view.set_text(TextField{field_index}, text);
+      } else if (v) {
         std::memcpy(v, text.data(), text.size());
         v[text.size()] = 0;
       }
@@ -138,22 +151,30 @@ bool FieldEditor::store(const FieldRec& f, std::string& text) {
     case 'Y': {
       uint8_t c = static_cast<uint8_t>(text.empty() ? ' ' : text[0]);
       // A form shows a blank check box as "_" (the painter's blank marker).
-      if (kind == 'B' && c == '_' && forms_.current_type() != fields::System::kFormType) c = ' ';
-      if (v) *v = c;
+      if (kind == 'B' && c == '_' && !dialog) c = ' ';
+      if (!dialog) {
+        view.set_ch(CharField{field_index}, static_cast<char>(c));
+      } else if (v) {
+        *v = c;
+      }
       return true;
     }
     case 'I': {
       right_align(text);
       int16_t x = 0;
       if (!decimal_to_i16(text, x)) return false;
-      store_i16(v, x);
+      if (dialog) {
+        store_i16(v, x);
+      } else {
+        view.set_count(CountField{field_index}, x);
+      }
       return true;
     }
     default: {  // 'N'
       right_align(text);
       int32_t x = 0;
       if (!parse_amount_text(text, kind, x)) return false;
-      store_i32(v, x);
+      put_amount(x);
       return true;
     }
   }
@@ -173,7 +194,7 @@ int FieldEditor::edit(int field_index) {
 
   // Stores what was typed; false (the entry goes on) when the value is refused.
   auto finish = [&]() -> bool {
-    if (changed && !store(f, text)) {
+    if (changed && !store(f, field_index, text)) {
       messages_.show(msg::kInvalidValue);
       return false;
     }

@@ -35,7 +35,7 @@ class FieldEditor {
   bool insert_mode() const { return insert_; }
 
  private:
-  bool store(const FieldRec& f, std::string& text);
+  bool store(const FieldRec& f, int field_index, std::string& text);
   void draw_working(const FieldRec& f, const std::string& text, uint8_t attr);
   void show_insert();
 

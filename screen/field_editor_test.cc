@@ -26,7 +26,7 @@ struct LineRig {
   FormView view() { return forms().values().view(f1040::kFormType); }
 
   // Line f of Form 1040.
-  int edit(int f) {
+  int edit(auto f) {
     forms().load_screen(f1040::kFormType);
     forms().select_form_type(f1040::kFormType);
     return run(f1040::kFormType, f);
@@ -48,8 +48,8 @@ struct LineRig {
   }
 
   // What the selected screen's line f shows now.
-  std::string shown(int f) {
-    const FieldRec& r = forms().field(f);
+  std::string shown(AnyField f) {
+    const FieldRec& r = forms().field(f.id);
     std::string s;
     for (int c = r.col; c < r.col + r.width; ++c)
       s += static_cast<char>(ui().video.read_char(r.row, c));
@@ -60,12 +60,12 @@ struct LineRig {
   bool ok = false;
 
  private:
-  int run(int t, int f) {
-    const FieldRec& r = forms().field(f);
+  int run(int t, AnyField f) {
+    const FieldRec& r = forms().field(f.id);
     ui().keybar.reset();
     ui().keybar.add_exit(key::kEsc);
     ui().video.write_text(r.row, r.col, ui().painter.display_form(t, r));
-    return ui().editor.edit(f);
+    return ui().editor.edit(f.id);
   }
 };
 

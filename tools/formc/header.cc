@@ -151,8 +151,8 @@ std::string header_file(const Catalogue& catalogue, const std::vector<CompiledSc
     const auto fields = s.all_fields();
     for (size_t i = 0; i < fields.size(); ++i) {
       if (!fields[i]->name.empty()) {
-        h += "inline constexpr int k" + camel_case(fields[i]->name) + " = " + std::to_string(i) +
-             ";\n";
+        h += std::string("inline constexpr Field<") + kKindNames[kind_of_letter(fields[i]->kind)] +
+             "> k" + camel_case(fields[i]->name) + "{" + std::to_string(i) + "};\n";
       }
     }
     if (cs.layout.bound) {

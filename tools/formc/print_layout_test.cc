@@ -147,9 +147,9 @@ TEST(FormcPrintLayout, LayoutNamedApartFromItsForm) {
       << e;
   ASSERT_EQ(out.print_files.size(), 2u);
   EXPECT_EQ(out.print_files[0].name, "SE1.P90");
-  EXPECT_EQ(out.print_files[0].bytes, "//1" + bytes({225, fields::SchSE::kTax}));
+  EXPECT_EQ(out.print_files[0].bytes, "//1" + bytes({225, fields::SchSE::kTax.id}));
   EXPECT_EQ(out.print_files[1].name, "DOTSE1.P90");
-  EXPECT_EQ(out.print_files[1].bytes, "//4" + bytes({225, fields::SchSE::kTax}));
+  EXPECT_EQ(out.print_files[1].bytes, "//4" + bytes({225, fields::SchSE::kTax.id}));
   // Naming the form itself is the plain layout.
   ASSERT_TRUE(compile_layout("layout SCHSE form SCHSE\nsection 1\nfield tax\n", &out, &e,
                              "print/schse.txt"))
@@ -205,7 +205,8 @@ TEST(FormcPrintLayout, GoldenBytesOfEveryCode) {
   ASSERT_TRUE(compile_layout(text, &out, &e)) << e;
   ASSERT_EQ(out.print_files.size(), 2u);
   namespace f = fields::F1040;
-  const int ssn = f::kSsn, box_6a = f::kBox6a, box_6b = f::kBox6b, first = f::kFirstName;
+  const int ssn = f::kSsn.id, box_6a = f::kBox6a.id, box_6b = f::kBox6b.id,
+            first = f::kFirstName.id;
   const std::string one =
       bytes({228, '3'}) + "Ab " + bytes({227}) + "SSN*" + bytes({223, 18, 225, ssn}) +
       bytes({223, 30}) + "[" + bytes({226, box_6a, ' ', 'X', 223, 32}) + "]" +
@@ -226,7 +227,7 @@ TEST(FormcPrintLayout, GoldenBytesOfEveryCode) {
 // A section may not end in "/": the next section's "//" would join it.
 TEST(FormcPrintLayout, SlashesNeverMeet) {
   // Field 47 encodes as a "/" byte; so does a printed slash.
-  ASSERT_EQ(fields::F1040::kDep4Relationship, '/');
+  ASSERT_EQ(fields::F1040::kDep4Relationship.id, '/');
   Outputs out;
   std::string e;
   ASSERT_TRUE(compile_layout(
