@@ -91,23 +91,6 @@ bool apply(Session& s, CalculatorState& c) {
   return true;
 }
 
-void set_calculator_key_bar(KeyBar& bar) {
-  bar.reset();
-  bar.set_label(1, label::kHelp);
-  bar.set_label(2, label::kClearEntry);
-  bar.set_label(3, label::kClearMem);
-  bar.set_label(4, label::kClearAll);
-  bar.set_label(5, label::kMemPlus);
-  bar.set_label(6, label::kMemMinus);
-  bar.set_label(7, label::kRecallMem);
-  bar.set_label(9, label::kSaveResult);
-  bar.set_label(10, label::kNoSave);
-  for (int k : {int{key::kEsc}, int{'+'}, int{'-'}, int{'*'}, int{'='}, int{'/'}, int{key::kEnter}})
-    bar.add_exit(k);
-  bar.set_page_keys(false);
-  bar.set_completion(0);
-}
-
 }  // namespace
 
 bool calculator(Session& s, int32_t& result) {
@@ -133,7 +116,7 @@ bool calculator(Session& s, int32_t& result) {
   if (first + 2 < end) binder.bind(first + 2, c.entry);
   if (first + 3 < end) binder.bind(first + 3, c.op);
 
-  set_calculator_key_bar(ui.keybar);
+  ui.keybar.set_up(Keys::kCalculator);
   bool full = true;
   bool saved = false;
   for (bool open = true; open;) {

@@ -149,7 +149,7 @@ void Activation::run() {
   ui_.clear_screen(colors.background);
   saved_ = false;
   ui_.editor.forget_clock();
-  set_editor_key_bar(ui_.keybar);
+  ui_.keybar.set_up(Keys::kEditor);
   if (t_ <= 0 || t_ >= kFormTypes) return;
   if (!forms_.load_screen(t_)) {
     // A form that cannot be opened gives way to the screen it came from,
@@ -387,9 +387,8 @@ void Activation::note_calculated_line() {
 
 void Activation::resume(bool force) {
   KeyBar& bar = ui_.keybar;
-  bool other = false;
-  for (int i = 1; i <= 10; ++i) other = other || bar.label_of(i) != kEditorLabels[i - 1];
-  set_editor_key_bar(bar);
+  const bool other = !bar.shows(Keys::kEditor);
+  bar.set_up(Keys::kEditor);
   if (other || force) bar.draw();
   redraw_ = Redraw::kPage;
 }
