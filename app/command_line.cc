@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 
 #include "app/program.h"
 #include "base/amount_format.h"
@@ -23,13 +25,6 @@
 #include "returns/return_file.h"
 
 namespace orvika {
-
-const char* const kCommandUsage =
-    "  show FILE.R90 [--json]   list the forms and lines of a saved return\n"
-    "  recalc FILE.R90          recalculate a saved return and save it back\n"
-    "                           (a copy of the previous version becomes NAME.BAK)\n"
-    "  print FILE.R90 --pdf OUT.pdf | --text OUT.txt | --ldt OUT.LDT [--mode 1|2]\n"
-    "                           print a saved return into a file\n";
 
 namespace {
 
@@ -106,12 +101,40 @@ nlohmann::ordered_json json_value(int kind, const uint8_t* v, const std::string&
   }
 }
 
+class Command;
+
+// What a command line asks of its command, beyond the command's name.
+struct Invocation {
+  std::string file;
+  bool json = false;
+  std::string out_kind, out_path;  // "--pdf", "--text" or "--ldt", and its file
+  char mode = 0;
+};
+
+// One command: its name, its lines of the usage text, the options it takes
+// and what runs it on a loaded return.
+struct Subcommand {
+  const char* name;
+  const char* usage;
+  bool takes_json;    // --json
+  bool takes_output;  // --pdf, --text or --ldt (one of them needed) and --mode
+  int (*run)(Command& command, const Invocation& call);
+};
+
 class Command {
  public:
   Command(const CommandHost& host, std::ostream& out, std::ostream& err)
       : host_(host), out_(out), err_(err) {}
 
-  int run(const std::vector<std::string>& args);
+  static std::span<const Subcommand> subcommands();
+  static const Subcommand* find(const std::string& name);
+
+  int run(const Subcommand& sub, const std::vector<std::string>& rest);
+
+  // The commands, each on the loaded return.
+  int show(bool json);
+  int recalc();
+  int print(const std::string& kind, const std::string& out_path, char mode);
 
  private:
   int fail(const std::string& reason, int code = kFailed) {
@@ -123,9 +146,6 @@ class Command {
   bool start(const std::string& file);
   bool load();
   void stop();
-  int show(bool json);
-  int recalc();
-  int print(const std::string& kind, const std::string& out_path, char mode);
   bool output_allowed(const std::string& file, const std::string& out_path);
 
   const CommandHost& host_;
@@ -356,45 +376,62 @@ bool Command::output_allowed(const std::string& file, const std::string& out_pat
   return true;
 }
 
-int Command::run(const std::vector<std::string>& args) {
-  const std::string& command = args[1];
-  std::vector<std::string> rest(args.begin() + 2, args.end());
-  std::string file;
-  bool json = false;
-  std::string out_kind, out_path;
-  char mode = 0;
+constexpr std::array<Subcommand, 3> kSubcommands = {{
+    {"show", "  show FILE.R90 [--json]   list the forms and lines of a saved return\n", true, false,
+     [](Command& c, const Invocation& call) { return c.show(call.json); }},
+    {"recalc",
+     "  recalc FILE.R90          recalculate a saved return and save it back\n"
+     "                           (a copy of the previous version becomes NAME.BAK)\n",
+     false, false, [](Command& c, const Invocation&) { return c.recalc(); }},
+    {"print",
+     "  print FILE.R90 --pdf OUT.pdf | --text OUT.txt | --ldt OUT.LDT [--mode 1|2]\n"
+     "                           print a saved return into a file\n",
+     false, true,
+     [](Command& c, const Invocation& call) {
+       return c.print(call.out_kind, call.out_path, call.mode);
+     }},
+}};
+
+std::span<const Subcommand> Command::subcommands() { return kSubcommands; }
+
+const Subcommand* Command::find(const std::string& name) {
+  for (const Subcommand& sub : kSubcommands)
+    if (name == sub.name) return &sub;
+  return nullptr;
+}
+
+int Command::run(const Subcommand& sub, const std::vector<std::string>& rest) {
+  const std::string command = sub.name;
+  Invocation call;
   for (size_t k = 0; k < rest.size(); ++k) {
     const std::string& a = rest[k];
-    if (command == "show" && a == "--json") {
-      json = true;
-    } else if (command == "print" && (a == "--pdf" || a == "--text" || a == "--ldt")) {
-      if (!out_kind.empty()) return fail("print takes one of --pdf, --text and --ldt", kUsage);
+    if (sub.takes_json && a == "--json") {
+      call.json = true;
+    } else if (sub.takes_output && (a == "--pdf" || a == "--text" || a == "--ldt")) {
+      if (!call.out_kind.empty())
+        return fail(command + " takes one of --pdf, --text and --ldt", kUsage);
       if (k + 1 >= rest.size()) return fail(a + " needs a file name", kUsage);
-      out_kind = a;
-      out_path = rest[++k];
-    } else if (command == "print" && a == "--mode") {
+      call.out_kind = a;
+      call.out_path = rest[++k];
+    } else if (sub.takes_output && a == "--mode") {
       if (k + 1 >= rest.size() || (rest[k + 1] != "1" && rest[k + 1] != "2"))
         return fail("--mode takes 1 or 2", kUsage);
-      mode = rest[++k][0];
+      call.mode = rest[++k][0];
     } else if (!a.empty() && a[0] == '-') {
       return fail(command + ": unknown option '" + a + "'", kUsage);
-    } else if (file.empty()) {
-      file = a;
+    } else if (call.file.empty()) {
+      call.file = a;
     } else {
       return fail(command + ": one return file only ('" + a + "')", kUsage);
     }
   }
-  if (file.empty()) return fail(command + " needs a return file (FILE.R90)", kUsage);
-  if (command == "print" && out_kind.empty())
-    return fail("print needs --pdf, --text or --ldt and a file name", kUsage);
+  if (call.file.empty()) return fail(command + " needs a return file (FILE.R90)", kUsage);
+  if (sub.takes_output && call.out_kind.empty())
+    return fail(command + " needs --pdf, --text or --ldt and a file name", kUsage);
 
-  if (command == "print" && !output_allowed(file, out_path)) return kFailed;
+  if (sub.takes_output && !output_allowed(call.file, call.out_path)) return kFailed;
   int code = kFailed;
-  if (start(file) && load()) {
-    if (command == "show") code = show(json);
-    if (command == "recalc") code = recalc();
-    if (command == "print") code = print(out_kind, out_path, mode);
-  }
+  if (start(call.file) && load()) code = sub.run(*this, call);
   stop();
   return code;
 }
@@ -402,7 +439,13 @@ int Command::run(const std::vector<std::string>& args) {
 }  // namespace
 
 bool is_command(const std::vector<std::string>& args) {
-  return args.size() > 1 && (args[1] == "show" || args[1] == "recalc" || args[1] == "print");
+  return args.size() > 1 && Command::find(args[1]) != nullptr;
+}
+
+std::string command_usage() {
+  std::string text;
+  for (const Subcommand& sub : Command::subcommands()) text += sub.usage;
+  return text;
 }
 
 std::string first_argument_refusal(const std::vector<std::string>& args) {
@@ -412,7 +455,10 @@ std::string first_argument_refusal(const std::vector<std::string>& args) {
   if (first.size() == 1 &&
       ((first[0] >= '0' && first[0] <= '9') || first[0] == 'q' || first[0] == 'Q'))
     return "";
-  return "unknown command '" + first + "' (show, recalc, print; a menu choice is one digit or Q)";
+  std::string names;
+  for (const Subcommand& sub : Command::subcommands())
+    names += (names.empty() ? "" : ", ") + std::string(sub.name);
+  return "unknown command '" + first + "' (" + names + "; a menu choice is one digit or Q)";
 }
 
 int run_command(const std::vector<std::string>& args, const CommandHost& host, std::ostream& out,
@@ -422,7 +468,7 @@ int run_command(const std::vector<std::string>& args, const CommandHost& host, s
     return kUsage;
   }
   Command command(host, out, err);
-  return command.run(args);
+  return command.run(*Command::find(args[1]), {args.begin() + 2, args.end()});
 }
 
 }  // namespace orvika

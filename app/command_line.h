@@ -43,6 +43,6 @@ int run_command(const std::vector<std::string>& args, const CommandHost& host, s
                 std::ostream& err);
 
 // The usage lines of the commands, for --help.
-extern const char* const kCommandUsage;
+std::string command_usage();
 
 }  // namespace orvika

@@ -416,6 +416,28 @@ TEST(CommandLineTest, AFirstArgumentThatIsNeitherAChoiceNorACommandIsRefused) {
 
 // A batch in one directory: four recalcs at once on four returns, again and
 // again, each with a work file of its own that it removes at the end.
+// The usage text, the refusal's list and the dispatch name the same
+// commands in the same order.
+TEST(CommandLineTest, UsageRefusalAndDispatchNameTheSameCommands) {
+  const std::string refusal = first_argument_refusal({"orvika", "nope"});
+  const size_t open = refusal.find('('), semi = refusal.find(';');
+  ASSERT_NE(semi, std::string::npos);
+  std::vector<std::string> listed;
+  std::istringstream names(refusal.substr(open + 1, semi - open - 1));
+  for (std::string name; std::getline(names >> std::ws, name, ',');) listed.push_back(name);
+  std::vector<std::string> usage;
+  std::istringstream lines(command_usage());
+  for (std::string line; std::getline(lines, line);)
+    if (line.size() > 2 && line[2] != ' ') usage.push_back(line.substr(2, line.find(' ', 2) - 2));
+  EXPECT_THAT(listed, ::testing::ElementsAre("show", "recalc", "print"));
+  EXPECT_EQ(usage, listed);
+  for (const std::string& name : listed) {
+    EXPECT_TRUE(is_command({"orvika", name})) << name;
+    EXPECT_EQ(first_argument_refusal({"orvika", name}), "") << name;
+  }
+  EXPECT_FALSE(is_command({"orvika", "nope"}));
+}
+
 TEST(CommandLineTest, FourRecalcsAtOnceInOneDirectoryAllSucceed) {
   namespace fs = std::filesystem;
   ReturnRig r;

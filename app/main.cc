@@ -46,7 +46,7 @@ constexpr const char* kUsageEnd =
 void usage(FILE* to) {
   std::fputs(kUsageLines, to);
   std::fputs(kUsage, to);
-  std::fputs(orvika::kCommandUsage, to);
+  std::fputs(orvika::command_usage().c_str(), to);
   std::fputs(kUsageEnd, to);
 }
 

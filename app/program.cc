@@ -321,13 +321,7 @@ void Program::main_menu(char pretyped) {
   char p = pretyped;
   for (;;) {
     KeyBar& bar = ui_.keybar;
-    bar.reset();
-    bar.set_label(1, label::kHelp);
-    bar.set_label(10, label::kReturn);
-    bar.add_exit(key::kEnter);
-    bar.add_exit(key::kEsc);
-    bar.set_page_keys(false);
-    bar.set_completion(0);
+    bar.set_up(Keys::kMainMenu);
     if (redraw == 1 || redraw == 27) {
       ui_.clear_screen(options_.colors.background);
       ui_.editor.forget_clock();
@@ -521,14 +515,7 @@ void Program::options_screen() {
                        text(options_.prep_id), text(options_.prep_r)});
 
   KeyBar& bar = ui_.keybar;
-  bar.reset();
-  bar.set_label(1, label::kHelp);
-  bar.set_label(10, label::kReturn);
-  bar.add_exit(key::kEsc);
-  bar.add_exit(key::kPgUp);
-  bar.add_exit(key::kPgDn);
-  bar.set_page_keys(false);
-  bar.set_completion(0);
+  bar.set_up(Keys::kOptions);
 
   int page = kOptionsPage1;
   for (bool open = true; open;) {

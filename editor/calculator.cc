@@ -91,22 +91,60 @@ bool apply(Session& s, CalculatorState& c) {
   return true;
 }
 
-void set_calculator_key_bar(KeyBar& bar) {
-  bar.reset();
-  bar.set_label(1, label::kHelp);
-  bar.set_label(2, label::kClearEntry);
-  bar.set_label(3, label::kClearMem);
-  bar.set_label(4, label::kClearAll);
-  bar.set_label(5, label::kMemPlus);
-  bar.set_label(6, label::kMemMinus);
-  bar.set_label(7, label::kRecallMem);
-  bar.set_label(9, label::kSaveResult);
-  bar.set_label(10, label::kNoSave);
-  for (int k : {int{key::kEsc}, int{'+'}, int{'-'}, int{'*'}, int{'='}, int{'/'}, int{key::kEnter}})
-    bar.add_exit(k);
-  bar.set_page_keys(false);
-  bar.set_completion(0);
+// One run of the calculator, as its keys change it.
+struct CalculatorRun {
+  Session& s;
+  CalculatorState& c;
+  bool full = true;  // the whole page and the bar to draw again
+  bool saved = false;
+  bool open = true;
+};
+
+// Memory plus or minus the result, kept to the same limits as results so
+// memory cannot overflow.
+void add_to_memory(CalculatorRun& r, int sign) {
+  const double m = r.c.mem() + sign * static_cast<double>(r.c.acc());
+  if (within_limits(m)) {
+    r.c.set_mem(static_cast<int32_t>(m));
+    r.c.set_acc(0);
+  } else {
+    r.s.ui.messages.show(msg::kOverLimits);
+  }
 }
+
+// The calculator's function keys by the label its key bar gives them: the
+// bar's table says which key, this one what it does.
+struct CalculatorAction {
+  int label;
+  void (*run)(CalculatorRun& r);
+};
+constexpr CalculatorAction kCalculatorActions[] = {
+    {label::kHelp,
+     [](CalculatorRun& r) {
+       help_screen(r.s.ui);
+       r.full = true;
+     }},
+    {label::kClearEntry, [](CalculatorRun& r) { r.c.clear_entry(); }},
+    {label::kClearMem, [](CalculatorRun& r) { r.c.set_mem(0); }},
+    {label::kClearAll,
+     [](CalculatorRun& r) {
+       r.c.set_acc(0);
+       r.c.clear_entry();
+     }},
+    {label::kMemPlus, [](CalculatorRun& r) { add_to_memory(r, 1); }},
+    {label::kMemMinus, [](CalculatorRun& r) { add_to_memory(r, -1); }},
+    {label::kRecallMem,
+     [](CalculatorRun& r) {
+       const std::string text = format_amount(r.c.mem(), kEntryWidth, 2);
+       std::memcpy(r.c.entry, text.data(), kEntryWidth);
+     }},
+    {label::kSaveResult,
+     [](CalculatorRun& r) {
+       r.saved = true;
+       r.open = false;
+     }},
+    {label::kNoSave, [](CalculatorRun& r) { r.open = false; }},
+};
 
 }  // namespace
 
@@ -133,19 +171,24 @@ bool calculator(Session& s, int32_t& result) {
   if (first + 2 < end) binder.bind(first + 2, c.entry);
   if (first + 3 < end) binder.bind(first + 3, c.op);
 
-  set_calculator_key_bar(ui.keybar);
-  bool full = true;
-  bool saved = false;
-  for (bool open = true; open;) {
+  ui.keybar.set_up(Keys::kCalculator);
+  CalculatorRun run{s, c};
+  while (run.open) {
     forms.select_form_type(kSystem);
-    if (full) {
+    if (run.full) {
       ui.keybar.draw();
       ui.painter.paint_page(kSystem, kCalculatorPage, true);
-      full = false;
+      run.full = false;
     } else {
       ui.painter.paint_page(kSystem, kCalculatorPage, false);
     }
     const int k = s.dialog.run(kSystem, kCalculatorPage);
+    if (k >= key::kF1 && k <= key::kF10) {
+      const int label = key_set(Keys::kCalculator).labels[static_cast<size_t>(k - key::kF1)];
+      for (const CalculatorAction& a : kCalculatorActions)
+        if (a.label == label) a.run(run);
+      continue;
+    }
     switch (k) {
       case '+':
       case '-':
@@ -161,45 +204,8 @@ bool calculator(Session& s, int32_t& result) {
         result = c.acc();
         c.op[0] = '+';
         break;
-      case key::F(1):
-        help_screen(ui);
-        full = true;
-        break;
-      case key::F(2):
-        c.clear_entry();
-        break;
-      case key::F(3):
-        c.set_mem(0);
-        break;
-      case key::F(4):
-        c.set_acc(0);
-        c.clear_entry();
-        break;
-      case key::F(5):
-      case key::F(6): {
-        // Kept to the same limits as results, so memory cannot overflow.
-        const double mem = c.mem(), acc = c.acc();
-        const double m = k == key::F(5) ? mem + acc : mem - acc;
-        if (within_limits(m)) {
-          c.set_mem(static_cast<int32_t>(m));
-          c.set_acc(0);
-        } else {
-          ui.messages.show(msg::kOverLimits);
-        }
-        break;
-      }
-      case key::F(7): {
-        const std::string text = format_amount(c.mem(), kEntryWidth, 2);
-        std::memcpy(c.entry, text.data(), kEntryWidth);
-        break;
-      }
-      case key::F(9):
-        saved = true;
-        open = false;
-        break;
-      case key::F(10):
       case key::kEsc:
-        open = false;
+        run.open = false;
         break;
       default:
         break;
@@ -209,8 +215,8 @@ bool calculator(Session& s, int32_t& result) {
   binder.unbind(first, std::min(first + 4, end));
   terminal.set_keypad_numeric(false);
   s.options.prefs[0] = rounding;
-  if (saved) result = round_to_whole_dollars(result, s.options.whole_dollars());
-  return saved;
+  if (run.saved) result = round_to_whole_dollars(result, s.options.whole_dollars());
+  return run.saved;
 }
 
 }  // namespace orvika

@@ -63,6 +63,7 @@ TEST(CalculatorTest, Arithmetic) {
       // Mem + clears the accumulator; R Mem brings the memory back as the entry.
       {{"25", kEnter, F(5), F(7), kEnter, F9}, 2500, false},
       {{"25", kEnter, F(5), "5", kEnter, F(6), F(7), kEnter, F9}, 2000, false},
+      {{"25", kEnter, F(5), F(3), F(7), kEnter, F9}, 0, false},  // C Mem
       // The memory is held to the same limits.
       {{"999999.99", kEnter, F(5), "999999.99", kEnter, F(5), F(4), F(7), kEnter, F9},
        99999999,

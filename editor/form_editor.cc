@@ -1,6 +1,7 @@
 #include "editor/form_editor.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -119,6 +120,21 @@ class Activation {
   void note_calculated_line();
   // False when the editor is to be left.
   bool dispatch(int k);
+  // What each function key does; false when the editor is to be left.
+  struct Action {
+    int label;
+    bool (Activation::*run)();
+  };
+  static const std::array<Action, 9> kActions;
+  bool help();
+  bool save();
+  bool recalc();
+  bool calculate();
+  bool open_supporting_form();
+  bool print();
+  bool open_forms_list();
+  bool toggle_override();
+  bool leave();
   bool leave_requested();
   // After a nested activation: false when this one is to give way to the
   // main form's activation below it.
@@ -150,7 +166,7 @@ void Activation::run() {
   ui_.clear_screen(colors.background);
   saved_ = false;
   ui_.editor.forget_clock();
-  set_editor_key_bar(ui_.keybar);
+  ui_.keybar.set_up(Keys::kEditor);
   if (t_ <= 0 || t_ >= kFormTypes) return;
   if (!forms_.load_screen(t_)) {
     // A form that cannot be opened gives way to the screen it came from,
@@ -383,9 +399,8 @@ void Activation::note_calculated_line() {
 
 void Activation::resume(bool force) {
   KeyBar& bar = ui_.keybar;
-  bool other = false;
-  for (int i = 1; i <= 10; ++i) other = other || bar.label_of(i) != kEditorLabels[i - 1];
-  set_editor_key_bar(bar);
+  const bool other = !bar.shows(Keys::kEditor);
+  bar.set_up(Keys::kEditor);
   if (other || force) bar.draw();
   redraw_ = Redraw::kPage;
 }
@@ -423,7 +438,114 @@ bool Activation::leave_requested() {
   return false;
 }
 
+// The editor's function keys by the label the editor's key bar gives them:
+// the bar's table says which key, this one what it does.
+const std::array<Activation::Action, 9> Activation::kActions = {{
+    {label::kHelp, &Activation::help},
+    {label::kSave, &Activation::save},
+    {label::kRecalc, &Activation::recalc},
+    {label::kCalc, &Activation::calculate},
+    {label::kSupp, &Activation::open_supporting_form},
+    {label::kPrint, &Activation::print},
+    {label::kStatus, &Activation::open_forms_list},
+    {label::kOverride, &Activation::toggle_override},
+    {label::kReturn, &Activation::leave},
+}};
+
+bool Activation::help() {
+  help_screen(ui_);
+  ui_.clear_background(3, 22);
+  forms_.select_form_type(t_);
+  redraw_ = Redraw::kPage;
+  return true;
+}
+
+bool Activation::save() {
+  s_.hooks.recalculate_chain(instance_);
+  saved_ = s_.hooks.save_command() == 1;
+  changes_at_save_ = s_.ret.changes;
+  if (!reload()) return false;
+  resume(false);
+  return true;
+}
+
+bool Activation::recalc() {
+  if (redraw_ == Redraw::kNone) redraw_ = Redraw::kValues;
+  return true;
+}
+
+bool Activation::calculate() {
+  int32_t result = 0;
+  if (calculator(s_, result)) {
+    forms_.select_form_type(t_);
+    if (valid_line(line_)) {
+      const FieldRec& f = forms_.field(line_);
+      const char kind = field_kind_letter(f.kind);
+      const std::string before = value_bytes(line_);
+      FormView v = forms_.values().view(t_);
+      if (kind == '$' || kind == 'Z' || kind == 'X') v.set_amount(AmountField{line_}, result);
+      if (kind == 'N') v.set_amount(AmountField{line_}, result / 100);
+      if (value_bytes(line_) != before) note_change();
+    }
+  }
+  forms_.select_form_type(t_);
+  resume(true);
+  return true;
+}
+
+bool Activation::open_supporting_form() {
+  s_.hooks.recalculate_chain(instance_);
+  if (!reload()) return false;
+  refresh_description();
+  const int j = supporting_form_of_line(s_, instance_, line_);
+  const bool nested = j >= 0;
+  if (nested) editor_.edit(j);
+  // The form opened here may have deleted this one through its forms list.
+  if (!still_here()) return false;
+  if (!back_from_nested()) return false;
+  if (!reload()) return false;
+  resume(nested);
+  return true;
+}
+
+bool Activation::print() {
+  // The print names an unnamed return, and only when it goes ahead.
+  s_.hooks.print_from_editor();
+  if (!reload()) return false;
+  resume(false);
+  return true;
+}
+
+bool Activation::open_forms_list() {
+  refresh_description();
+  const int r = forms_list(s_);
+  if (r == -1) s_.hooks.recalculate_all();
+  // The main form is open below every other form: go back to it.
+  const bool nested = r > kMainInstance;
+  if (r == kMainInstance && instance_ != kMainInstance) editor_.request_main_form();
+  if (nested) editor_.edit(r);
+  if (!still_here()) return false;
+  if (!back_from_nested()) return false;
+  if (!reload()) return false;
+  resume(nested || r == kMainInstance);
+  return true;
+}
+
+bool Activation::toggle_override() {
+  override_toggle();
+  return true;
+}
+
+bool Activation::leave() { return !leave_requested(); }
+
 bool Activation::dispatch(int k) {
+  if (k >= key::kF1 && k <= key::kF10) {
+    const int label = key_set(Keys::kEditor).labels[static_cast<size_t>(k - key::kF1)];
+    for (const Action& a : kActions)
+      if (a.label == label) return (this->*a.run)();
+    ui_.video.beep();
+    return true;
+  }
   switch (k) {
     case key::kTab:
     case key::kEnter:
@@ -448,80 +570,8 @@ bool Activation::dispatch(int k) {
     case key::kPgUp:
       line_ = first_input_field(forms_, t_, previous_page(forms_, t_, page_));
       return true;
-    case key::F(1):
-      help_screen(ui_);
-      ui_.clear_background(3, 22);
-      forms_.select_form_type(t_);
-      redraw_ = Redraw::kPage;
-      return true;
-    case key::F(2):
-      s_.hooks.recalculate_chain(instance_);
-      saved_ = s_.hooks.save_command() == 1;
-      changes_at_save_ = s_.ret.changes;
-      if (!reload()) return false;
-      resume(false);
-      return true;
-    case key::F(4):
-      if (redraw_ == Redraw::kNone) redraw_ = Redraw::kValues;
-      return true;
-    case key::F(5): {
-      int32_t result = 0;
-      if (calculator(s_, result)) {
-        forms_.select_form_type(t_);
-        if (valid_line(line_)) {
-          const FieldRec& f = forms_.field(line_);
-          const char kind = field_kind_letter(f.kind);
-          const std::string before = value_bytes(line_);
-          FormView v = forms_.values().view(t_);
-          if (kind == '$' || kind == 'Z' || kind == 'X') v.set_amount(AmountField{line_}, result);
-          if (kind == 'N') v.set_amount(AmountField{line_}, result / 100);
-          if (value_bytes(line_) != before) note_change();
-        }
-      }
-      forms_.select_form_type(t_);
-      resume(true);
-      return true;
-    }
-    case key::F(6): {
-      s_.hooks.recalculate_chain(instance_);
-      if (!reload()) return false;
-      refresh_description();
-      const int j = supporting_form_of_line(s_, instance_, line_);
-      const bool nested = j >= 0;
-      if (nested) editor_.edit(j);
-      // The form opened here may have deleted this one through its forms list.
-      if (!still_here()) return false;
-      if (!back_from_nested()) return false;
-      if (!reload()) return false;
-      resume(nested);
-      return true;
-    }
-    case key::F(7):
-      // The print names an unnamed return, and only when it goes ahead.
-      s_.hooks.print_from_editor();
-      if (!reload()) return false;
-      resume(false);
-      return true;
-    case key::F(8): {
-      refresh_description();
-      const int r = forms_list(s_);
-      if (r == -1) s_.hooks.recalculate_all();
-      // The main form is open below every other form: go back to it.
-      const bool nested = r > kMainInstance;
-      if (r == kMainInstance && instance_ != kMainInstance) editor_.request_main_form();
-      if (nested) editor_.edit(r);
-      if (!still_here()) return false;
-      if (!back_from_nested()) return false;
-      if (!reload()) return false;
-      resume(nested || r == kMainInstance);
-      return true;
-    }
-    case key::F(9):
-      override_toggle();
-      return true;
-    case key::F(10):
     case key::kEsc:
-      return !leave_requested();
+      return leave();
     default:
       ui_.video.beep();
       return true;

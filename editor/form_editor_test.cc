@@ -164,6 +164,18 @@ TEST(FormEditorTest, LineAndPageMovement) {
   }
 }
 
+// F1 shows what each of the editor's keys does, as its bar labels them.
+TEST(FormEditorTest, F1ShowsTheHelpOfTheEditorsKeys) {
+  EditorRig e;
+  ASSERT_TRUE(e.start());
+  e.run_new_return({key::F(1)});
+  EXPECT_EQ(e.rig.row(3).substr(16, 32), "Display function key HELP screen");
+  EXPECT_EQ(e.rig.row(4).substr(16, 42), "Write the tax return in memory onto a disk");
+  EXPECT_EQ(e.rig.row(5).substr(16, 3), "   ");
+  EXPECT_EQ(e.rig.row(6).substr(16, 26), "Recalculate the tax return");
+  EXPECT_EQ(e.rig.row(12).substr(16, 38), "Return to the previous screen function");
+}
+
 TEST(FormEditorTest, OverrideToggleActsOnlyOnCalculatedCells) {
   struct Case {
     std::vector<int> keys;  // to the line from the first line of page 1

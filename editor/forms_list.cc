@@ -388,13 +388,7 @@ int list_screen(Session& s, int instruction_page, char* marks) {
   int first = 0;
 
   KeyBar& bar = s.ui.keybar;
-  bar.reset();
-  bar.set_label(1, label::kHelp);
-  bar.set_label(2, label::kGo);
-  bar.set_label(10, label::kReturn);
-  for (int k : {key::kEsc, key::kPgUp, key::kPgDn, int{'+'}, key::F(10)}) bar.add_exit(k);
-  bar.set_page_keys(false);
-  bar.set_completion(0);
+  bar.set_up(Keys::kFormsList);
   s.ui.clear_screen(s.options.colors.background);
   s.ui.editor.forget_clock();
 

@@ -96,16 +96,6 @@ void carry_dependent_rows(Session& s, int statement) {
   }
 }
 
-void set_up_picker_keys(KeyBar& bar) {
-  bar.reset();
-  bar.set_label(1, label::kHelp);
-  bar.set_label(2, label::kGo);
-  bar.set_label(10, label::kReturn);
-  for (int k : {int{'+'}, key::kEsc, key::kPgUp, key::kPgDn, key::kIns}) bar.add_exit(k);
-  bar.set_page_keys(false);
-  bar.set_completion(0);
-}
-
 }  // namespace
 
 int supporting_form_of_line(Session& s, int instance, int line) {
@@ -232,7 +222,7 @@ int copy_picker(Session& s, int t, int parent, int line) {
   marks.fill('_');
   int first = 0;
   s.dialog.set_allowed_letters("Yy_ ");
-  set_up_picker_keys(s.ui.keybar);
+  s.ui.keybar.set_up(Keys::kCopies);
   s.ui.clear_screen(s.options.colors.background);
   s.ui.editor.forget_clock();
 

@@ -53,13 +53,7 @@ int PrintRun::options_screen() {
 
   int k = 0;
   for (;;) {
-    bar.reset();
-    bar.set_label(1, label::kHelp);
-    bar.set_label(2, label::kGo);
-    bar.set_label(10, label::kReturn);
-    bar.add_exit(key::kEsc);
-    bar.set_page_keys(false);
-    bar.set_completion(0);
+    bar.set_up(Keys::kPrint);
     forms.select_form_type(kSystem);
     ui.clear_background(1, 24);
     bar.draw();

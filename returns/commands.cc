@@ -83,20 +83,13 @@ int ReturnCommands::save_command() {
   bind_save_page(true);
   auto restore_editor_bar = [&] {
     bind_save_page(false);
-    set_editor_key_bar(bar);
+    bar.set_up(Keys::kEditor);
     bar.draw();
   };
   bool repaint = true;
   bool keep_status_row = false;  // a failed save's message stands there
   for (;;) {
-    bar.reset();
-    bar.set_label(1, label::kHelp);
-    bar.set_label(2, label::kGo);
-    bar.set_label(10, label::kReturn);
-    bar.add_exit(key::kEsc);
-    bar.add_exit('+');
-    bar.set_page_keys(false);
-    bar.set_completion('+');
+    bar.set_up(Keys::kSave);
     if (repaint) {
       s_.forms.select_form_type(kSystem);
       ui.clear_background(1, 24);
@@ -142,11 +135,7 @@ char ReturnCommands::existing_file_question(bool& backup) {
   Forms& forms = s_.forms;
   backup = false;
   answer_ = {' ', 0};
-  bar.reset();
-  bar.add_exit(key::kEsc);
-  bar.add_exit(key::kEnter);
-  bar.set_page_keys(false);
-  bar.set_completion(0);
+  bar.set_up(Keys::kAnswer);
   forms.select_form_type(kSystem);
   const int field = forms.type(kSystem).field_page[kQuestionPage];
   FieldBinder binder(forms.system_tables());

@@ -95,17 +95,7 @@ int ReturnPicker::run(const std::string& extension, int instruction_page,
     fresh = false;
     marks.assign(static_cast<size_t>(dir_.count()), '_');
     int first = 0;
-    bar.reset();
-    bar.set_label(1, label::kHelp);
-    bar.set_label(2, label::kGo);
-    bar.set_label(3, label::kNewDir);
-    bar.set_label(10, label::kReturn);
-    bar.add_exit(key::kEsc);
-    bar.add_exit(key::kPgUp);
-    bar.add_exit(key::kPgDn);
-    bar.add_exit('+');
-    bar.set_page_keys(false);
-    bar.set_completion(0);
+    bar.set_up(Keys::kReturnFiles);
     s_.dialog.set_allowed_letters(allowed);
     bool repaint = true;
     for (bool open = true; open;) {

@@ -57,6 +57,62 @@ constexpr std::array<LineMark, 3> kLineMarks = {{
     {'O', "overridden", label::kOverride},
 }};
 
+using namespace label;
+
+constexpr std::array<KeySet, 11> kKeySets = {{
+    // Keys::kAnswer
+    {{}, {key::kEsc, key::kEnter}, false, 0},
+    // Keys::kEditor
+    {{kHelp, kSave, kNone, kRecalc, kCalc, kSupp, kPrint, kStatus, kOverride, kReturn},
+     {key::kEsc},
+     true,
+     0},
+    // Keys::kCalculator
+    {{kHelp, kClearEntry, kClearMem, kClearAll, kMemPlus, kMemMinus, kRecallMem, kNone, kSaveResult,
+      kNoSave},
+     {key::kEsc, '+', '-', '*', '=', '/', key::kEnter},
+     false,
+     0},
+    // Keys::kYesNo
+    {{kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kYes, kNo},
+     {key::kEnter, key::kEsc},
+     false,
+     0},
+    // Keys::kMainMenu
+    {{kHelp, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kReturn},
+     {key::kEnter, key::kEsc},
+     false,
+     0},
+    // Keys::kOptions
+    {{kHelp, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kReturn},
+     {key::kEsc, key::kPgUp, key::kPgDn},
+     false,
+     0},
+    // Keys::kFormsList
+    {{kHelp, kGo, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kReturn},
+     {key::kEsc, key::kPgUp, key::kPgDn, '+', key::F(10)},
+     false,
+     0},
+    // Keys::kCopies
+    {{kHelp, kGo, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kReturn},
+     {'+', key::kEsc, key::kPgUp, key::kPgDn, key::kIns},
+     false,
+     0},
+    // Keys::kReturnFiles
+    {{kHelp, kGo, kNewDir, kNone, kNone, kNone, kNone, kNone, kNone, kReturn},
+     {key::kEsc, key::kPgUp, key::kPgDn, '+'},
+     false,
+     0},
+    // Keys::kSave: a completed name saves as "+" would
+    {{kHelp, kGo, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kReturn},
+     {key::kEsc, '+'},
+     false,
+     '+'},
+    // Keys::kPrint
+    {{kHelp, kGo, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kReturn}, {key::kEsc}, false, 0},
+}};
+static_assert(kKeySets.size() == static_cast<size_t>(Keys::kPrint) + 1, "one row per key bar");
+
 uint8_t swap_colors(uint8_t a) { return static_cast<uint8_t>(((a & 0x0f) << 4) | (a >> 4)); }
 
 }  // namespace
@@ -73,6 +129,18 @@ const char* key_help_text(int index) {
 
 std::span<const EditingKey> editing_keys() { return kEditingKeys; }
 std::span<const LineMark> line_marks() { return kLineMarks; }
+
+const KeySet& key_set(Keys keys) { return kKeySets.at(static_cast<size_t>(keys)); }
+
+void KeyBar::set_up(Keys keys) {
+  const KeySet& k = key_set(keys);
+  labels_ = k.labels;
+  exits_ = k.exits;
+  page_keys_ = k.page_keys;
+  completion_ = k.completion;
+}
+
+bool KeyBar::shows(Keys keys) const { return labels_ == key_set(keys).labels; }
 
 void KeyBar::reset() {
   labels_.fill(0);
@@ -117,14 +185,6 @@ void KeyBar::update_indicators(bool force) {
   video_.set_attr(static_cast<uint8_t>(colors_.heading | 0x08));
   video_.write_text(24, 58, (s & kCapsLockBit) ? "CAPS" : "    ");
   video_.write_text(24, 54, (s & kNumLockBit) ? "NUM" : "   ");
-}
-
-void set_editor_key_bar(KeyBar& bar) {
-  bar.reset();
-  for (int i = 1; i <= 10; ++i) bar.set_label(i, kEditorLabels[i - 1]);
-  bar.add_exit(key::kEsc);
-  bar.set_page_keys(true);
-  bar.set_completion(0);
 }
 
 }  // namespace orvika

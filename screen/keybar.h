@@ -37,10 +37,32 @@ inline constexpr int kPrint = 21;
 inline constexpr int kBlank = 23;
 }  // namespace label
 
-// The form editor's labels, F1 to F10.
-inline constexpr int kEditorLabels[10] = {
-    label::kHelp, label::kSave,  label::kNone,   label::kRecalc,   label::kCalc,
-    label::kSupp, label::kPrint, label::kStatus, label::kOverride, label::kReturn};
+// The key bars the running screens set up, one row each of the table in
+// keybar.cc.
+enum class Keys {
+  kAnswer,       // no labels: a typed answer, Esc or Enter
+  kEditor,       // the form editor
+  kCalculator,   // the calculator over the editor
+  kYesNo,        // a yes / no question
+  kMainMenu,     // the main menu
+  kOptions,      // the option pages
+  kFormsList,    // the forms list of a return
+  kCopies,       // a choice among a form's copies
+  kReturnFiles,  // the list of returns on disk
+  kSave,         // the save page
+  kPrint,        // the print options
+};
+
+// One key bar: F1's label first, the other keys that end an entry (0 ends
+// the list), whether PgUp and PgDn move pages, and what a completed entry
+// on a page's first field returns.
+struct KeySet {
+  std::array<int, 10> labels{};
+  std::array<int, 10> exits{};
+  bool page_keys = false;
+  int completion = 0;
+};
+const KeySet& key_set(Keys keys);
 
 const char* key_label(int index);      // six characters
 const char* key_help_text(int index);  // for the help screen
@@ -62,15 +84,12 @@ struct LineMark {
 };
 std::span<const LineMark> line_marks();
 
-class KeyBar;
-// The editor's key bar: F1 Help, F2 Save, F4 Recalc, F5 +/-, F6 Supp,
-// F7 Print, F8 Status, F9 Ovride, F10 Return; Esc; page keys on.
-void set_editor_key_bar(KeyBar& bar);
-
 class KeyBar {
  public:
   KeyBar(Video& video, const Colors& colors) : video_(video), colors_(colors) {}
 
+  void set_up(Keys keys);
+  bool shows(Keys keys) const;  // the labels of that key bar stand
   void reset();
   void set_label(int fkey, int label_index) { labels_[fkey - 1] = label_index; }
   void add_exit(int code);

@@ -147,6 +147,33 @@ TEST(KeyBarTest, LabelsAndClearing) {
   EXPECT_EQ(rig.row(10).substr(0, 9), "work area");
 }
 
+// Setting up a bar replaces the whole of the one before: labels, the keys
+// that end an entry, the page keys and what a completed entry returns.
+TEST(KeyBarTest, SettingUpABarLeavesNothingOfThePreviousOne) {
+  ScreenRig rig;
+  KeyBar& bar = rig.ui->keybar;
+  bar.set_up(Keys::kCalculator);
+  bar.set_up(Keys::kSave);
+  EXPECT_TRUE(bar.is_exit('+'));
+  EXPECT_FALSE(bar.is_exit('='));
+  EXPECT_FALSE(bar.is_exit(key::F(5)));
+  EXPECT_EQ(bar.completion(), '+');
+  bar.set_up(Keys::kEditor);
+  EXPECT_TRUE(bar.shows(Keys::kEditor));
+  EXPECT_FALSE(bar.is_exit('+'));
+  EXPECT_FALSE(bar.is_exit(key::F(3)));
+  EXPECT_TRUE(bar.is_exit(key::F(9)));
+  EXPECT_TRUE(bar.page_keys());
+  EXPECT_EQ(bar.completion(), 0);
+  bar.set_up(Keys::kAnswer);
+  EXPECT_FALSE(bar.shows(Keys::kEditor));
+  EXPECT_FALSE(bar.page_keys());
+  EXPECT_TRUE(bar.is_exit(key::kEnter));
+  for (int f = 1; f <= 10; ++f) EXPECT_FALSE(bar.is_exit(key::F(f))) << f;
+  bar.draw();
+  EXPECT_EQ(rig.row(25).substr(0, 16), "F1      F2      ");
+}
+
 TEST(KeyBarTest, IndicatorsFollowTheLockKeys) {
   ScreenRig rig;
   rig.terminal.set_shift_state(kCapsLockBit);
@@ -185,7 +212,7 @@ TEST(KeyBarTest, HelpScreenShowsTheEditingKeysAndOnAFormTheLineMarks) {
     ScreenRig rig;
     rig.options.prefs[3] = c.auto_advance;
     if (c.editor) {
-      set_editor_key_bar(rig.ui->keybar);
+      rig.ui->keybar.set_up(Keys::kEditor);
     } else {
       rig.ui->keybar.reset();
       rig.ui->keybar.set_label(1, label::kHelp);

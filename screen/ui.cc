@@ -120,13 +120,7 @@ bool yes_no_prompt(Ui& ui, const std::string& question) {
   binder.bind(field, answer);
   tables.fields[field].col = static_cast<uint8_t>(question.size() + 7);
 
-  ui.keybar.reset();
-  ui.keybar.set_label(9, label::kYes);
-  ui.keybar.set_label(10, label::kNo);
-  ui.keybar.add_exit(key::kEnter);
-  ui.keybar.add_exit(key::kEsc);
-  ui.keybar.set_page_keys(false);
-  ui.keybar.set_completion(0);
+  ui.keybar.set_up(Keys::kYesNo);
   ui.keybar.draw();
   forms.select_form_type(kSystem);
   ui.painter.paint_page(kSystem, kYesNoPage, true);
