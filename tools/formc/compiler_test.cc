@@ -259,6 +259,35 @@ TEST(FormcCompile, HeaderQuotesCatalogueTextsAndLabels) {
             std::string::npos);
 }
 
+// A screen's namespace carries the catalogue's copy limit, which sizes the
+// per-copy arrays; a screen shared by types with different limits has none.
+TEST(FormcCompile, HeaderCarriesTheCatalogueCopyLimit) {
+  const std::string screen = "form 4 Test\nalso 12\npage 1\nfield box A 3 at 3 1 supp 0\n";
+  struct Case {
+    int copies_4868;
+    bool emitted;
+  } cases[] = {{2, true}, {3, false}};
+  for (const Case& c : cases) {
+    DataSources d = only_forms({{"forms/04-t.txt", screen}});
+    std::string& cat = d.catalogue.content;
+    const size_t at = cat.find("Form 4868") - 8;  // the copies column
+    ASSERT_EQ(cat[at], '1');
+    cat[at] = static_cast<char>('0' + c.copies_4868);
+    Outputs out;
+    Diagnostics errors;
+    ASSERT_TRUE(compile(d, &out, &errors)) << (errors.empty() ? "" : errors[0].str());
+    const size_t ns = out.header.find("namespace Test {");
+    const size_t end = out.header.find("}  // namespace Test", ns);
+    ASSERT_NE(ns, std::string::npos);
+    const std::string body = out.header.substr(ns, end - ns);
+    EXPECT_EQ(body.find("inline constexpr int kMaxCopies = 2;\n") != std::string::npos, c.emitted)
+        << c.copies_4868;
+    if (!c.emitted) {
+      EXPECT_EQ(body.find("kMaxCopies"), std::string::npos);
+    }
+  }
+}
+
 TEST(FormcLayout, ExplicitBindingsFirstThenFirstFitByKind) {
   ScreenSrc s;
   Diagnostics errors;

@@ -84,6 +84,18 @@ std::string schema(const Catalogue& catalogue, const std::vector<CompiledScreen>
   return h + "}};\n";
 }
 
+// The copy limit every type on the screen shares, or 0 when they differ.
+int shared_copies(const Catalogue& catalogue, const ScreenSrc& s) {
+  int copies = 0;
+  for (int t : s.types()) {
+    if (t < 0 || static_cast<size_t>(t) >= catalogue.entries.size()) return 0;
+    const int c = catalogue.entries[static_cast<size_t>(t)].copies;
+    if (copies != 0 && c != copies) return 0;
+    copies = c;
+  }
+  return copies;
+}
+
 }  // namespace
 
 std::vector<std::pair<int, FormLayout>> form_layouts(const std::vector<CompiledScreen>& screens) {
@@ -142,6 +154,10 @@ std::string header_file(const Catalogue& catalogue, const std::vector<CompiledSc
     h += "inline constexpr int kFormType = " + std::to_string(s.type) + ";\n";
     h += "inline constexpr int kFieldCount = " + std::to_string(s.field_count()) + ";\n";
     h += "inline constexpr int kDataSize = " + std::to_string(s.data_size.value_or(0)) + ";\n";
+    // The catalogue's copy limit, for the per-copy arrays sized by it; only
+    // where every type on the screen has the same one.
+    if (const int copies = shared_copies(catalogue, s); copies > 0)
+      h += "inline constexpr int kMaxCopies = " + std::to_string(copies) + ";\n";
     for (const auto& p : s.pages) {
       if (!p.name.empty()) {
         h += "inline constexpr int kPage" + camel_case(p.name) + " = " + std::to_string(p.number) +
