@@ -11,13 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/data_limits.h"
 #include "tools/formc/diagnostic.h"
 
 namespace orvika::formc {
 
-inline constexpr int kCatalogueEntries = 52;
-inline constexpr int kNamePool = 250;
-inline constexpr int kListNamePool = 680;
+inline constexpr int kCatalogueEntries = limits::kFormTypes;
+inline constexpr int kNamePool = limits::kNamePool;
+inline constexpr int kListNamePool = limits::kListNamePool;
 inline constexpr int kMaxNameLength = 5;       // "DOT" + name + ".P90" stays a DOS name
 inline constexpr int kMaxListNameLength = 24;  // the list screens show 24 columns
 
