@@ -4,7 +4,8 @@
 // followed by a comma (name, list name, class, maximum copies), CR LF line
 // ends, the last line ended too. The loader keeps names and list names in
 // fixed pools, so their total sizes are checked here. The source's 'parent'
-// lines give the default parents, which go only into the generated schema.
+// lines give the default parents and its 'arg' lines what each computation is
+// handed; both go only into the generated header.
 #pragma once
 
 #include <string>
@@ -31,6 +32,10 @@ struct DefaultParent {
   int paired = 0;
 };
 
+// What a form's computation is handed: nothing, the number of the copy it
+// works on, or the statement's instance (a statement is one copy per line).
+enum class ComputeArg { kNone = 0, kCopy = 1, kInstance = 2 };
+
 struct CatalogueEntry {
   int line = 0;
   std::string name;
@@ -38,6 +43,8 @@ struct CatalogueEntry {
   char cls = 'N';
   int copies = 1;
   DefaultParent parent;
+  ComputeArg arg = ComputeArg::kNone;
+  int arg_line = 0;  // of the 'arg' line
 };
 
 struct Catalogue {

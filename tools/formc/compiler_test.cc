@@ -288,6 +288,34 @@ TEST(FormcCompile, HeaderCarriesTheCatalogueCopyLimit) {
   }
 }
 
+// The catalogue's 'arg' lines say what each computation is handed; the header
+// carries them by type, and a malformed or second line for a type is refused.
+TEST(FormcCompile, CatalogueArgLinesReachTheHeader) {
+  {
+    Outputs out;
+    Diagnostics errors;
+    ASSERT_TRUE(compile(real_sources(), &out, &errors));
+    const size_t at = out.header.find("kComputeArg = {{");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(out.header.substr(at + 16, 30), "0, 0, 0, 0, 0, 1, 0, 1, 1, 1, ");
+    EXPECT_NE(out.header.find("0, 2, 0, 1, 1, 1, 1, 0", at), std::string::npos);  // 40 to 47
+  }
+  const struct {
+    const char* line;
+    const char* error;
+  } refused[] = {
+      {"arg 5 copy\n", "form type 5 already has an arg"},
+      {"arg 4 copies\n", "expected 'arg TYPE copy' or 'arg TYPE instance'"},
+      {"arg 4\n", "expected 'arg TYPE copy' or 'arg TYPE instance'"},
+      {"arg 52 copy\n", "form type must be 1 to 51"},
+  };
+  for (const auto& r : refused) {
+    DataSources d = real_sources();
+    d.catalogue.content += r.line;
+    EXPECT_NE(first_error(d).find(r.error), std::string::npos) << r.line << first_error(d);
+  }
+}
+
 TEST(FormcLayout, ExplicitBindingsFirstThenFirstFitByKind) {
   ScreenSrc s;
   Diagnostics errors;

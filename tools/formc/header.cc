@@ -81,6 +81,13 @@ std::string schema(const Catalogue& catalogue, const std::vector<CompiledScreen>
          (count > 0 ? s->ns + "::kFields" : std::string("nullptr")) + ", " + std::to_string(count) +
          "},\n";
   }
+  h += "}};\n";
+  h += "\n// By form type: what its computation is handed (0 nothing, 1 the copy\n"
+       "// number, 2 the instance).\n"
+       "inline constexpr std::array<uint8_t, " +
+       std::to_string(catalogue.entries.size()) + "> kComputeArg = {{";
+  for (size_t t = 0; t < catalogue.entries.size(); ++t)
+    h += (t ? ", " : "") + std::to_string(static_cast<int>(catalogue.entries[t].arg));
   return h + "}};\n";
 }
 
