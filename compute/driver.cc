@@ -11,7 +11,6 @@ namespace orvika {
 
 namespace {
 
-namespace f = fields;
 namespace f1040 = fields::F1040;
 
 // Driver::kMaxPasses: how many passes a recalculation may take to settle.

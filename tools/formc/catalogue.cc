@@ -109,6 +109,7 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
   size_t pos = 0;
   std::vector<ParentLine> parents;
   std::vector<ArgLine> args;
+  std::vector<ArgLine> owners;
   while (pos < content.size()) {
     size_t end = content.find('\n', pos);
     if (end == std::string_view::npos) end = content.size();
@@ -123,6 +124,17 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
     for (std::string w; word_in >> w;) words.push_back(w);
     if (!words.empty() && words[0] == "parent") {
       parse_parent(file, line_no, words, &parents, errors);
+      continue;
+    }
+    if (!words.empty() && words[0] == "owner") {
+      const std::optional<int> t = words.size() == 2 ? to_int(words[1]) : std::nullopt;
+      if (!t) {
+        error(line_no, "expected 'owner TYPE'");
+      } else if (*t < 1 || *t >= kCatalogueEntries) {
+        error(line_no, "form type must be 1 to 51");
+      } else {
+        owners.push_back({line_no, *t, ComputeArg::kNone});
+      }
       continue;
     }
     if (!words.empty() && words[0] == "arg") {
@@ -193,6 +205,17 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
     }
     e.arg = a.arg;
     e.arg_line = a.line_no;
+  }
+  for (const ArgLine& o : owners) {
+    const size_t t = static_cast<size_t>(o.type);
+    if (t >= out->entries.size()) continue;  // reported as a short catalogue
+    CatalogueEntry& e = out->entries[t];
+    if (e.owner_line != 0) {
+      error(o.line_no, "form type " + std::to_string(o.type) + " already has an owner line (line " +
+                           std::to_string(e.owner_line) + ")");
+      continue;
+    }
+    e.owner_line = o.line_no;
   }
   if (static_cast<int>(out->entries.size()) != kCatalogueEntries) {
     error(last_line, "catalogue has " + std::to_string(out->entries.size()) +

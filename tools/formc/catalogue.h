@@ -44,7 +44,8 @@ struct CatalogueEntry {
   int copies = 1;
   DefaultParent parent;
   ComputeArg arg = ComputeArg::kNone;
-  int arg_line = 0;  // of the 'arg' line
+  int arg_line = 0;    // of the 'arg' line
+  int owner_line = 0;  // of the 'owner' line; 0: its first line is no owner line
 };
 
 struct Catalogue {

@@ -288,8 +288,9 @@ TEST(FormcCompile, HeaderCarriesTheCatalogueCopyLimit) {
   }
 }
 
-// The catalogue's 'arg' lines say what each computation is handed; the header
-// carries them by type, and a malformed or second line for a type is refused.
+// The catalogue's 'arg' and 'owner' lines (what each computation is handed,
+// which forms' first line says whose they are) reach the header by type, and a malformed or second
+// line for a type is refused.
 TEST(FormcCompile, CatalogueArgLinesReachTheHeader) {
   {
     Outputs out;
@@ -299,6 +300,9 @@ TEST(FormcCompile, CatalogueArgLinesReachTheHeader) {
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(out.header.substr(at + 16, 30), "0, 0, 0, 0, 0, 1, 0, 1, 1, 1, ");
     EXPECT_NE(out.header.find("0, 2, 0, 1, 1, 1, 1, 0", at), std::string::npos);  // 40 to 47
+    const size_t owners =
+        out.header.find("kOwnerLine = {{false, false, false, false, false, true, ");
+    EXPECT_NE(owners, std::string::npos);
   }
   const struct {
     const char* line;
@@ -308,6 +312,9 @@ TEST(FormcCompile, CatalogueArgLinesReachTheHeader) {
       {"arg 4 copies\n", "expected 'arg TYPE copy' or 'arg TYPE instance'"},
       {"arg 4\n", "expected 'arg TYPE copy' or 'arg TYPE instance'"},
       {"arg 52 copy\n", "form type must be 1 to 51"},
+      {"owner 43\n", "form type 43 already has an owner line"},
+      {"owner W2\n", "expected 'owner TYPE'"},
+      {"owner 0\n", "form type must be 1 to 51"},
   };
   for (const auto& r : refused) {
     DataSources d = real_sources();

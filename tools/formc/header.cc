@@ -88,6 +88,12 @@ std::string schema(const Catalogue& catalogue, const std::vector<CompiledScreen>
        std::to_string(catalogue.entries.size()) + "> kComputeArg = {{";
   for (size_t t = 0; t < catalogue.entries.size(); ++t)
     h += (t ? ", " : "") + std::to_string(static_cast<int>(catalogue.entries[t].arg));
+  h += "}};\n";
+  h += "\n// By form type: whether its first line says whose the form is.\n"
+       "inline constexpr std::array<bool, " +
+       std::to_string(catalogue.entries.size()) + "> kOwnerLine = {{";
+  for (size_t t = 0; t < catalogue.entries.size(); ++t)
+    h += std::string(t ? ", " : "") + (catalogue.entries[t].owner_line ? "true" : "false");
   return h + "}};\n";
 }
 
