@@ -12,7 +12,7 @@ namespace {
 namespace f8814 = fields::F8814;
 namespace f4797 = fields::F4797;
 
-constexpr int kF8814Copies = 5;
+constexpr int kF8814Copies = f8814::kMaxCopies;
 
 // The copy number of the instance the driver made current for type t, or 0.
 int held_copy(Calc& c, int t) {

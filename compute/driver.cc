@@ -11,27 +11,7 @@ namespace orvika {
 
 namespace {
 
-namespace f = fields;
 namespace f1040 = fields::F1040;
-
-int arg_kind_copy(int t) {
-  switch (t) {
-    case f::SchC::kFormType:
-    case f::SalesSheet::kFormType:
-    case form_types::kShortTermSales:
-    case f::SchE::kFormType:
-    case f::SchSE::kFormType:
-    case f::W2::kFormType:
-    case f::W2P::kFormType:
-    case f::W2G::kFormType:
-    case f::Partnerships::kFormType:
-      return 1;
-    case f::Statement::kFormType:
-      return 2;
-    default:
-      return 0;
-  }
-}
 
 // Driver::kMaxPasses: how many passes a recalculation may take to settle.
 // Form 1040 reads a few
@@ -80,7 +60,7 @@ void Driver::compute_instance(int instance) {
   int t = r.form_type;
   if (t <= 0 || t >= kFormTypes) return;
   int arg = 0;
-  switch (arg_kind_copy(t)) {
+  switch (fields::kComputeArg[static_cast<size_t>(t)]) {
     case 1:
       arg = r.copy;
       break;

@@ -36,12 +36,12 @@ constexpr int kPartnerships = fields::Partnerships::kFormType;
 constexpr int kIraWorksheet = fields::IraWorksheet::kFormType;
 
 // Copies kept in the copy summary block, per form type.
-constexpr int kW2Copies = 25;
-constexpr int kW2PCopies = 5;
-constexpr int kScheduleCCopies = 5;
-constexpr int kScheduleECopies = 5;
-constexpr int kScheduleSECopies = 2;
-constexpr int kPartnershipCopies = 5;
+constexpr int kW2Copies = fields::W2::kMaxCopies;
+constexpr int kW2PCopies = fields::W2P::kMaxCopies;
+constexpr int kScheduleCCopies = fields::SchC::kMaxCopies;
+constexpr int kScheduleECopies = fields::SchE::kMaxCopies;
+constexpr int kScheduleSECopies = fields::SchSE::kMaxCopies;
+constexpr int kPartnershipCopies = fields::Partnerships::kMaxCopies;
 
 constexpr int kDependentRows = 6;
 constexpr int kDependentRowStride = F::kDep2Code - F::kDep1Code;

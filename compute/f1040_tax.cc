@@ -23,7 +23,8 @@ constexpr int k1040 = f::kFormType;
 constexpr int32_t kDependentDeductionFloor = 50000;
 constexpr int32_t kExemptionAmount = 205000;  // per exemption
 constexpr int32_t kTaxTableLimit = 5000000;
-constexpr int kForm8814Slots = 5;  // copies with a tax slot in the summary block
+// Copies with a tax slot in the summary block.
+constexpr int kForm8814Slots = fields::F8814::kMaxCopies;
 
 int32_t sum(Calc& c, std::initializer_list<AmountField> lines) {
   int64_t s = 0;

@@ -25,9 +25,9 @@ constexpr int kEntries = 4;  // per copy
 constexpr int kEntryStride = p::kE2Letter - p::kE1Letter;
 static_assert(p::kE4NonpassiveIncome == p::kE1NonpassiveIncome + 3 * kEntryStride);
 constexpr int kNameWidth = 11;
-constexpr int kCopies = 5;              // of the entries' arrays
-constexpr int kScheduleECopies = 5;     // of Schedule E page 1's net amounts
-constexpr int32_t kWholeShare = 10000;  // 100.00%
+constexpr int kCopies = p::kMaxCopies;                      // of the entries' arrays
+constexpr int kScheduleECopies = fields::SchE::kMaxCopies;  // of Schedule E page 1's net amounts
+constexpr int32_t kWholeShare = 10000;                      // 100.00%
 
 // Columns (g) to (k), in the order of their arrays and of line 28.
 constexpr std::array<int, 5> kColumnArrays = {

@@ -35,7 +35,7 @@ static_assert(d::kSt1Loss - d::kSt1Price == s::kRow1Loss - s::kRow1Price);
 static_assert(d::kSt1Gain - d::kSt1Price == s::kRow1Gain - s::kRow1Price);
 
 // The per-copy arrays of the two sheets hold this many copies.
-constexpr int kSheetCopies = 6;
+constexpr int kSheetCopies = s::kMaxCopies;
 
 // The part of a net capital loss that counts against other income.
 constexpr int64_t kLossLimit = 300000;

@@ -14,7 +14,7 @@ namespace e = fields::SchE;
 
 constexpr int kE = e::kFormType;
 // The per-copy arrays hold this many copies.
-constexpr int kCopies = 5;
+constexpr int kCopies = e::kMaxCopies;
 
 // The lines of one property column.
 struct Property {

@@ -17,8 +17,8 @@ constexpr int kR = r::kFormType;
 constexpr int k1040 = f::kFormType;
 
 constexpr int32_t kDisabilityExtra = 500000;
-constexpr int32_t kCreditRate = 1500;  // 15%
-constexpr int kW2PSlots = 5;           // copies with a slot in the summary block
+constexpr int32_t kCreditRate = 1500;               // 15%
+constexpr int kW2PSlots = fields::W2P::kMaxCopies;  // copies with a slot in the summary block
 
 struct BoxGroup {
   std::array<int, 3> boxes;  // -1 for none

@@ -31,8 +31,8 @@ constexpr int32_t kChurchThreshold = 10000;
 constexpr int32_t kSplitRate = 1051;
 constexpr int32_t kSplitRate2 = 251;
 
-constexpr int kCopies = 2;     // one per person
-constexpr int kW2Copies = 25;  // W-2 copies kept in the copy summary block
+constexpr int kCopies = se::kMaxCopies;            // one per person
+constexpr int kW2Copies = fields::W2::kMaxCopies;  // W-2 copies kept in the copy summary block
 constexpr int kDescriptionWidth = 20;
 
 int32_t sum(std::initializer_list<int32_t> values) {

@@ -18,7 +18,7 @@ constexpr int kC = sc::kFormType;
 constexpr int kF = sf::kFormType;
 constexpr int kMain = fields::F1040::kFormType;
 
-constexpr int kScheduleCCopies = 5;  // places in the copy summary block
+constexpr int kScheduleCCopies = sc::kMaxCopies;  // places in the copy summary block
 constexpr int kDescriptionWidth = 15;
 const char* const kSeeStatement = "See Statement";
 

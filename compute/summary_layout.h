@@ -4,6 +4,8 @@
 // owns its block.
 #pragma once
 
+#include "form_fields.h"
+
 namespace orvika::layout {
 
 // Schedule A.
@@ -41,9 +43,9 @@ inline constexpr int kF8814Income = 710;  // longs, for Form 1040 line 22
 inline constexpr int kF8814Tax = 730;     // longs
 
 // Form W-2: 25 copies.
-inline constexpr int kW2Owner = 750;             // chars
-inline constexpr int kW2BenefitsFlag = 775;      // chars, "Y" or blank
-inline constexpr int kW2Wages = 800;             // longs
+inline constexpr int kW2Owner = 750;         // chars
+inline constexpr int kW2BenefitsFlag = 775;  // chars, "Y" or blank
+inline constexpr int kW2Wages = 800;         // longs
 inline constexpr int kW2SocialSecurityWages = 900;
 inline constexpr int kW2SocialSecurityTax = 1000;
 inline constexpr int kW2FederalWithheld = 1100;
@@ -87,5 +89,20 @@ inline constexpr int kPartnershipPassiveIncome = 1898;     // longs, column (h)
 inline constexpr int kPartnershipNonpassiveLoss = 1918;    // longs, column (i)
 inline constexpr int kPartnershipSection179 = 1938;        // longs, column (j)
 inline constexpr int kPartnershipNonpassiveIncome = 1958;  // longs, column (k)
+
+// The arrays hold one element per copy the catalogue allows; a change there
+// must move the regions here (and so the block's bytes) with it.
+static_assert(kSchCOwner - kSchCNetProfit == 4 * fields::SchC::kMaxCopies);
+static_assert(kSchERoyalties - kSchERents == 4 * fields::SchE::kMaxCopies);
+static_assert(kSchSETax - kSchSEOwner == fields::SchSE::kMaxCopies);
+static_assert(kF8814Tax - kF8814Income == 4 * fields::F8814::kMaxCopies);
+static_assert(kW2BenefitsFlag - kW2Owner == fields::W2::kMaxCopies);
+static_assert(kW2SocialSecurityWages - kW2Wages == 4 * fields::W2::kMaxCopies);
+static_assert(kW2PDisability - kW2POwner == fields::W2P::kMaxCopies);
+static_assert(kW2PTaxable - kW2PGross == 4 * fields::W2P::kMaxCopies);
+static_assert(kW2GFederalWithheld - kW2GWinnings == 4 * fields::W2G::kMaxCopies);
+static_assert(kShortSheetCost - kShortSheetPrice == 4 * fields::SalesSheet::kMaxCopies);
+static_assert(kPartnershipPassiveIncome - kPartnershipPassiveLoss ==
+              4 * fields::Partnerships::kMaxCopies);
 
 }  // namespace orvika::layout

@@ -21,9 +21,9 @@ namespace dep = fields::Dependents;
 namespace stmt = fields::Statement;
 namespace f1040 = fields::F1040;
 
-constexpr int kW2Copies = 25;
-constexpr int kW2PCopies = 5;
-constexpr int kW2GCopies = 3;
+constexpr int kW2Copies = w2::kMaxCopies;
+constexpr int kW2PCopies = w2p::kMaxCopies;
+constexpr int kW2GCopies = w2g::kMaxCopies;
 
 constexpr int kF1040Type = f1040::kFormType;
 constexpr int kStatementType = stmt::kFormType;

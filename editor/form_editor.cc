@@ -35,8 +35,8 @@ constexpr uint8_t kOverrideBit = 0x80;
 constexpr uint8_t kBright = 0x08;
 constexpr int kMainInstance = 0;
 
-// The first line of these forms says whose they are: "1" the taxpayer's,
-// "2" the spouse's.
+// The first line of the forms the catalogue marks says whose they are: "1"
+// the taxpayer's, "2" the spouse's.
 constexpr int kOwnerLine = fields::SchC::kOwner.id;
 static_assert(fields::SchSE::kOwner.id == kOwnerLine && fields::W2::kOwner.id == kOwnerLine &&
               fields::W2P::kOwner.id == kOwnerLine);
@@ -205,9 +205,7 @@ void Activation::run() {
 void Activation::prepare() {
   const FormType& ft = forms_.type(t_);
   if (ft.last_field < 0) return;
-  if (t_ == fields::SchC::kFormType || t_ == fields::SchSE::kFormType ||
-      t_ == fields::F2106::kFormType || t_ == fields::W2::kFormType ||
-      t_ == fields::W2P::kFormType) {
+  if (fields::kOwnerLine[static_cast<size_t>(t_)]) {
     const char status = filing_status(forms_);
     forms_.select_form_type(t_);
     FieldRec& first = forms_.field(kOwnerLine);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/data_limits.h"
 #include "form_fields.h"
 #include "forms/byte_reader.h"
 
@@ -11,7 +12,7 @@ namespace orvika {
 namespace {
 
 constexpr int kCatalogueFields = 4;
-constexpr int kOffsetTableEntries = 52;
+constexpr int kOffsetTableEntries = limits::kFormTypes;
 
 // Leading blanks, then decimal digits; larger numbers are held at 255.
 uint8_t parse_copies(const std::string& s) {

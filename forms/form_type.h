@@ -7,20 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "base/data_limits.h"
 #include "form_fields.h"
 #include "forms/schema.h"
 
 namespace orvika {
 
-inline constexpr int kFormTypes = 52;
-inline constexpr int kMaxFields = 255;
-inline constexpr int kMaxTexts = 255;
-inline constexpr int kPageSlots = 23;          // page starts 0..22
-inline constexpr int kSystemPoolSize = 8000;   // system screen text pool
-inline constexpr int kFormPoolSize = 6500;     // shared form text pool
-inline constexpr int kLabelPoolSize = 2310;    // line labels of all types
-inline constexpr int kNamePoolSize = 250;      // catalogue names
-inline constexpr int kListNamePoolSize = 680;  // catalogue list names
+inline constexpr int kFormTypes = limits::kFormTypes;
+inline constexpr int kMaxFields = limits::kMaxItems;
+inline constexpr int kMaxTexts = limits::kMaxItems;
+inline constexpr int kPageSlots = 23;  // page starts 0..22
+inline constexpr int kSystemPoolSize = limits::kSystemTextPool;
+inline constexpr int kFormPoolSize = limits::kFormTextPool;
+inline constexpr int kLabelPoolSize = limits::kLabelPool;
+inline constexpr int kNamePoolSize = limits::kNamePool;
+inline constexpr int kListNamePoolSize = limits::kListNamePool;
+static_assert(fields::kSchema.size() == kFormTypes);
 inline constexpr int kScreenCacheBytes = 3000 * 16;
 
 // Form 1040, the first main form.

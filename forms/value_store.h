@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/data_limits.h"
 #include "forms/form_type.h"
 #include "forms/schema.h"
 
 namespace orvika {
 
-inline constexpr int kMainRecordSize = 1284;
+inline constexpr int kMainRecordSize = limits::kMainRecord;
 
 // The layout the schema gives a form type.
 FormLayout layout_of(const FormSpec& form_spec);

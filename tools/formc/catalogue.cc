@@ -62,6 +62,29 @@ void parse_parent(std::string_view file, int line_no, const std::vector<std::str
   }
 }
 
+// arg TYPE copy|instance
+struct ArgLine {
+  int line_no = 0;
+  int type = 0;
+  ComputeArg arg = ComputeArg::kNone;
+};
+
+void parse_arg(std::string_view file, int line_no, const std::vector<std::string>& words,
+               std::vector<ArgLine>* out, Diagnostics* errors) {
+  auto error = [&](std::string m) {
+    errors->push_back({std::string(file), line_no, std::move(m)});
+  };
+  const std::optional<int> type = words.size() == 3 ? to_int(words[1]) : std::nullopt;
+  if (!type || (words[2] != "copy" && words[2] != "instance")) {
+    error("expected 'arg TYPE copy' or 'arg TYPE instance'");
+  } else if (*type < 1 || *type >= kCatalogueEntries) {
+    error("form type must be 1 to 51");
+  } else {
+    out->push_back(
+        {line_no, *type, words[2] == "copy" ? ComputeArg::kCopy : ComputeArg::kInstance});
+  }
+}
+
 }  // namespace
 
 bool valid_name(std::string_view s) {
@@ -85,6 +108,8 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
   int last_line = 0;
   size_t pos = 0;
   std::vector<ParentLine> parents;
+  std::vector<ArgLine> args;
+  std::vector<ArgLine> owners;
   while (pos < content.size()) {
     size_t end = content.find('\n', pos);
     if (end == std::string_view::npos) end = content.size();
@@ -99,6 +124,21 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
     for (std::string w; word_in >> w;) words.push_back(w);
     if (!words.empty() && words[0] == "parent") {
       parse_parent(file, line_no, words, &parents, errors);
+      continue;
+    }
+    if (!words.empty() && words[0] == "owner") {
+      const std::optional<int> t = words.size() == 2 ? to_int(words[1]) : std::nullopt;
+      if (!t) {
+        error(line_no, "expected 'owner TYPE'");
+      } else if (*t < 1 || *t >= kCatalogueEntries) {
+        error(line_no, "form type must be 1 to 51");
+      } else {
+        owners.push_back({line_no, *t, ComputeArg::kNone});
+      }
+      continue;
+    }
+    if (!words.empty() && words[0] == "arg") {
+      parse_arg(file, line_no, words, &args, errors);
       continue;
     }
     last_line = line_no;
@@ -153,6 +193,29 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
       continue;
     }
     e.parent = p.parent;
+  }
+  for (const ArgLine& a : args) {
+    const size_t t = static_cast<size_t>(a.type);
+    if (t >= out->entries.size()) continue;  // reported as a short catalogue
+    CatalogueEntry& e = out->entries[t];
+    if (e.arg_line != 0) {
+      error(a.line_no, "form type " + std::to_string(a.type) + " already has an arg (line " +
+                           std::to_string(e.arg_line) + ")");
+      continue;
+    }
+    e.arg = a.arg;
+    e.arg_line = a.line_no;
+  }
+  for (const ArgLine& o : owners) {
+    const size_t t = static_cast<size_t>(o.type);
+    if (t >= out->entries.size()) continue;  // reported as a short catalogue
+    CatalogueEntry& e = out->entries[t];
+    if (e.owner_line != 0) {
+      error(o.line_no, "form type " + std::to_string(o.type) + " already has an owner line (line " +
+                           std::to_string(e.owner_line) + ")");
+      continue;
+    }
+    e.owner_line = o.line_no;
   }
   if (static_cast<int>(out->entries.size()) != kCatalogueEntries) {
     error(last_line, "catalogue has " + std::to_string(out->entries.size()) +

@@ -4,20 +4,22 @@
 // followed by a comma (name, list name, class, maximum copies), CR LF line
 // ends, the last line ended too. The loader keeps names and list names in
 // fixed pools, so their total sizes are checked here. The source's 'parent'
-// lines give the default parents, which go only into the generated schema.
+// lines give the default parents and its 'arg' lines what each computation is
+// handed; both go only into the generated header.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/data_limits.h"
 #include "tools/formc/diagnostic.h"
 
 namespace orvika::formc {
 
-inline constexpr int kCatalogueEntries = 52;
-inline constexpr int kNamePool = 250;
-inline constexpr int kListNamePool = 680;
+inline constexpr int kCatalogueEntries = limits::kFormTypes;
+inline constexpr int kNamePool = limits::kNamePool;
+inline constexpr int kListNamePool = limits::kListNamePool;
 inline constexpr int kMaxNameLength = 5;       // "DOT" + name + ".P90" stays a DOS name
 inline constexpr int kMaxListNameLength = 24;  // the list screens show 24 columns
 
@@ -30,6 +32,10 @@ struct DefaultParent {
   int paired = 0;
 };
 
+// What a form's computation is handed: nothing, the number of the copy it
+// works on, or the statement's instance (a statement is one copy per line).
+enum class ComputeArg { kNone = 0, kCopy = 1, kInstance = 2 };
+
 struct CatalogueEntry {
   int line = 0;
   std::string name;
@@ -37,6 +43,9 @@ struct CatalogueEntry {
   char cls = 'N';
   int copies = 1;
   DefaultParent parent;
+  ComputeArg arg = ComputeArg::kNone;
+  int arg_line = 0;    // of the 'arg' line
+  int owner_line = 0;  // of the 'owner' line; 0: its first line is no owner line
 };
 
 struct Catalogue {

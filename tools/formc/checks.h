@@ -4,15 +4,16 @@
 // bind (listed in data/README.md under "System screen pages").
 #pragma once
 
+#include "base/data_limits.h"
 #include "tools/formc/layout.h"
 #include "tools/formc/source.h"
 
 namespace orvika::formc {
 
-inline constexpr int kMaxItems = 255;
-inline constexpr int kSystemTextPool = 8000;
-inline constexpr int kFormTextPool = 6500;
-inline constexpr int kLabelPool = 2310;
+inline constexpr int kMaxItems = limits::kMaxItems;
+inline constexpr int kSystemTextPool = limits::kSystemTextPool;
+inline constexpr int kFormTextPool = limits::kFormTextPool;
+inline constexpr int kLabelPool = limits::kLabelPool;
 
 // Bytes of the screen's texts in its text pool, zeros included.
 int text_pool_bytes(const ScreenSrc& s);

@@ -259,6 +259,70 @@ TEST(FormcCompile, HeaderQuotesCatalogueTextsAndLabels) {
             std::string::npos);
 }
 
+// A screen's namespace carries the catalogue's copy limit, which sizes the
+// per-copy arrays; a screen shared by types with different limits has none.
+TEST(FormcCompile, HeaderCarriesTheCatalogueCopyLimit) {
+  const std::string screen = "form 4 Test\nalso 12\npage 1\nfield box A 3 at 3 1 supp 0\n";
+  struct Case {
+    int copies_4868;
+    bool emitted;
+  } cases[] = {{2, true}, {3, false}};
+  for (const Case& c : cases) {
+    DataSources d = only_forms({{"forms/04-t.txt", screen}});
+    std::string& cat = d.catalogue.content;
+    const size_t at = cat.find("Form 4868") - 8;  // the copies column
+    ASSERT_EQ(cat[at], '1');
+    cat[at] = static_cast<char>('0' + c.copies_4868);
+    Outputs out;
+    Diagnostics errors;
+    ASSERT_TRUE(compile(d, &out, &errors)) << (errors.empty() ? "" : errors[0].str());
+    const size_t ns = out.header.find("namespace Test {");
+    const size_t end = out.header.find("}  // namespace Test", ns);
+    ASSERT_NE(ns, std::string::npos);
+    const std::string body = out.header.substr(ns, end - ns);
+    EXPECT_EQ(body.find("inline constexpr int kMaxCopies = 2;\n") != std::string::npos, c.emitted)
+        << c.copies_4868;
+    if (!c.emitted) {
+      EXPECT_EQ(body.find("kMaxCopies"), std::string::npos);
+    }
+  }
+}
+
+// The catalogue's 'arg' and 'owner' lines (what each computation is handed,
+// which forms' first line says whose they are) reach the header by type, and a malformed or second
+// line for a type is refused.
+TEST(FormcCompile, CatalogueArgLinesReachTheHeader) {
+  {
+    Outputs out;
+    Diagnostics errors;
+    ASSERT_TRUE(compile(real_sources(), &out, &errors));
+    const size_t at = out.header.find("kComputeArg = {{");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(out.header.substr(at + 16, 30), "0, 0, 0, 0, 0, 1, 0, 1, 1, 1, ");
+    EXPECT_NE(out.header.find("0, 2, 0, 1, 1, 1, 1, 0", at), std::string::npos);  // 40 to 47
+    const size_t owners =
+        out.header.find("kOwnerLine = {{false, false, false, false, false, true, ");
+    EXPECT_NE(owners, std::string::npos);
+  }
+  const struct {
+    const char* line;
+    const char* error;
+  } refused[] = {
+      {"arg 5 copy\n", "form type 5 already has an arg"},
+      {"arg 4 copies\n", "expected 'arg TYPE copy' or 'arg TYPE instance'"},
+      {"arg 4\n", "expected 'arg TYPE copy' or 'arg TYPE instance'"},
+      {"arg 52 copy\n", "form type must be 1 to 51"},
+      {"owner 43\n", "form type 43 already has an owner line"},
+      {"owner W2\n", "expected 'owner TYPE'"},
+      {"owner 0\n", "form type must be 1 to 51"},
+  };
+  for (const auto& r : refused) {
+    DataSources d = real_sources();
+    d.catalogue.content += r.line;
+    EXPECT_NE(first_error(d).find(r.error), std::string::npos) << r.line << first_error(d);
+  }
+}
+
 TEST(FormcLayout, ExplicitBindingsFirstThenFirstFitByKind) {
   ScreenSrc s;
   Diagnostics errors;

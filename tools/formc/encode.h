@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "base/data_limits.h"
 #include "tools/formc/source.h"
 
 namespace orvika::formc {
 
-inline constexpr int kOffsetEntries = 52;
+inline constexpr int kOffsetEntries = limits::kFormTypes;
 
 std::string encode_screen(const ScreenSrc& s);
 

@@ -81,7 +81,32 @@ std::string schema(const Catalogue& catalogue, const std::vector<CompiledScreen>
          (count > 0 ? s->ns + "::kFields" : std::string("nullptr")) + ", " + std::to_string(count) +
          "},\n";
   }
+  h += "}};\n";
+  h += "\n// By form type: what its computation is handed (0 nothing, 1 the copy\n"
+       "// number, 2 the instance).\n"
+       "inline constexpr std::array<uint8_t, " +
+       std::to_string(catalogue.entries.size()) + "> kComputeArg = {{";
+  for (size_t t = 0; t < catalogue.entries.size(); ++t)
+    h += (t ? ", " : "") + std::to_string(static_cast<int>(catalogue.entries[t].arg));
+  h += "}};\n";
+  h += "\n// By form type: whether its first line says whose the form is.\n"
+       "inline constexpr std::array<bool, " +
+       std::to_string(catalogue.entries.size()) + "> kOwnerLine = {{";
+  for (size_t t = 0; t < catalogue.entries.size(); ++t)
+    h += std::string(t ? ", " : "") + (catalogue.entries[t].owner_line ? "true" : "false");
   return h + "}};\n";
+}
+
+// The copy limit every type on the screen shares, or 0 when they differ.
+int shared_copies(const Catalogue& catalogue, const ScreenSrc& s) {
+  int copies = 0;
+  for (int t : s.types()) {
+    if (t < 0 || static_cast<size_t>(t) >= catalogue.entries.size()) return 0;
+    const int c = catalogue.entries[static_cast<size_t>(t)].copies;
+    if (copies != 0 && c != copies) return 0;
+    copies = c;
+  }
+  return copies;
 }
 
 }  // namespace
@@ -142,6 +167,10 @@ std::string header_file(const Catalogue& catalogue, const std::vector<CompiledSc
     h += "inline constexpr int kFormType = " + std::to_string(s.type) + ";\n";
     h += "inline constexpr int kFieldCount = " + std::to_string(s.field_count()) + ";\n";
     h += "inline constexpr int kDataSize = " + std::to_string(s.data_size.value_or(0)) + ";\n";
+    // The catalogue's copy limit, for the per-copy arrays sized by it; only
+    // where every type on the screen has the same one.
+    if (const int copies = shared_copies(catalogue, s); copies > 0)
+      h += "inline constexpr int kMaxCopies = " + std::to_string(copies) + ";\n";
     for (const auto& p : s.pages) {
       if (!p.name.empty()) {
         h += "inline constexpr int kPage" + camel_case(p.name) + " = " + std::to_string(p.number) +

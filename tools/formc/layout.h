@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/data_limits.h"
 #include "tools/formc/source.h"
 
 namespace orvika::formc {
 
-inline constexpr int kMainRecord = 1284;
+inline constexpr int kMainRecord = limits::kMainRecord;
 
 struct Slot {
   bool main_record = false;
