@@ -25,6 +25,21 @@ namespace {
 namespace m = fields::F1040;
 namespace sc = fields::SchC;
 
+// Saves ALPHA, BRAVO and CHARLIE as C:\NAME.R90, each its own first name;
+// with_schc gives CHARLIE a Schedule C.
+void save_abc_returns(PrintRig& t, bool with_schc) {
+  Program& p = *t.rig.program;
+  for (const char* name : {"ALPHA", "BRAVO", "CHARLIE"}) {
+    p.prepare_new_return(m::kFormType);
+    p.forms().values().view(m::kFormType).set_text(m::kFirstName, name);
+    if (with_schc && std::string(name) == "CHARLIE") {
+      ASSERT_GT(t.add(sc::kFormType), 0);
+    }
+    ReturnFile file(p.session());
+    ASSERT_EQ(file.write(std::string("C:\\") + name + ".R90"), 1);
+  }
+}
+
 using ::testing::HasSubstr;
 
 TEST(PrintRunTest, SetupTextConversion) {
@@ -355,12 +370,7 @@ TEST(PrintFromDiskTest, MarkedReturnsPrintOneAfterTheOther) {
   TestRig& rig = t.rig;
   Program& p = *rig.program;
   p.options().prefs[3] = 'N';  // no auto-advance: Tab moves on
-  for (const char* name : {"ALPHA", "BRAVO", "CHARLIE"}) {
-    p.prepare_new_return(m::kFormType);
-    p.forms().values().view(m::kFormType).set_text(m::kFirstName, name);
-    ReturnFile file(p.session());
-    ASSERT_EQ(file.write(std::string("C:\\") + name + ".R90"), 1);
-  }
+  ASSERT_NO_FATAL_FAILURE(save_abc_returns(t, false));
   write_host_file(rig.host_path("BRAVO.R90"), "damaged");
   p.options().print_flags[9] = 'Y';
   PrintRun r(p.session(), nullptr);
@@ -386,15 +396,7 @@ TEST(PrintFromDiskTest, ABatchOnAFilePortIsOnePrintRun) {
   TestRig& rig = t.rig;
   Program& p = *rig.program;
   p.options().prefs[3] = 'N';  // no auto-advance: Tab moves on
-  for (const char* name : {"ALPHA", "BRAVO", "CHARLIE"}) {
-    p.prepare_new_return(m::kFormType);
-    p.forms().values().view(m::kFormType).set_text(m::kFirstName, name);
-    if (std::string(name) == "CHARLIE") {
-      ASSERT_GT(t.add(sc::kFormType), 0);
-    }
-    ReturnFile file(p.session());
-    ASSERT_EQ(file.write(std::string("C:\\") + name + ".R90"), 1);
-  }
+  ASSERT_NO_FATAL_FAILURE(save_abc_returns(t, true));
   Options& o = p.options();
   o.print_flags[9] = 'N';
   o.printer[1] = '1';
