@@ -324,10 +324,7 @@ int Command::recalc() {
                 dos_open_error_text(*dos_) + ")");
   p.driver().recalculate_all();
   if (commands.write_return(dos_dir_, true) != 1) return fail(shown_message(p.ui().video));
-  p.driver().show_tax_summary();
-  std::string summary;
-  for (int c = 1; c <= 80; ++c) summary += static_cast<char>(p.ui().video.read_char(24, c));
-  out_ << trim(summary) << "\n";
+  out_ << tax_summary_text(p.driver().tax_summary()) << "\n";
   return 0;
 }
 

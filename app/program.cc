@@ -78,7 +78,9 @@ Program::Program(Platform platform)
   register_computations(driver_);
   hooks_.recalculate_chain = [this](int i) { driver_.recalculate_chain(i); };
   hooks_.recalculate_all = [this] { driver_.recalculate_all(); };
-  hooks_.show_tax_summary = [this] { driver_.show_tax_summary(); };
+  hooks_.show_tax_summary = [this] {
+    ui_.show_tax_summary(tax_summary_text(driver_.tax_summary()));
+  };
   commands_.edit_form_instance = [this](int i) { editor_.edit(i); };
   auto returns = std::make_shared<ReturnCommands>(session_);
   commands_.load_return = [this, returns] {

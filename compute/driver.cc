@@ -134,20 +134,21 @@ void Driver::recalculate_all() {
   video.clear_rect(0, 24, 1, 24, 54);
 }
 
-void Driver::show_tax_summary() {
-  Video& video = video_;
-  video.clear_rect(0, 24, 1, 24, 54);
-  video.set_attr(options_.colors.status);
-  std::string text =
-      "TAX = " + format_amount(calc_.amount(f1040::kFormType, f1040::kTotalTax), 10, 2);
-  int32_t overpaid = calc_.amount(f1040::kFormType, f1040::kOverpaid);
-  if (overpaid > 0) {
-    text += " OVERPD= " + format_amount(overpaid, 10, 2);
+TaxSummary Driver::tax_summary() {
+  return {calc_.amount(f1040::kFormType, f1040::kTotalTax),
+          calc_.amount(f1040::kFormType, f1040::kOverpaid),
+          calc_.amount(f1040::kFormType, f1040::kAmountOwed), static_cast<int32_t>(calc_.marginal)};
+}
+
+std::string tax_summary_text(const TaxSummary& summary) {
+  std::string text = "TAX = " + format_amount(summary.tax, 10, 2);
+  if (summary.overpaid > 0) {
+    text += " OVERPD= " + format_amount(summary.overpaid, 10, 2);
   } else {
-    text += " OWE = " + format_amount(calc_.amount(f1040::kFormType, f1040::kAmountOwed), 10, 2);
+    text += " OWE = " + format_amount(summary.owed, 10, 2);
   }
-  text += " BRACKET = " + format_amount(static_cast<int32_t>(calc_.marginal), 4, 1) + "%";
-  video.write_text(24, 1, text);
+  text += " BRACKET = " + format_amount(summary.bracket, 4, 1) + "%";
+  return text;
 }
 
 }  // namespace orvika

@@ -155,4 +155,10 @@ bool yes_no_prompt(Ui& ui, const std::string& question) {
   return result;
 }
 
+void Ui::show_tax_summary(std::string_view text) {
+  video.clear_rect(0, 24, 1, 24, 54);
+  video.set_attr(options.colors.status);
+  video.write_text(24, 1, text);
+}
+
 }  // namespace orvika

@@ -48,6 +48,9 @@ struct Ui {
   // text that does not fit there ends in "...". The row after the last one
   // written.
   int write_wrapped(int row, int col, int last_row, std::string_view text);
+  // The tax summary's text on the status row, from column 1, over what the
+  // row showed up to the lock indicators.
+  void show_tax_summary(std::string_view text);
 };
 
 // The help screen of the labelled keys; waits for a key.
