@@ -322,7 +322,7 @@ int Command::recalc() {
   if (commands.probe_return_file(dos_path_) == ReturnFileProbe::kRefused)
     return fail(std::string(message_text(msg::kDiskError) + 1) + " (" + file_ + ": " +
                 dos_open_error_text(*dos_) + ")");
-  p.driver().recalculate_all();
+  p.recalculate_all();
   if (commands.write_return(dos_dir_, true) != 1) return fail(shown_message(p.ui().video));
   out_ << tax_summary_text(p.driver().tax_summary()) << "\n";
   return 0;

@@ -39,13 +39,8 @@ ReturnTotals totals_of(Forms& forms, const ReturnState& ret) {
 
 }  // namespace
 
-Driver::Driver(Forms& forms, InstanceStore& store, ReturnState& ret, Options& options, Video& video)
-    : forms_(forms),
-      store_(store),
-      ret_(ret),
-      options_(options),
-      video_(video),
-      calc_(forms, store, ret, options) {
+Driver::Driver(Forms& forms, InstanceStore& store, ReturnState& ret, Options& options)
+    : forms_(forms), store_(store), ret_(ret), calc_(forms, store, ret, options) {
   calc_.set_switcher([this](int i) { context_switch(i); });
 }
 
@@ -113,12 +108,6 @@ void Driver::recalculate_chain(int instance) {
 }
 
 void Driver::recalculate_all() {
-  Video& video = video_;
-  const Colors& colors = options_.colors;
-  video.set_attr(static_cast<uint8_t>(colors.status | 0x08));
-  video.clear_rect(0, 24, 1, 24, 54);
-  video.write_text(24, 3, "Re-calculating..");
-  video.refresh();
   const int last = ret_.instances.highest;
   settle([&] {
     for (int i = last; i >= 0; --i) {
@@ -130,8 +119,6 @@ void Driver::recalculate_all() {
       if (context_switch(i)) compute_instance(i);
     }
   });
-  video.set_attr(colors.background);
-  video.clear_rect(0, 24, 1, 24, 54);
 }
 
 TaxSummary Driver::tax_summary() {

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "compute/calc.h"
-#include "screen/video.h"
 
 namespace orvika {
 
@@ -36,7 +35,7 @@ class Driver {
   // The most passes a recalculation makes (why it is enough: driver.cc).
   static constexpr int kMaxPasses = 12;
 
-  Driver(Forms& forms, InstanceStore& store, ReturnState& ret, Options& options, Video& video);
+  Driver(Forms& forms, InstanceStore& store, ReturnState& ret, Options& options);
 
   // Types without a computation of their own run the main form's.
   void set_computation(int t, Computation fn) { computations_[t] = std::move(fn); }
@@ -64,8 +63,6 @@ class Driver {
   Forms& forms_;
   InstanceStore& store_;
   ReturnState& ret_;
-  Options& options_;
-  Video& video_;
   Calc calc_;
   std::array<Computation, kFormTypes> computations_{};
   std::array<int, kFormTypes> runs_{};

@@ -43,7 +43,6 @@ TEST(DriverTest, OnlyTheMainFormIsComputedOnceInAFullRecalculation) {
   d.driver().set_computation(1, [&](Calc&, int) { ++main_runs; });
   d.driver().recalculate_all();
   EXPECT_EQ(main_runs, 1);
-  EXPECT_EQ(d.rig.program->video().read_char(24, 3), ' ');  // the note is gone
 }
 
 TEST(DriverTest, TypesWithoutAComputationRunTheMainForms) {

@@ -200,6 +200,17 @@ TEST(StatusRowTest, TaxSummaryClearsUpToTheIndicatorsAndTakesTheStatusColour) {
   EXPECT_EQ(video.read_attr(24, 55), 0x1f);
 }
 
+TEST(StatusRowTest, RecalculatingShowsItsNoteDuringTheWorkOnly) {
+  ScreenRig rig;
+  Video& video = rig.ui->video;
+  video.write_text(24, 1, std::string(80, 'x'));
+  std::string during;
+  rig.ui->recalculating([&] { during = rig.row(24); });
+  EXPECT_EQ(during.substr(0, 54), "  Re-calculating.." + std::string(36, ' '));
+  EXPECT_EQ(rig.row(24), std::string(54, ' ') + std::string(26, 'x'));
+  EXPECT_EQ(video.read_attr(24, 3), rig.options.colors.background);
+}
+
 TEST(KeyBarTest, HelpScreenShowsTheLabelledKeys) {
   ScreenRig rig;
   rig.ui->keybar.reset();
