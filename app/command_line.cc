@@ -322,12 +322,9 @@ int Command::recalc() {
   if (commands.probe_return_file(dos_path_) == ReturnFileProbe::kRefused)
     return fail(std::string(message_text(msg::kDiskError) + 1) + " (" + file_ + ": " +
                 dos_open_error_text(*dos_) + ")");
-  p.driver().recalculate_all();
+  p.recalculate_all();
   if (commands.write_return(dos_dir_, true) != 1) return fail(shown_message(p.ui().video));
-  p.driver().show_tax_summary();
-  std::string summary;
-  for (int c = 1; c <= 80; ++c) summary += static_cast<char>(p.ui().video.read_char(24, c));
-  out_ << trim(summary) << "\n";
+  out_ << tax_summary_text(p.driver().tax_summary()) << "\n";
   return 0;
 }
 

@@ -74,11 +74,13 @@ Program::Program(Platform platform)
       store_(forms_, platform.dos, options_, ret_, work_, [this](int n) { ui_.messages.show(n); }),
       session_{{ui_, dialog_, forms_, options_, store_, ret_}, work_, hooks_, list_},
       editor_(session_),
-      driver_(forms_, store_, ret_, options_, ui_.video) {
+      driver_(forms_, store_, ret_, options_) {
   register_computations(driver_);
   hooks_.recalculate_chain = [this](int i) { driver_.recalculate_chain(i); };
-  hooks_.recalculate_all = [this] { driver_.recalculate_all(); };
-  hooks_.show_tax_summary = [this] { driver_.show_tax_summary(); };
+  hooks_.recalculate_all = [this] { recalculate_all(); };
+  hooks_.show_tax_summary = [this] {
+    ui_.show_tax_summary(tax_summary_text(driver_.tax_summary()));
+  };
   commands_.edit_form_instance = [this](int i) { editor_.edit(i); };
   auto returns = std::make_shared<ReturnCommands>(session_);
   commands_.load_return = [this, returns] {
@@ -170,10 +172,14 @@ void Program::write_recovery_file() {
   }
 }
 
+void Program::recalculate_all() {
+  ui_.recalculating([this] { driver_.recalculate_all(); });
+}
+
 int Program::end_of_session() {
   if (ret_.instances.return_in_memory() && unsaved_changes()) {
     // What would be saved: the settled return.
-    driver_.recalculate_all();
+    recalculate_all();
     write_recovery_file();
   }
   if (!keep_options_file_) write_options_file(options_, platform_.dos);

@@ -77,6 +77,8 @@ class Program {
   // when the user changed it since it was last saved, goes to the recovery
   // file; then the options are written and the work file is removed.
   int end_of_session();
+  // The whole return, with "Re-calculating.." on the status row meanwhile.
+  void recalculate_all();
   // At start, when a recovery file is there: asks, and on yes makes its
   // return the return in memory under its own name; on no deletes it. True
   // when the return was recovered.

@@ -1,7 +1,7 @@
 // Test support for the computations: the real form data and a return in
 // memory with its work file, all over the in-memory file services, and the
 // driver with every computation registered. No program, editor or screen
-// loop; the video is there for the driver's status row.
+// loop.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,9 +19,7 @@
 #include "compute/return_setup.h"
 #include "forms/forms.h"
 #include "forms/instance_store.h"
-#include "platform/fake_terminal.h"
 #include "platform/memory_dos.h"
-#include "screen/video.h"
 
 namespace orvika {
 
@@ -29,9 +27,8 @@ class ComputeWorld {
  public:
   ComputeWorld()
       : forms_(dos_, [this](int n) { messages.push_back(n); }),
-        video_(terminal_),
         store_(forms_, dos_, options_, ret_, work_, [this](int n) { messages.push_back(n); }),
-        driver_(forms_, store_, ret_, options_, video_) {
+        driver_(forms_, store_, ret_, options_) {
     register_computations(driver_);
     set_default_options(options_, "C:\\");
     for (const char* name : {"FORMS.S90", "SCREENS.S90", "ZEPTA.S90"}) {
@@ -61,17 +58,14 @@ class ComputeWorld {
   ReturnState& return_state() { return ret_; }
   Instances& instances() { return ret_.instances; }
   Driver& driver() { return driver_; }
-  Video& video() { return video_; }
   MemoryDos& dos() { return dos_; }
 
   std::vector<int> messages;  // numbered messages shown, in order
 
  private:
   MemoryDos dos_;
-  FakeTerminal terminal_;
   Options options_;
   Forms forms_;
-  Video video_;
   ReturnState ret_;
   WorkFile work_{"C:\\TEMP!.S90", -1};
   InstanceStore store_;

@@ -39,13 +39,8 @@ ReturnTotals totals_of(Forms& forms, const ReturnState& ret) {
 
 }  // namespace
 
-Driver::Driver(Forms& forms, InstanceStore& store, ReturnState& ret, Options& options, Video& video)
-    : forms_(forms),
-      store_(store),
-      ret_(ret),
-      options_(options),
-      video_(video),
-      calc_(forms, store, ret, options) {
+Driver::Driver(Forms& forms, InstanceStore& store, ReturnState& ret, Options& options)
+    : forms_(forms), store_(store), ret_(ret), calc_(forms, store, ret, options) {
   calc_.set_switcher([this](int i) { context_switch(i); });
 }
 
@@ -113,12 +108,6 @@ void Driver::recalculate_chain(int instance) {
 }
 
 void Driver::recalculate_all() {
-  Video& video = video_;
-  const Colors& colors = options_.colors;
-  video.set_attr(static_cast<uint8_t>(colors.status | 0x08));
-  video.clear_rect(0, 24, 1, 24, 54);
-  video.write_text(24, 3, "Re-calculating..");
-  video.refresh();
   const int last = ret_.instances.highest;
   settle([&] {
     for (int i = last; i >= 0; --i) {
@@ -130,24 +119,23 @@ void Driver::recalculate_all() {
       if (context_switch(i)) compute_instance(i);
     }
   });
-  video.set_attr(colors.background);
-  video.clear_rect(0, 24, 1, 24, 54);
 }
 
-void Driver::show_tax_summary() {
-  Video& video = video_;
-  video.clear_rect(0, 24, 1, 24, 54);
-  video.set_attr(options_.colors.status);
-  std::string text =
-      "TAX = " + format_amount(calc_.amount(f1040::kFormType, f1040::kTotalTax), 10, 2);
-  int32_t overpaid = calc_.amount(f1040::kFormType, f1040::kOverpaid);
-  if (overpaid > 0) {
-    text += " OVERPD= " + format_amount(overpaid, 10, 2);
+TaxSummary Driver::tax_summary() {
+  return {calc_.amount(f1040::kFormType, f1040::kTotalTax),
+          calc_.amount(f1040::kFormType, f1040::kOverpaid),
+          calc_.amount(f1040::kFormType, f1040::kAmountOwed), static_cast<int32_t>(calc_.marginal)};
+}
+
+std::string tax_summary_text(const TaxSummary& summary) {
+  std::string text = "TAX = " + format_amount(summary.tax, 10, 2);
+  if (summary.overpaid > 0) {
+    text += " OVERPD= " + format_amount(summary.overpaid, 10, 2);
   } else {
-    text += " OWE = " + format_amount(calc_.amount(f1040::kFormType, f1040::kAmountOwed), 10, 2);
+    text += " OWE = " + format_amount(summary.owed, 10, 2);
   }
-  text += " BRACKET = " + format_amount(static_cast<int32_t>(calc_.marginal), 4, 1) + "%";
-  video.write_text(24, 1, text);
+  text += " BRACKET = " + format_amount(summary.bracket, 4, 1) + "%";
+  return text;
 }
 
 }  // namespace orvika

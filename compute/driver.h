@@ -1,14 +1,15 @@
 // The recalculation driver: which computation runs for an instance, the
 // chain from an edited form up to the main form, the whole return in two
 // passes (each repeated until the return settles), and the tax summary of
-// the status row.
+// the status row as a value.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include "compute/calc.h"
-#include "screen/video.h"
 
 namespace orvika {
 
@@ -16,12 +17,25 @@ namespace orvika {
 // form) or 0, by form type.
 using Computation = std::function<void(Calc&, int arg)>;
 
+// What the status row sums up of a return: Form 1040's total tax, the
+// overpayment or else the amount owed (cents), and the top bracket.
+struct TaxSummary {
+  int32_t tax = 0;
+  int32_t overpaid = 0;
+  int32_t owed = 0;
+  int32_t bracket = 0;  // tenths of a percent
+  bool operator==(const TaxSummary&) const = default;
+};
+
+// The summary as the status row shows it: "TAX = ... OWE = ... BRACKET = ...%".
+std::string tax_summary_text(const TaxSummary& summary);
+
 class Driver {
  public:
   // The most passes a recalculation makes (why it is enough: driver.cc).
   static constexpr int kMaxPasses = 12;
 
-  Driver(Forms& forms, InstanceStore& store, ReturnState& ret, Options& options, Video& video);
+  Driver(Forms& forms, InstanceStore& store, ReturnState& ret, Options& options);
 
   // Types without a computation of their own run the main form's.
   void set_computation(int t, Computation fn) { computations_[t] = std::move(fn); }
@@ -30,7 +44,7 @@ class Driver {
   // stop changing, so that what is shown, saved and printed agrees.
   void recalculate_chain(int instance);
   void recalculate_all();
-  void show_tax_summary();
+  TaxSummary tax_summary();
 
   void compute_instance(int instance);
   // Selects the instance's type and makes the instance its current copy;
@@ -49,8 +63,6 @@ class Driver {
   Forms& forms_;
   InstanceStore& store_;
   ReturnState& ret_;
-  Options& options_;
-  Video& video_;
   Calc calc_;
   std::array<Computation, kFormTypes> computations_{};
   std::array<int, kFormTypes> runs_{};

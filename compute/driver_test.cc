@@ -43,7 +43,6 @@ TEST(DriverTest, OnlyTheMainFormIsComputedOnceInAFullRecalculation) {
   d.driver().set_computation(1, [&](Calc&, int) { ++main_runs; });
   d.driver().recalculate_all();
   EXPECT_EQ(main_runs, 1);
-  EXPECT_EQ(d.rig.program->video().read_char(24, 3), ' ');  // the note is gone
 }
 
 TEST(DriverTest, TypesWithoutAComputationRunTheMainForms) {
@@ -133,17 +132,12 @@ TEST(DriverTest, TaxSummaryShowsTaxAndOweOrOverpaid) {
   c.store_amount(1, AmountField{193}, 0);
   c.store_amount(1, AmountField{196}, 0);
   c.marginal = 280.0f;
-  d.driver().show_tax_summary();
-  auto row24 = [&] {
-    std::string s;
-    for (int col = 1; col <= 54; ++col)
-      s += static_cast<char>(d.rig.program->video().read_char(24, col));
-    return s;
-  };
-  EXPECT_EQ(row24(), "TAX =    1234.56 OWE =            BRACKET = 28.0%     ");
+  EXPECT_EQ(d.driver().tax_summary(), (TaxSummary{123456, 0, 0, 280}));
+  EXPECT_EQ(tax_summary_text(d.driver().tax_summary()),
+            "TAX =    1234.56 OWE =            BRACKET = 28.0%");
   c.store_amount(1, AmountField{193}, 5000);
-  d.driver().show_tax_summary();
-  EXPECT_EQ(row24(), "TAX =    1234.56 OVERPD=      50.00 BRACKET = 28.0%   ");
+  EXPECT_EQ(tax_summary_text(d.driver().tax_summary()),
+            "TAX =    1234.56 OVERPD=      50.00 BRACKET = 28.0%");
 }
 
 }  // namespace

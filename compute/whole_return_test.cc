@@ -124,7 +124,7 @@ class WholeReturn {
 
   // Row 24 after the tax summary, blanks at the end cut off.
   std::string tax_summary() {
-    rig.program->driver().show_tax_summary();
+    rig.program->hooks().show_tax_summary();
     std::string s;
     for (int col = 1; col <= 54; ++col)
       s += static_cast<char>(rig.program->ui().video.read_char(24, col));

@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(list.last <= in.highest);
 
   // A full recalculation; what it leaves saves and reads back unchanged.
-  Driver driver(forms, store, ret, options, ui.video);
+  Driver driver(forms, store, ret, options);
   register_computations(driver);
   driver.recalculate_all();
   const std::optional<ReturnImage> computed = file.capture();

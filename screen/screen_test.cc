@@ -186,6 +186,31 @@ TEST(KeyBarTest, IndicatorsFollowTheLockKeys) {
   EXPECT_EQ(rig.row(24).substr(53, 3), "NUM");
 }
 
+TEST(StatusRowTest, TaxSummaryClearsUpToTheIndicatorsAndTakesTheStatusColour) {
+  ScreenRig rig;
+  Video& video = rig.ui->video;
+  rig.options.colors.status = 0x4e;
+  video.set_attr(0x1f);
+  video.write_text(24, 1, std::string(80, 'x'));
+  video.set_attr(0x2a);  // what the row's blanks are cleared in
+  rig.ui->show_tax_summary("TAX = 1");
+  EXPECT_EQ(rig.row(24), "TAX = 1" + std::string(47, ' ') + std::string(26, 'x'));
+  EXPECT_EQ(video.read_attr(24, 7), 0x4e);
+  EXPECT_EQ(video.read_attr(24, 54), 0x2a);
+  EXPECT_EQ(video.read_attr(24, 55), 0x1f);
+}
+
+TEST(StatusRowTest, RecalculatingShowsItsNoteDuringTheWorkOnly) {
+  ScreenRig rig;
+  Video& video = rig.ui->video;
+  video.write_text(24, 1, std::string(80, 'x'));
+  std::string during;
+  rig.ui->recalculating([&] { during = rig.row(24); });
+  EXPECT_EQ(during.substr(0, 54), "  Re-calculating.." + std::string(36, ' '));
+  EXPECT_EQ(rig.row(24), std::string(54, ' ') + std::string(26, 'x'));
+  EXPECT_EQ(video.read_attr(24, 3), rig.options.colors.background);
+}
+
 TEST(KeyBarTest, HelpScreenShowsTheLabelledKeys) {
   ScreenRig rig;
   rig.ui->keybar.reset();

@@ -155,4 +155,20 @@ bool yes_no_prompt(Ui& ui, const std::string& question) {
   return result;
 }
 
+void Ui::recalculating(const std::function<void()>& work) {
+  video.set_attr(static_cast<uint8_t>(options.colors.status | 0x08));
+  video.clear_rect(0, 24, 1, 24, 54);
+  video.write_text(24, 3, "Re-calculating..");
+  video.refresh();
+  work();
+  video.set_attr(options.colors.background);
+  video.clear_rect(0, 24, 1, 24, 54);
+}
+
+void Ui::show_tax_summary(std::string_view text) {
+  video.clear_rect(0, 24, 1, 24, 54);
+  video.set_attr(options.colors.status);
+  video.write_text(24, 1, text);
+}
+
 }  // namespace orvika

@@ -2,6 +2,7 @@
 // painter and the field line editor, handed together to every screen.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,12 @@ struct Ui {
   // text that does not fit there ends in "...". The row after the last one
   // written.
   int write_wrapped(int row, int col, int last_row, std::string_view text);
+  // The tax summary's text on the status row, from column 1, over what the
+  // row showed up to the lock indicators.
+  void show_tax_summary(std::string_view text);
+  // work (a whole return's recalculation) under "Re-calculating.." on the
+  // status row, which is blanked after it.
+  void recalculating(const std::function<void()>& work);
 };
 
 // The help screen of the labelled keys; waits for a key.
