@@ -25,59 +25,6 @@ constexpr int kPrintListHelpPage = 17;
 constexpr int kFieldsPerRow = 5;
 constexpr const char* kMoreNote = "More on next page...";
 
-// The order in which the forms of a return are listed.
-constexpr std::array<uint8_t, 51> kFormOrder = {form_types::kF1040A,
-                                                form_types::kF1040ASch1,
-                                                form_types::kF1040ASch2,
-                                                form_types::kF1040ASch3,
-                                                fields::F1040::kFormType,
-                                                fields::Dependents::kFormType,
-                                                fields::W2::kFormType,
-                                                fields::W2P::kFormType,
-                                                fields::W2G::kFormType,
-                                                fields::IraWorksheet::kFormType,
-                                                fields::SchA::kFormType,
-                                                fields::SchB::kFormType,
-                                                fields::SchC::kFormType,
-                                                fields::SchD::kFormType,
-                                                form_types::kShortTermSales,
-                                                fields::SalesSheet::kFormType,
-                                                fields::SchE::kFormType,
-                                                fields::SchE2::kFormType,
-                                                fields::Partnerships::kFormType,
-                                                fields::SchF::kFormType,
-                                                fields::SchR::kFormType,
-                                                fields::SchSE::kFormType,
-                                                fields::F2106::kFormType,
-                                                form_types::kF2119,
-                                                form_types::kF2210,
-                                                fields::F2441::kFormType,
-                                                form_types::kF3800,
-                                                form_types::kF3903,
-                                                form_types::kF4136,
-                                                form_types::kF4137,
-                                                form_types::kF4255,
-                                                fields::Wks::kFormType,
-                                                form_types::kSpousalIra,
-                                                form_types::kF4684,
-                                                fields::F4797::kFormType,
-                                                form_types::kF6252,
-                                                fields::F4835::kFormType,
-                                                form_types::kF5329,
-                                                form_types::kF6251,
-                                                form_types::kF4562,
-                                                form_types::kF8283,
-                                                form_types::kF8582,
-                                                form_types::kF8582Wks1,
-                                                form_types::kF8582Wks2,
-                                                form_types::kF8582Wks3,
-                                                fields::F4868::kFormType,
-                                                form_types::kF8606,
-                                                fields::F8615::kFormType,
-                                                fields::F8814::kFormType,
-                                                fields::Statement::kFormType,
-                                                form_types::kF1040Es};
-
 bool valid_index(const Session& s, int i) {
   return i >= 0 && i < kMaxInstances && i <= s.ret.instances.highest;
 }
@@ -284,7 +231,7 @@ void build_instance_list(Session& s) {
   InstanceList& list = s.list;
   list.last = -1;
   const auto& table = s.ret.instances.table;
-  for (uint8_t t : kFormOrder) {
+  for (uint8_t t : fields::kListOrder) {
     const FormType& ft = s.forms.type(t);
     int i = is_main_type(t) ? 0 : ft.first;
     for (int n = 0; n < ft.instances; ++n) {

@@ -140,6 +140,7 @@ bool compile(const DataSources& in, Outputs* out, Diagnostics* errors) {
     }
   }
   check_parents(in.catalogue.name, catalogue, field_counts, errors);
+  check_orders(in.catalogue.name, catalogue, errors);
 
   // Reported at the screen whose labels no longer fit.
   int labels = 0;

@@ -94,6 +94,24 @@ std::string schema(const Catalogue& catalogue, const std::vector<CompiledScreen>
        std::to_string(catalogue.entries.size()) + "> kOwnerLine = {{";
   for (size_t t = 0; t < catalogue.entries.size(); ++t)
     h += std::string(t ? ", " : "") + (catalogue.entries[t].owner_line ? "true" : "false");
+  h += "}};\n";
+  h += "\n// Form types in the order they print: kPrintStatements where the attached\n"
+       "// statements print, kPrintEnd the end.\n"
+       "inline constexpr uint8_t kPrintStatements = " +
+       std::to_string(kPrintStatements) +
+       ";\n"
+       "inline constexpr uint8_t kPrintEnd = " +
+       std::to_string(kPrintEnd) +
+       ";\n"
+       "inline constexpr std::array<uint8_t, " +
+       std::to_string(catalogue.print_order.size() + 1) + "> kPrintOrder = {{";
+  for (int t : catalogue.print_order) h += std::to_string(t) + ", ";
+  h += std::to_string(kPrintEnd) + "}};\n";
+  h += "\n// Form types in the order a return's forms are listed.\n"
+       "inline constexpr std::array<uint8_t, " +
+       std::to_string(catalogue.list_order.size()) + "> kListOrder = {{";
+  for (size_t i = 0; i < catalogue.list_order.size(); ++i)
+    h += (i ? ", " : "") + std::to_string(catalogue.list_order[i]);
   return h + "}};\n";
 }
 
