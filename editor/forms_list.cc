@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "base/messages.h"
@@ -117,35 +118,25 @@ void reset_main_totals(Session& s, int t) {
   }
 }
 
-// Form 1040 lines that only the copies of a wage form deliver: when the last
-// copy goes they are cleared, but for a line the user overrode. The
-// recalculation fills line 54 again from the wage forms that are left.
+// Form 1040 lines that only the copies of a form deliver (the catalogue's
+// `delivers` lines, the wage forms'): when the last copy goes they are
+// cleared, but for a line the user overrode. The recalculation fills line 54
+// again from the wage forms that are left.
 void clear_wage_lines(Session& s, const InstanceRecord& x) {
   namespace m = fields::F1040;
   const int t = x.form_type;
-  if (s.forms.type(t).instances != 1) return;
+  if (t < 0 || t >= kFormTypes || s.forms.type(t).instances != 1) return;
   FormView main = s.forms.values().view(m::kFormType);
-  auto clear = [&](std::initializer_list<AmountField> lines) {
+  auto clear = [&](std::span<const AmountField> lines) {
     for (AmountField f : lines)
-
       if (!main.flagged(f)) main.set_amount(f, 0);
   };
-  switch (t) {
-    case fields::W2::kFormType:
-      clear({m::kAdvanceEic, m::kExcessSsTax, m::kTaxWithheld});
-      break;
-    case fields::W2P::kFormType:
-      clear({m::kPensions, m::kPensionsTaxable, m::kTaxWithheld});
-      // A disability pension was counted as wages while no W-2 was there.
-      if (s.forms.type(fields::W2::kFormType).instances == 0 &&
-          s.ret.summary.get_char(layout::kW2PDisability + x.copy - 1) == 'Y')
-        clear({m::kTaxpayerWages, m::kSpouseWages});
-      break;
-    case fields::W2G::kFormType:
-      clear({m::kTaxWithheld});
-      break;
-    default:
-      break;
+  clear(fields::kDelivers1040[static_cast<size_t>(t)]);
+  // A disability pension was counted as wages while no W-2 was there.
+  if (t == fields::W2P::kFormType && s.forms.type(fields::W2::kFormType).instances == 0 &&
+      s.ret.summary.get_char(layout::kW2PDisability + x.copy - 1) == 'Y') {
+    const AmountField wages[] = {m::kTaxpayerWages, m::kSpouseWages};
+    clear(wages);
   }
 }
 

@@ -149,6 +149,12 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
   std::vector<ArgLine> args;
   std::vector<ArgLine> owners;
   std::vector<OrderWord> print_words, list_words;
+  struct Delivered {
+    int line_no = 0;
+    int type = 0;
+    std::vector<std::string> fields;
+  };
+  std::vector<Delivered> delivered;
   while (pos < content.size()) {
     size_t end = content.find('\n', pos);
     if (end == std::string_view::npos) end = content.size();
@@ -180,6 +186,17 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
       auto& to = words[0] == "print" ? print_words : list_words;
       if (words.size() == 1) error(line_no, "expected '" + words[0] + " TYPE ...'");
       for (size_t i = 1; i < words.size(); ++i) to.push_back({line_no, words[i]});
+      continue;
+    }
+    if (!words.empty() && words[0] == "delivers") {
+      const std::optional<int> t = words.size() >= 3 ? to_int(words[1]) : std::nullopt;
+      if (!t) {
+        error(line_no, "expected 'delivers TYPE FIELD ...'");
+      } else if (*t < 2 || *t >= kCatalogueEntries) {
+        error(line_no, "form type must be 2 to 51");
+      } else {
+        delivered.push_back({line_no, *t, {words.begin() + 2, words.end()}});
+      }
       continue;
     }
     if (!words.empty() && words[0] == "arg") {
@@ -262,6 +279,19 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
     }
     e.owner_line = o.line_no;
   }
+  for (const Delivered& d : delivered) {
+    const size_t t = static_cast<size_t>(d.type);
+    if (t >= out->entries.size()) continue;  // reported as a short catalogue
+    CatalogueEntry& e = out->entries[t];
+    if (e.delivers_line != 0) {
+      error(d.line_no, "form type " + std::to_string(d.type) +
+                           " already has a delivers line (line " + std::to_string(e.delivers_line) +
+                           ")");
+      continue;
+    }
+    e.delivers = d.fields;
+    e.delivers_line = d.line_no;
+  }
   parse_order(file, "print", print_words, true, &out->print_order, errors);
   parse_order(file, "list", list_words, false, &out->list_order, errors);
   out->print_line = print_words.empty() ? last_line : print_words.back().line_no;
@@ -306,6 +336,22 @@ void check_parents(std::string_view file, const Catalogue& c, const std::vector<
                        "form type " + std::to_string(p.type) + " has " + std::to_string(fields) +
                            " fields; line " + std::to_string(std::max(p.line, p.paired)) +
                            " is not one of them"});
+  }
+}
+
+void check_delivered(std::string_view file, const Catalogue& c,
+                     const std::map<std::string, char>& main_fields, Diagnostics* errors) {
+  for (const CatalogueEntry& e : c.entries) {
+    for (const std::string& name : e.delivers) {
+      auto it = main_fields.find(name);
+      if (it == main_fields.end()) {
+        errors->push_back(
+            {std::string(file), e.delivers_line, "Form 1040 has no field named " + name});
+      } else if (std::string_view("N$%Z@X").find(it->second) == std::string_view::npos) {
+        errors->push_back(
+            {std::string(file), e.delivers_line, "Form 1040 field " + name + " holds no amount"});
+      }
+    }
   }
 }
 

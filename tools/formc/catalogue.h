@@ -5,10 +5,11 @@
 // ends, the last line ended too. The loader keeps names and list names in
 // fixed pools, so their total sizes are checked here. The source's 'parent'
 // lines give the default parents and its 'arg' lines what each computation is
-// handed; both go only into the generated header, as do the orders the forms
-// print and are listed in.
+// handed; both go only into the generated header, as do its 'owner' and
+// 'delivers' lines and the orders the forms print and are listed in.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,9 @@ struct CatalogueEntry {
   ComputeArg arg = ComputeArg::kNone;
   int arg_line = 0;    // of the 'arg' line
   int owner_line = 0;  // of the 'owner' line; 0: its first line is no owner line
+  // Form 1040 fields (source names) only its copies deliver.
+  std::vector<std::string> delivers = {};
+  int delivers_line = 0;  // of the 'delivers' line
 };
 
 // In the print order, where the attached statements print and its end.
@@ -77,6 +81,11 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
 // the parent's fields.
 void check_parents(std::string_view file, const Catalogue& c, const std::vector<int>& field_counts,
                    Diagnostics* errors);
+
+// The fields of the 'delivers' lines against the Form 1040 screen's named
+// fields (source name -> kind letter): each an amount field of it.
+void check_delivered(std::string_view file, const Catalogue& c,
+                     const std::map<std::string, char>& main_fields, Diagnostics* errors);
 
 // The orders whole: the print order names the statements, the list order
 // every type 1 to 51.

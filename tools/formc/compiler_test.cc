@@ -366,6 +366,34 @@ TEST(FormcCompile, CatalogueOrdersReachTheHeader) {
   }
 }
 
+TEST(FormcCompile, CatalogueDeliveredLinesReachTheHeader) {
+  {
+    Outputs out;
+    Diagnostics errors;
+    ASSERT_TRUE(compile(real_sources(), &out, &errors));
+    EXPECT_NE(out.header.find("kDelivers43[] = {F1040::kAdvanceEic, F1040::kExcessSsTax, "
+                              "F1040::kTaxWithheld};"),
+              std::string::npos);
+    EXPECT_NE(out.header.find(", {}, kDelivers43, kDelivers44, kDelivers45, {}, "),
+              std::string::npos);
+  }
+  const struct {
+    const char* line;
+    const char* error;
+  } refused[] = {
+      {"delivers 43 tax_withheld\n", "form type 43 already has a delivers line"},
+      {"delivers 2 no_such_line\n", "Form 1040 has no field named no_such_line"},
+      {"delivers 2 first_name\n", "Form 1040 field first_name holds no amount"},
+      {"delivers 1 tax_withheld\n", "form type must be 2 to 51"},
+      {"delivers 2\n", "expected 'delivers TYPE FIELD ...'"},
+  };
+  for (const auto& r : refused) {
+    DataSources d = real_sources();
+    d.catalogue.content += r.line;
+    EXPECT_NE(first_error(d).find(r.error), std::string::npos) << r.line << first_error(d);
+  }
+}
+
 TEST(FormcLayout, ExplicitBindingsFirstThenFirstFitByKind) {
   ScreenSrc s;
   Diagnostics errors;
