@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "base/messages.h"
@@ -24,59 +25,6 @@ constexpr int kFormsListHelpPage = 6;
 constexpr int kPrintListHelpPage = 17;
 constexpr int kFieldsPerRow = 5;
 constexpr const char* kMoreNote = "More on next page...";
-
-// The order in which the forms of a return are listed.
-constexpr std::array<uint8_t, 51> kFormOrder = {form_types::kF1040A,
-                                                form_types::kF1040ASch1,
-                                                form_types::kF1040ASch2,
-                                                form_types::kF1040ASch3,
-                                                fields::F1040::kFormType,
-                                                fields::Dependents::kFormType,
-                                                fields::W2::kFormType,
-                                                fields::W2P::kFormType,
-                                                fields::W2G::kFormType,
-                                                fields::IraWorksheet::kFormType,
-                                                fields::SchA::kFormType,
-                                                fields::SchB::kFormType,
-                                                fields::SchC::kFormType,
-                                                fields::SchD::kFormType,
-                                                form_types::kShortTermSales,
-                                                fields::SalesSheet::kFormType,
-                                                fields::SchE::kFormType,
-                                                fields::SchE2::kFormType,
-                                                fields::Partnerships::kFormType,
-                                                fields::SchF::kFormType,
-                                                fields::SchR::kFormType,
-                                                fields::SchSE::kFormType,
-                                                fields::F2106::kFormType,
-                                                form_types::kF2119,
-                                                form_types::kF2210,
-                                                fields::F2441::kFormType,
-                                                form_types::kF3800,
-                                                form_types::kF3903,
-                                                form_types::kF4136,
-                                                form_types::kF4137,
-                                                form_types::kF4255,
-                                                fields::Wks::kFormType,
-                                                form_types::kSpousalIra,
-                                                form_types::kF4684,
-                                                fields::F4797::kFormType,
-                                                form_types::kF6252,
-                                                fields::F4835::kFormType,
-                                                form_types::kF5329,
-                                                form_types::kF6251,
-                                                form_types::kF4562,
-                                                form_types::kF8283,
-                                                form_types::kF8582,
-                                                form_types::kF8582Wks1,
-                                                form_types::kF8582Wks2,
-                                                form_types::kF8582Wks3,
-                                                fields::F4868::kFormType,
-                                                form_types::kF8606,
-                                                fields::F8615::kFormType,
-                                                fields::F8814::kFormType,
-                                                fields::Statement::kFormType,
-                                                form_types::kF1040Es};
 
 bool valid_index(const Session& s, int i) {
   return i >= 0 && i < kMaxInstances && i <= s.ret.instances.highest;
@@ -170,35 +118,25 @@ void reset_main_totals(Session& s, int t) {
   }
 }
 
-// Form 1040 lines that only the copies of a wage form deliver: when the last
-// copy goes they are cleared, but for a line the user overrode. The
-// recalculation fills line 54 again from the wage forms that are left.
+// Form 1040 lines that only the copies of a form deliver (the catalogue's
+// `delivers` lines, the wage forms'): when the last copy goes they are
+// cleared, but for a line the user overrode. The recalculation fills line 54
+// again from the wage forms that are left.
 void clear_wage_lines(Session& s, const InstanceRecord& x) {
   namespace m = fields::F1040;
   const int t = x.form_type;
-  if (s.forms.type(t).instances != 1) return;
+  if (t < 0 || t >= kFormTypes || s.forms.type(t).instances != 1) return;
   FormView main = s.forms.values().view(m::kFormType);
-  auto clear = [&](std::initializer_list<AmountField> lines) {
+  auto clear = [&](std::span<const AmountField> lines) {
     for (AmountField f : lines)
-
       if (!main.flagged(f)) main.set_amount(f, 0);
   };
-  switch (t) {
-    case fields::W2::kFormType:
-      clear({m::kAdvanceEic, m::kExcessSsTax, m::kTaxWithheld});
-      break;
-    case fields::W2P::kFormType:
-      clear({m::kPensions, m::kPensionsTaxable, m::kTaxWithheld});
-      // A disability pension was counted as wages while no W-2 was there.
-      if (s.forms.type(fields::W2::kFormType).instances == 0 &&
-          s.ret.summary.get_char(layout::kW2PDisability + x.copy - 1) == 'Y')
-        clear({m::kTaxpayerWages, m::kSpouseWages});
-      break;
-    case fields::W2G::kFormType:
-      clear({m::kTaxWithheld});
-      break;
-    default:
-      break;
+  clear(fields::kDelivers1040[static_cast<size_t>(t)]);
+  // A disability pension was counted as wages while no W-2 was there.
+  if (t == fields::W2P::kFormType && s.forms.type(fields::W2::kFormType).instances == 0 &&
+      s.ret.summary.get_char(layout::kW2PDisability + x.copy - 1) == 'Y') {
+    const AmountField wages[] = {m::kTaxpayerWages, m::kSpouseWages};
+    clear(wages);
   }
 }
 
@@ -284,7 +222,7 @@ void build_instance_list(Session& s) {
   InstanceList& list = s.list;
   list.last = -1;
   const auto& table = s.ret.instances.table;
-  for (uint8_t t : kFormOrder) {
+  for (uint8_t t : fields::kListOrder) {
     const FormType& ft = s.forms.type(t);
     int i = is_main_type(t) ? 0 : ft.first;
     for (int n = 0; n < ft.instances; ++n) {

@@ -20,14 +20,6 @@ using print_helpers::yes;
 
 namespace {
 
-// Form types in the order they print; 254 the attached statements, 201 to
-// 205 skipped, 255 the end.
-constexpr uint8_t kPrintOrder[] = {4,  37, 38,  39, 40, 1,   2,  3,  5,   6,  8,   7,
-                                   9,  10, 11,  13, 14, 201, 16, 18, 19,  21, 25,  26,
-                                   12, 28, 202, 29, 34, 35,  17, 33, 203, 15, 204, 31,
-                                   20, 22, 205, 23, 24, 27,  30, 32, 254, 47, 36,  255};
-static_assert(sizeof kPrintOrder == 48);
-
 // A failure report takes rows 13 to 21 below the run's progress rows, the
 // prompt to go on row 22; its texts start at column 26, a text after a
 // label at column 40.
@@ -38,7 +30,7 @@ constexpr int kReportTextCol = 40;
 
 }  // namespace
 
-std::span<const uint8_t> print_order() { return kPrintOrder; }
+std::span<const uint8_t> print_order() { return fields::kPrintOrder; }
 
 std::string convert_setup_text(const char* text) {
   std::string out;
@@ -367,14 +359,13 @@ int PrintRun::print_return() {
     printed_.fill(' ');
     selected_ = chosen;
     codes_.build_name_texts(s_.forms.values());
-    for (uint8_t t : kPrintOrder) {
-      if (t == 255 || result != 1) break;
-      if (t == 254) {
+    for (uint8_t t : fields::kPrintOrder) {
+      if (t == fields::kPrintEnd || result != 1) break;
+      if (t == fields::kPrintStatements) {
         for (int k = 0; k < repeats && sink_ != nullptr && !failed_; ++k)
           statements_.print(printed_, selected_);
         continue;
       }
-      if (t > 200) continue;
       FormType& ft = s_.forms.type(t);
       const int count = is_main_type(t) ? (in.table[0].form_type == t ? 1 : 0) : ft.instances;
       for (int c = 1; c <= count && result == 1; ++c) {

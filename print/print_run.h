@@ -33,8 +33,8 @@
 
 namespace orvika {
 
-// The form types in the order they print: 254 stands for the attached
-// statements, 201 to 205 are skipped, 255 ends it.
+// The form types in the order they print: fields::kPrintStatements stands for
+// the attached statements, fields::kPrintEnd ends it.
 std::span<const uint8_t> print_order();
 
 // The set-up text as bytes: "\27 E" gives 27, 69, 13; blanks give nothing.

@@ -85,6 +85,44 @@ void parse_arg(std::string_view file, int line_no, const std::vector<std::string
   }
 }
 
+// print TYPE|statements ... and list TYPE ...: the lines of one order, in
+// turn, each type 1 to 51 at most once. Whether an order is whole is left to
+// check_orders.
+struct OrderWord {
+  int line_no = 0;
+  std::string word;
+};
+
+void parse_order(std::string_view file, const char* what, const std::vector<OrderWord>& words,
+                 bool print, std::vector<int>* out, Diagnostics* errors) {
+  auto error = [&](int line, std::string m) {
+    errors->push_back({std::string(file), line, std::move(m)});
+  };
+  std::map<int, int> seen;  // type -> line
+  for (const OrderWord& w : words) {
+    const std::optional<int> t =
+        print && w.word == "statements" ? std::optional<int>(kPrintStatements) : to_int(w.word);
+    if (!t) {
+      error(w.line_no, std::string("expected '") + what +
+                           (print ? " TYPE|statements ...'" : " TYPE ...'") + ", not '" + w.word +
+                           "'");
+      continue;
+    }
+    if (*t != kPrintStatements && (*t < 1 || *t >= kCatalogueEntries)) {
+      error(w.line_no, "form type must be 1 to 51");
+      continue;
+    }
+    if (auto [it, fresh] = seen.emplace(*t, w.line_no); !fresh) {
+      error(w.line_no, (*t == kPrintStatements ? std::string("the statements are")
+                                               : "form type " + std::to_string(*t) + " is") +
+                           " already in the " + what + " order (line " +
+                           std::to_string(it->second) + ")");
+      continue;
+    }
+    out->push_back(*t);
+  }
+}
+
 }  // namespace
 
 bool valid_name(std::string_view s) {
@@ -110,6 +148,13 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
   std::vector<ParentLine> parents;
   std::vector<ArgLine> args;
   std::vector<ArgLine> owners;
+  std::vector<OrderWord> print_words, list_words;
+  struct Delivered {
+    int line_no = 0;
+    int type = 0;
+    std::vector<std::string> fields;
+  };
+  std::vector<Delivered> delivered;
   while (pos < content.size()) {
     size_t end = content.find('\n', pos);
     if (end == std::string_view::npos) end = content.size();
@@ -134,6 +179,23 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
         error(line_no, "form type must be 1 to 51");
       } else {
         owners.push_back({line_no, *t, ComputeArg::kNone});
+      }
+      continue;
+    }
+    if (!words.empty() && (words[0] == "print" || words[0] == "list")) {
+      auto& to = words[0] == "print" ? print_words : list_words;
+      if (words.size() == 1) error(line_no, "expected '" + words[0] + " TYPE ...'");
+      for (size_t i = 1; i < words.size(); ++i) to.push_back({line_no, words[i]});
+      continue;
+    }
+    if (!words.empty() && words[0] == "delivers") {
+      const std::optional<int> t = words.size() >= 3 ? to_int(words[1]) : std::nullopt;
+      if (!t) {
+        error(line_no, "expected 'delivers TYPE FIELD ...'");
+      } else if (*t < 2 || *t >= kCatalogueEntries) {
+        error(line_no, "form type must be 2 to 51");
+      } else {
+        delivered.push_back({line_no, *t, {words.begin() + 2, words.end()}});
       }
       continue;
     }
@@ -217,6 +279,23 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
     }
     e.owner_line = o.line_no;
   }
+  for (const Delivered& d : delivered) {
+    const size_t t = static_cast<size_t>(d.type);
+    if (t >= out->entries.size()) continue;  // reported as a short catalogue
+    CatalogueEntry& e = out->entries[t];
+    if (e.delivers_line != 0) {
+      error(d.line_no, "form type " + std::to_string(d.type) +
+                           " already has a delivers line (line " + std::to_string(e.delivers_line) +
+                           ")");
+      continue;
+    }
+    e.delivers = d.fields;
+    e.delivers_line = d.line_no;
+  }
+  parse_order(file, "print", print_words, true, &out->print_order, errors);
+  parse_order(file, "list", list_words, false, &out->list_order, errors);
+  out->print_line = print_words.empty() ? last_line : print_words.back().line_no;
+  out->list_line = list_words.empty() ? last_line : list_words.back().line_no;
   if (static_cast<int>(out->entries.size()) != kCatalogueEntries) {
     error(last_line, "catalogue has " + std::to_string(out->entries.size()) +
                          " entries; it must have 52 (form types 0 to 51)");
@@ -257,6 +336,39 @@ void check_parents(std::string_view file, const Catalogue& c, const std::vector<
                        "form type " + std::to_string(p.type) + " has " + std::to_string(fields) +
                            " fields; line " + std::to_string(std::max(p.line, p.paired)) +
                            " is not one of them"});
+  }
+}
+
+void check_delivered(std::string_view file, const Catalogue& c,
+                     const std::map<std::string, char>& main_fields, Diagnostics* errors) {
+  for (const CatalogueEntry& e : c.entries) {
+    for (const std::string& name : e.delivers) {
+      auto it = main_fields.find(name);
+      if (it == main_fields.end()) {
+        errors->push_back(
+            {std::string(file), e.delivers_line, "Form 1040 has no field named " + name});
+      } else if (std::string_view("N$%Z@X").find(it->second) == std::string_view::npos) {
+        errors->push_back(
+            {std::string(file), e.delivers_line, "Form 1040 field " + name + " holds no amount"});
+      }
+    }
+  }
+}
+
+void check_orders(std::string_view file, const Catalogue& c, Diagnostics* errors) {
+  auto has = [](const std::vector<int>& order, int t) {
+    return std::find(order.begin(), order.end(), t) != order.end();
+  };
+  if (!has(c.print_order, kPrintStatements)) {
+    errors->push_back(
+        {std::string(file), c.print_line, "the print order must name the statements once"});
+  }
+  for (int t = 1; t < kCatalogueEntries; ++t) {
+    if (!has(c.list_order, t)) {
+      errors->push_back({std::string(file), c.list_line,
+                         "form type " + std::to_string(t) + " is missing from the list order"});
+      break;
+    }
   }
 }
 

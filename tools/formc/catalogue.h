@@ -5,9 +5,11 @@
 // ends, the last line ended too. The loader keeps names and list names in
 // fixed pools, so their total sizes are checked here. The source's 'parent'
 // lines give the default parents and its 'arg' lines what each computation is
-// handed; both go only into the generated header.
+// handed; both go only into the generated header, as do its 'owner' and
+// 'delivers' lines and the orders the forms print and are listed in.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,10 +48,25 @@ struct CatalogueEntry {
   ComputeArg arg = ComputeArg::kNone;
   int arg_line = 0;    // of the 'arg' line
   int owner_line = 0;  // of the 'owner' line; 0: its first line is no owner line
+  // Form 1040 fields (source names) only its copies deliver.
+  std::vector<std::string> delivers = {};
+  int delivers_line = 0;  // of the 'delivers' line
 };
+
+// In the print order, where the attached statements print and its end.
+inline constexpr int kPrintStatements = 254;
+inline constexpr int kPrintEnd = 255;
 
 struct Catalogue {
   std::vector<CatalogueEntry> entries;  // index = form type
+  // Form types in the order they print, kPrintStatements among them; each
+  // type at most once, the statements once.
+  std::vector<int> print_order;
+  // Form types in the order a return's forms are listed: every type 1 to 51
+  // once.
+  std::vector<int> list_order;
+  int print_line = 0;  // of the last 'print' line, or the catalogue's last line
+  int list_line = 0;   // of the last 'list' line, or the catalogue's last line
 };
 
 // A form name: 1 to 5 upper-case letters or digits. Layouts named apart from
@@ -64,6 +81,15 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
 // the parent's fields.
 void check_parents(std::string_view file, const Catalogue& c, const std::vector<int>& field_counts,
                    Diagnostics* errors);
+
+// The fields of the 'delivers' lines against the Form 1040 screen's named
+// fields (source name -> kind letter): each an amount field of it.
+void check_delivered(std::string_view file, const Catalogue& c,
+                     const std::map<std::string, char>& main_fields, Diagnostics* errors);
+
+// The orders whole: the print order names the statements, the list order
+// every type 1 to 51.
+void check_orders(std::string_view file, const Catalogue& c, Diagnostics* errors);
 
 std::string forms_file(const Catalogue& c);
 

@@ -140,6 +140,15 @@ bool compile(const DataSources& in, Outputs* out, Diagnostics* errors) {
     }
   }
   check_parents(in.catalogue.name, catalogue, field_counts, errors);
+  check_orders(in.catalogue.name, catalogue, errors);
+  // Checked where the Form 1040 screen is among the sources.
+  for (const auto& cs : screens) {
+    if (cs.source.type != 1) continue;
+    std::map<std::string, char> main_fields;
+    for (const FieldSrc* f : cs.source.all_fields())
+      if (!f->name.empty()) main_fields[f->name] = f->kind;
+    check_delivered(in.catalogue.name, catalogue, main_fields, errors);
+  }
 
   // Reported at the screen whose labels no longer fit.
   int labels = 0;

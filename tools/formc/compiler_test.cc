@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -315,6 +316,76 @@ TEST(FormcCompile, CatalogueArgLinesReachTheHeader) {
       {"owner 43\n", "form type 43 already has an owner line"},
       {"owner W2\n", "expected 'owner TYPE'"},
       {"owner 0\n", "form type must be 1 to 51"},
+  };
+  for (const auto& r : refused) {
+    DataSources d = real_sources();
+    d.catalogue.content += r.line;
+    EXPECT_NE(first_error(d).find(r.error), std::string::npos) << r.line << first_error(d);
+  }
+}
+
+TEST(FormcCompile, CatalogueOrdersReachTheHeader) {
+  {
+    Outputs out;
+    Diagnostics errors;
+    ASSERT_TRUE(compile(real_sources(), &out, &errors));
+    EXPECT_NE(out.header.find("43> kPrintOrder = {{4, 37, 38, 39, 40, 1, 2, 3, 5, 6, 8, 7, 9, "),
+              std::string::npos);
+    EXPECT_NE(out.header.find(", 30, 32, 254, 47, 36, 255}};"), std::string::npos);
+    EXPECT_NE(out.header.find("51> kListOrder = {{37, 38, 39, 40, 1, 42, 43, "), std::string::npos);
+    EXPECT_NE(out.header.find(", 4, 33, 34, 35, 41, 36}};"), std::string::npos);
+  }
+  // A line added to the catalogue, or a text of it replaced.
+  const struct {
+    const char* from;
+    const char* to;
+    const char* error;
+  } refused[] = {
+      {"", "print 4\n", "form type 4 is already in the print order"},
+      {"", "print statements\n", "the statements are already in the print order"},
+      {"", "print 52\n", "form type must be 1 to 51"},
+      {"", "print W2\n", "expected 'print TYPE|statements ...', not 'W2'"},
+      {"", "print\n", "expected 'print TYPE ...'"},
+      {" statements 47", " 47", "the print order must name the statements once"},
+      {"", "list 36\n", "form type 36 is already in the list order"},
+      {"", "list 0\n", "form type must be 1 to 51"},
+      {"", "list statements\n", "expected 'list TYPE ...', not 'statements'"},
+      {" 35 41 36", " 35 41", "form type 36 is missing from the list order"},
+  };
+  for (const auto& r : refused) {
+    DataSources d = real_sources();
+    std::string& text = d.catalogue.content;
+    if (*r.from == 0) {
+      text += r.to;
+    } else {
+      const size_t at = text.find(r.from);
+      ASSERT_NE(at, std::string::npos) << r.from;
+      text.replace(at, std::strlen(r.from), r.to);
+    }
+    EXPECT_NE(first_error(d).find(r.error), std::string::npos) << r.to << first_error(d);
+  }
+}
+
+TEST(FormcCompile, CatalogueDeliveredLinesReachTheHeader) {
+  {
+    Outputs out;
+    Diagnostics errors;
+    ASSERT_TRUE(compile(real_sources(), &out, &errors));
+    EXPECT_NE(out.header.find("kDelivers43[] = {F1040::kAdvanceEic, F1040::kExcessSsTax, "
+                              "F1040::kTaxWithheld};"),
+              std::string::npos);
+    EXPECT_NE(out.header.find(", {}, kDelivers43, kDelivers44, kDelivers45, {}, "),
+              std::string::npos);
+  }
+  const struct {
+    const char* line;
+    const char* error;
+  } refused[] = {
+      {"delivers 43 tax_withheld\n", "form type 43 already has a delivers line"},
+      {"delivers 2 no_such_line\n", "Form 1040 has no field named no_such_line"},
+      {"delivers 2 first_name\n", "Form 1040 field first_name holds no amount"},
+      {"delivers 1 tax_withheld\n", "form type must be 2 to 51"},
+      {"delivers 2\n", "expected 'delivers TYPE FIELD ...'"},
   };
   for (const auto& r : refused) {
     DataSources d = real_sources();
