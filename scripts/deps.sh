@@ -3,13 +3,14 @@
 #   scripts/deps.sh run    compiler, cmake, ncursesw, libharu (PDF), nlohmann-json:
 #                          the program and its data files
 #   scripts/deps.sh test   those and GoogleTest, GoogleMock, Google Benchmark, tmux,
+#                          procps (the end-to-end tests find the program with pgrep),
 #                          poppler-utils (the PDF tests read the PDF back), clang
 #                          and the clang runtime (sanitizers, libFuzzer)
 # Through sudo when not root.
 set -euo pipefail
 
 run_pkgs=(g++ cmake make pkg-config libncurses-dev libhpdf-dev nlohmann-json3-dev)
-test_pkgs=(libgtest-dev libgmock-dev googletest libbenchmark-dev tmux poppler-utils clang)
+test_pkgs=(libgtest-dev libgmock-dev googletest libbenchmark-dev tmux procps poppler-utils clang)
 
 case "${1:-}" in
   run) pkgs=("${run_pkgs[@]}") ;;

@@ -61,7 +61,7 @@ expect() {
 }
 
 run="g++ cmake make pkg-config libncurses-dev libhpdf-dev nlohmann-json3-dev"
-tests="libgtest-dev libgmock-dev googletest libbenchmark-dev tmux poppler-utils clang"
+tests="libgtest-dev libgmock-dev googletest libbenchmark-dev tmux procps poppler-utils clang"
 
 expect "run set on a bare machine" run 14 "" \
   "apt-get update
@@ -79,7 +79,7 @@ expect "clang already there, its runtime missing" test 15 "$run $tests libclang-
 apt-get install libclang-rt-15-dev"
 expect "only what is missing" test 14 "$run libgtest-dev tmux clang libclang-rt-14-dev" \
   "apt-get update
-apt-get install libgmock-dev googletest libbenchmark-dev poppler-utils"
+apt-get install libgmock-dev googletest libbenchmark-dev procps poppler-utils"
 expect "everything there: no apt-get at all" test 14 "$run $tests libclang-rt-14-dev" ""
 expect "run set asks nothing of the test packages" run 14 "$run" ""
 
