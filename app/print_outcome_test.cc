@@ -85,7 +85,9 @@ TEST(PrintOutcomeTest, AFailedPrintStaysReportedUntilAKey) {
       // Long waits with no key (more than the run's looks for Esc take),
       // then maybe one.
       for (int i = 0; i < 2000; ++i) rig.terminal.idle();
-      if (key_pressed) rig.terminal.keys({kAnyKey});
+      // The key comes when the report waits for it: the run's looks for Esc
+      // between bytes would take a key typed ahead.
+      if (key_pressed) rig.terminal.key_when_awaited(kAnyKey);
       rig.run_script();
       if (!key_pressed) {
         EXPECT_EQ(rows_text(rig, 13, 21), c.report) << c.what << "\n" << rig.terminal.dump();

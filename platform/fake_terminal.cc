@@ -20,6 +20,11 @@ int FakeTerminal::read_key(int timeout_ms) {
       script_.pop_front();
       continue;
     }
+    if (k == kAwaited) {
+      if (timeout_ms >= 0) return -1;
+      script_.pop_front();
+      continue;
+    }
     if (k == kQuiet) {
       // Quiet until the clock reaches the end of the time from the first wait.
       Quiet& q = quiet_.front();

@@ -21,9 +21,10 @@ class FakeClock;
 
 class FakeTerminal : public Terminal {
  public:
-  static constexpr int kIdle = -1;   // one wait that times out
-  static constexpr int kQuiet = -2;  // see no_key_for
-  static constexpr int kLook = -3;   // see look
+  static constexpr int kIdle = -1;     // one wait that times out
+  static constexpr int kQuiet = -2;    // see no_key_for
+  static constexpr int kLook = -3;     // see look
+  static constexpr int kAwaited = -4;  // see key_when_awaited
 
   void present(const Canvas& cells, int cursor_row, int cursor_col, bool visible) override;
   void beep() override { ++beeps_; }
@@ -36,6 +37,12 @@ class FakeTerminal : public Terminal {
   void keys(std::initializer_list<int> codes);
   void type(const std::string& text);  // each character as a key
   void idle() { script_.push_back(kIdle); }
+  // A key that only a blocking read takes: every poll before it finds no
+  // key, as when the user presses it only once a screen waits for it.
+  void key_when_awaited(int code) {
+    script_.push_back(kAwaited);
+    script_.push_back(code);
+  }
   // No key for ms of the clock's time: every wait until then times out and
   // moves the clock on by its time-out (a look of 0 ms by 1 ms, a blocking
   // wait by what is left).
