@@ -174,13 +174,13 @@ bool holds_entries(Session& s, int x) {
   if (s.store.make_instance_current(t, x) != 1) return true;
   forms.select_form_type(t);
   const FormView v = forms.values().view(t);
-  const FormSpec& spec = fields::kSchema[static_cast<size_t>(t)];
+  const FormSpec& schema = fields::kSchema[static_cast<size_t>(t)];
   const uint8_t* flags = forms.line_flags();
   const int last = std::min(forms.type(t).last_field, kMaxFields - 1);
   for (int f = 0; f <= last; ++f) {
     const FieldRec& r = forms.field(f);
     if ((r.kind & kKindProtected) || opens_its_form(r) || v.empty(f)) continue;
-    if (f < spec.field_count && std::strcmp(spec.fields[f].name, "owner") == 0) continue;
+    if (f < schema.field_count && std::strcmp(schema.fields[f].name, "owner") == 0) continue;
     const uint8_t flag = flags != nullptr ? flags[f] : 0;
     if (flag != 0 && !(flag & kOverrideBit)) continue;
     if (!(flag & kOverrideBit) && r.col > 3 &&
