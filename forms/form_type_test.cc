@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/test_rig.h"
 #include "form_fields.h"
+#include "forms/test_forms_world.h"
 
 namespace orvika {
 namespace {
@@ -14,8 +14,8 @@ namespace {
 class FormTypeNames : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(forms().load_catalogue(), CatalogueStatus::kOk); }
-  Forms& forms() { return rig.program->forms(); }
-  TestRig rig;
+  Forms& forms() { return world.forms(); }
+  FormsWorld world;
 };
 
 TEST_F(FormTypeNames, NameTheirCatalogueLines) {

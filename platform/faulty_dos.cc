@@ -38,6 +38,10 @@ void FaultyDos::fail_opens_of(const std::string& name, int passing, bool refused
 }
 void FaultyDos::fail_read_number(int n) { reads_to_failure_ = std::max(n, 0); }
 void FaultyDos::fail_write_number(int n) { writes_to_failure_ = std::max(n, 0); }
+
+void FaultyDos::fail_flush_number(int n) { flushes_to_failure_ = std::max(n, 0); }
+
+void FaultyDos::fail_close_number(int n) { closes_to_failure_ = std::max(n, 0); }
 void FaultyDos::fail_rename_number(int n, bool and_later) {
   renames_to_failure_ = std::max(n, 0);
   renames_stay_failed_ = and_later;
@@ -182,14 +186,25 @@ int64_t FaultyDos::seek(int handle, int64_t offset, DosSeek whence) {
 }
 
 bool FaultyDos::flush(int handle) {
+  ++flushes_seen_;
+  if (flushes_to_failure_ > 0 && --flushes_to_failure_ == 0) {
+    critical_error_ = kCritGeneral;
+    return false;
+  }
   auto it = handle_drive_.find(handle);
   if (it != handle_drive_.end() && !ready(it->second)) return false;
   return forward([&] { return inner_.flush(handle); });
 }
 
 bool FaultyDos::close(int handle) {
+  ++closes_seen_;
   handle_drive_.erase(handle);
-  return forward([&] { return inner_.close(handle); });
+  const bool closed = forward([&] { return inner_.close(handle); });
+  if (closes_to_failure_ > 0 && --closes_to_failure_ == 0) {
+    critical_error_ = kCritGeneral;
+    return false;
+  }
+  return closed;
 }
 
 bool FaultyDos::rename_allowed() {

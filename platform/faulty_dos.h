@@ -51,13 +51,23 @@ class FaultyDos : public Dos {
   // nothing and fails with kCritGeneral; with and_later every later one
   // fails too, as on a disk that has gone. 0: none fails.
   void fail_rename_number(int n, bool and_later = false);
-  // Open, read and write calls and rename or replace calls so far, failed
+  // The n-th flush call from now flushes nothing and fails with
+  // kCritGeneral. 0: no failing flush.
+  void fail_flush_number(int n);
+  // The n-th close call from now fails with kCritGeneral, as a disk that
+  // could not take a file's last buffers; the handle is closed all the
+  // same, as DOS frees it. 0: no failing close.
+  void fail_close_number(int n);
+  // Open, read, write, flush and close calls and rename or replace calls so
+  // far, failed
   // ones included: what a test counts to fail each one of an operation in
   // turn.
   int opens_seen() const { return opens_seen_; }
   int reads_seen() const { return reads_seen_; }
   int writes_seen() const { return writes_seen_; }
   int renames_seen() const { return renames_seen_; }
+  int flushes_seen() const { return flushes_seen_; }
+  int closes_seen() const { return closes_seen_; }
   void set_free_space(char letter, int64_t bytes);
   void set_capacity(char letter, int64_t bytes);
   void set_largest_free_paragraphs(uint32_t paragraphs);
@@ -122,6 +132,10 @@ class FaultyDos : public Dos {
   int reads_seen_ = 0;
   int writes_seen_ = 0;
   int renames_seen_ = 0;
+  int flushes_to_failure_ = 0;
+  int closes_to_failure_ = 0;
+  int flushes_seen_ = 0;
+  int closes_seen_ = 0;
   std::map<char, int64_t> free_space_;
   std::map<char, int64_t> capacity_;
   std::optional<uint32_t> largest_free_;

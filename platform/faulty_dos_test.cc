@@ -117,6 +117,31 @@ TEST_P(FaultyDosTest, ChosenRenameFailsAndCallsAreCounted) {
   EXPECT_EQ(dos_->writes_seen(), writes + 2);
 }
 
+// A chosen flush fails once; a chosen close fails and still frees the
+// handle; both are counted.
+TEST_P(FaultyDosTest, ChosenFlushAndCloseFailAndAreCounted) {
+  const int flushes = dos_->flushes_seen(), closes = dos_->closes_seen();
+  const int h = dos_->open("C:\\NEW.TXT", DosOpen::kCreate);
+  ASSERT_GE(h, 5);
+  ASSERT_EQ(dos_->write(h, "new", 3), 3);
+  dos_->fail_flush_number(2);
+  EXPECT_TRUE(dos_->flush(h));
+  EXPECT_FALSE(dos_->flush(h));
+  EXPECT_EQ(dos_->critical_error(), kCritGeneral);
+  dos_->set_critical_error(kNoCriticalError);
+  EXPECT_TRUE(dos_->flush(h));
+  dos_->fail_close_number(1);
+  EXPECT_FALSE(dos_->close(h));
+  EXPECT_EQ(dos_->critical_error(), kCritGeneral);
+  dos_->set_critical_error(kNoCriticalError);
+  // The handle is gone: the next open is given the same number.
+  const int again = dos_->open("C:\\OLD.R90", DosOpen::kRead);
+  EXPECT_EQ(again, h);
+  EXPECT_TRUE(dos_->close(again));
+  EXPECT_EQ(dos_->flushes_seen(), flushes + 3);
+  EXPECT_EQ(dos_->closes_seen(), closes + 2);
+}
+
 // A chosen open fails as a disk fault or as a refusal, both unlike a file
 // that is not there; a chosen read fails once; both are counted.
 TEST_P(FaultyDosTest, ChosenOpenAndReadFailAndAreCounted) {
