@@ -193,7 +193,7 @@ bool Command::start(const std::string& file) {
     return false;
   }
   program_->use_own_work_file(own_work_file_name());
-  if (program_->work_file_check('2') != 1) {
+  if (!program_->work_file_check('2').is_done()) {
     fail(shown_message(program_->ui().video));
     return false;
   }

@@ -48,7 +48,7 @@ int PrintRun::print_returns_from_disk() {
     std::memset(s_.ret.name, ' ', 8);
     std::memcpy(s_.ret.name, name, strnlen(name, 8));
     s_.ret.name[8] = 0;
-    if (work_file_check && work_file_check('3') != 1) {
+    if (work_file_check && !work_file_check('3').is_done()) {
       whole = false;
       break;
     }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/outcome.h"
 #include "platform/printer.h"
 #include "print/field_codes.h"
 #include "print/layout_interpreter.h"
@@ -59,7 +60,7 @@ class PrintRun {
 
   // The program's work-file check (its threshold by the menu choice); batch
   // printing ends when it fails. Unset: the check passes.
-  std::function<int(char choice)> work_file_check;
+  std::function<Outcome(char choice)> work_file_check;
   // With print-all-forms "N": the forms list, where the user marks the
   // instances to print; fills the marks by instance and returns false when
   // it was left without Go. Unset: every instance prints.
