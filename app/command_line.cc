@@ -220,7 +220,7 @@ bool Command::load() {
          std::to_string(decoded.offset) + ")");
     return false;
   }
-  if (!ReturnFile(p.session()).apply(decoded.image)) {
+  if (!ReturnFile(p.session()).apply(decoded.image).is_done()) {
     fail(shown_message(p.ui().video));
     return false;
   }
@@ -323,7 +323,7 @@ int Command::recalc() {
     return fail(std::string(message_text(msg::kDiskError) + 1) + " (" + file_ + ": " +
                 dos_open_error_text(*dos_) + ")");
   p.recalculate_all();
-  if (commands.write_return(dos_dir_, true) != 1) return fail(shown_message(p.ui().video));
+  if (!commands.write_return(dos_dir_, true).is_done()) return fail(shown_message(p.ui().video));
   out_ << tax_summary_text(p.driver().tax_summary()) << "\n";
   return 0;
 }

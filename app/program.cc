@@ -166,7 +166,7 @@ void Program::write_recovery_file() {
   // step, as a save does, so it is never found half written.
   const std::string tmp = build_path(options_.work_dir, kRecoveryName, ".$$$");
   dos_write_file(dos, recovery_name_path(), std::string(ret_.name, 8));
-  if (ReturnFile(session_).write(tmp) != 1 || !dos.replace(tmp, recovery_path())) {
+  if (!ReturnFile(session_).write(tmp).is_done() || !dos.replace(tmp, recovery_path())) {
     dos.remove(tmp);
     dos.remove(recovery_name_path());
   }
@@ -218,7 +218,7 @@ bool Program::offer_recovery() {
   {
     // Told over the main menu that comes next.
     LaterScope later(ui_.messages);
-    if (ReturnFile(session_).read(path) != 1) return false;
+    if (!ReturnFile(session_).read(path).is_done()) return false;
   }
 
   std::memcpy(ret_.name, "        ", 9);  // the description came with the return

@@ -54,7 +54,7 @@ int PrintRun::print_returns_from_disk() {
     }
     // A return that cannot be read is passed over: the next marked one prints.
     ReturnFile file(s_);
-    if (file.read(directory_.path(i, ".R90")) != 1) {
+    if (!file.read(directory_.path(i, ".R90")).is_done()) {
       ++passed_over;
       continue;
     }

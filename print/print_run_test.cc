@@ -36,7 +36,7 @@ void save_abc_returns(PrintRig& t, bool with_schc) {
       ASSERT_GT(t.add(sc::kFormType), 0);
     }
     ReturnFile file(p.session());
-    ASSERT_EQ(file.write(std::string("C:\\") + name + ".R90"), 1);
+    ASSERT_TRUE(file.write(std::string("C:\\") + name + ".R90").is_done());
   }
 }
 
