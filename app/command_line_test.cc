@@ -283,7 +283,7 @@ TEST(CommandLineTest, PrintWritesTheRunOfTheSavedReturn) {
     o.print_flags[9] = 'Y';
     o.print_flags[10] = laser_data;
     PrintRun run(r.program().session(), nullptr);
-    EXPECT_EQ(run.print_return(), 1);
+    EXPECT_TRUE(run.print_return().is_done());
     return read_host_file(r.rig.host_path("STALE.LDT"));
   };
   const std::string plain = pages_as_text(pages_from_bytes(screen_run('N')));

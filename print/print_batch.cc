@@ -58,7 +58,7 @@ int PrintRun::print_returns_from_disk() {
       ++passed_over;
       continue;
     }
-    if (print_return() == kLayoutCancelled) {
+    if (!print_return().is_done()) {
       whole = false;
       break;
     }
