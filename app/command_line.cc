@@ -68,18 +68,10 @@ std::string trim(const std::string& s) {
   return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
-// What the program showed on the status row, and the detail it wrote in the
-// work area, as one reason.
-std::string shown_message(const Video& video) {
-  auto text = [&](int row, int from, int to) {
-    std::string s;
-    for (int c = from; c <= to; ++c) s += static_cast<char>(video.read_char(row, c));
-    return trim(s);
-  };
-  std::string message = text(24, 3, 53);
-  const std::string detail = text(13, 1, 80);
-  if (!detail.empty()) message += " (" + detail + ")";
-  return message.empty() ? "failed" : message;
+// The message a failure showed, with its detail, as one reason.
+std::string reason(const Outcome& outcome) {
+  const std::string text = outcome.text();
+  return text.empty() ? "failed" : text;
 }
 
 // A line's value for the JSON document: amounts and rates as numbers with
@@ -193,8 +185,8 @@ bool Command::start(const std::string& file) {
     return false;
   }
   program_->use_own_work_file(own_work_file_name());
-  if (program_->work_file_check('2') != 1) {
-    fail(shown_message(program_->ui().video));
+  if (const Outcome check = program_->work_file_check('2'); !check.is_done()) {
+    fail(reason(check));
     return false;
   }
   own_work_file_ = true;
@@ -220,8 +212,8 @@ bool Command::load() {
          std::to_string(decoded.offset) + ")");
     return false;
   }
-  if (!ReturnFile(p.session()).apply(decoded.image)) {
-    fail(shown_message(p.ui().video));
+  if (const Outcome applied = ReturnFile(p.session()).apply(decoded.image); !applied.is_done()) {
+    fail(reason(applied));
     return false;
   }
   return true;
@@ -323,7 +315,8 @@ int Command::recalc() {
     return fail(std::string(message_text(msg::kDiskError) + 1) + " (" + file_ + ": " +
                 dos_open_error_text(*dos_) + ")");
   p.recalculate_all();
-  if (commands.write_return(dos_dir_, true) != 1) return fail(shown_message(p.ui().video));
+  if (const Outcome saved = commands.write_return(dos_dir_, true); !saved.is_done())
+    return fail(reason(saved));
   out_ << tax_summary_text(p.driver().tax_summary()) << "\n";
   return 0;
 }
@@ -342,7 +335,8 @@ int Command::print(const std::string& kind, const std::string& out_path, char mo
                                         : PageDocument::kBytes;
   PrintRun run(p.session(), nullptr);
   run.capture = &capture;
-  if (run.print_return() != 1) return fail("print failed: " + shown_message(p.ui().video));
+  if (const Outcome printed = run.print_return(); !printed.is_done())
+    return fail("print failed: " + reason(printed));
 
   if (!capture.made) return fail("the PDF could not be made");
   const std::string& bytes = capture.bytes;

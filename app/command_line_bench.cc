@@ -30,7 +30,7 @@ void BM_PrintPdfCommand(benchmark::State& state) {
   std::memcpy(p.return_state().name, "LARGEST ", 9);
   ReturnCommands save(p.session());
   save.set_save_directory("C:\\");
-  if (save.save_procedure() != 1) {
+  if (!save.save_procedure().is_done()) {
     state.SkipWithError("the return could not be saved");
     return;
   }

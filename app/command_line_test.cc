@@ -133,7 +133,7 @@ std::filesystem::path save(ReturnRig& r, const std::string& name) {
   set_name(r.ret(), name);
   ReturnCommands cmds(r.program().session());
   cmds.set_save_directory("C:\\");
-  EXPECT_EQ(cmds.save_procedure(), 1);
+  EXPECT_TRUE(cmds.save_procedure().is_done());
   return r.rig.host_path(name + ".R90");
 }
 
@@ -245,7 +245,7 @@ TEST(CommandLineTest, RecalcSavesWhatTheScreenSavesAfterRecalculating) {
 
   // On screen: load, recalculate the whole return, save with answer 1.
   r.program().clear_return_storage();
-  ASSERT_EQ(ReturnFile(r.program().session()).read("C:\\STALE.R90"), 1);
+  ASSERT_TRUE(ReturnFile(r.program().session()).read("C:\\STALE.R90").is_done());
   r.program().driver().recalculate_all();
   ASSERT_NE(r.at(0).amount(m::kTotalTax), 0);
   r.rig.terminal.type("1");
@@ -274,7 +274,7 @@ TEST(CommandLineTest, PrintWritesTheRunOfTheSavedReturn) {
   ASSERT_TRUE(r.started);
   const std::filesystem::path file = stale_return(r);
   r.program().clear_return_storage();
-  ASSERT_EQ(ReturnFile(r.program().session()).read("C:\\STALE.R90"), 1);
+  ASSERT_TRUE(ReturnFile(r.program().session()).read("C:\\STALE.R90").is_done());
   set_name(r.ret(), "STALE");
   r.rig.terminal.set_idle_when_empty(true);
   // What the screen's run gives: the plain paper pages, and the laser data.
@@ -283,7 +283,7 @@ TEST(CommandLineTest, PrintWritesTheRunOfTheSavedReturn) {
     o.print_flags[9] = 'Y';
     o.print_flags[10] = laser_data;
     PrintRun run(r.program().session(), nullptr);
-    EXPECT_EQ(run.print_return(), 1);
+    EXPECT_TRUE(run.print_return().is_done());
     return read_host_file(r.rig.host_path("STALE.LDT"));
   };
   const std::string plain = pages_as_text(pages_from_bytes(screen_run('N')));

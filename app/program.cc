@@ -166,7 +166,7 @@ void Program::write_recovery_file() {
   // step, as a save does, so it is never found half written.
   const std::string tmp = build_path(options_.work_dir, kRecoveryName, ".$$$");
   dos_write_file(dos, recovery_name_path(), std::string(ret_.name, 8));
-  if (ReturnFile(session_).write(tmp) != 1 || !dos.replace(tmp, recovery_path())) {
+  if (!ReturnFile(session_).write(tmp).is_done() || !dos.replace(tmp, recovery_path())) {
     dos.remove(tmp);
     dos.remove(recovery_name_path());
   }
@@ -213,12 +213,12 @@ bool Program::offer_recovery() {
     return false;
   }
   // A load that fails leaves the file for the next start (messages shown).
-  if (!work_file_check('2')) return false;
+  if (!work_file_check('2').is_done()) return false;
   clear_return_storage();
   {
     // Told over the main menu that comes next.
     LaterScope later(ui_.messages);
-    if (ReturnFile(session_).read(path) != 1) return false;
+    if (!ReturnFile(session_).read(path).is_done()) return false;
   }
 
   std::memcpy(ret_.name, "        ", 9);  // the description came with the return
@@ -361,7 +361,7 @@ void Program::main_menu(char pretyped) {
 
     switch (choice_[0]) {
       case '1':
-        if (work_file_check('1')) {
+        if (work_file_check('1').is_done()) {
           clear_return_storage();
           new_return(fields::F1040::kFormType);
         } else {
@@ -369,7 +369,7 @@ void Program::main_menu(char pretyped) {
         }
         break;
       case '2':
-        if (work_file_check('2')) {
+        if (work_file_check('2').is_done()) {
           clear_return_storage();
           redraw = commands_.load_return();
           if (redraw == 1) commands_.edit_form_instance(0);
@@ -411,7 +411,7 @@ void Program::main_menu(char pretyped) {
   }
 }
 
-int Program::work_file_check(char choice) {
+Outcome Program::work_file_check(char choice) {
   Dos& dos = platform_.dos;
   const int64_t threshold = choice == '1' ? 20000 : 12000;
   dos.set_critical_error(kNoCriticalError);
@@ -420,24 +420,25 @@ int Program::work_file_check(char choice) {
     dos.remove(work_.path);
     work_.handle = -1;
   }
-  if (options_.disk_mode == 1) return 1;
+  if (options_.disk_mode == 1) return Outcome::done();
   bool in_use = false;
   work_.handle = open_work_file_locked(dos, work_.path, &in_use);
   if (in_use) {
     ui_.messages.show(msg::kWorkFileInUse);
-    return 0;
+    return Outcome::failed(msg::kWorkFileInUse);
   }
   if (work_.handle < 0) {
-    ui_.messages.show(dos.critical_error() == kNoCriticalError ? msg::kInvalidTempDrive
-                                                               : msg::kTempNotReady);
-    return 0;
+    const int n =
+        dos.critical_error() == kNoCriticalError ? msg::kInvalidTempDrive : msg::kTempNotReady;
+    ui_.messages.show(n);
+    return Outcome::failed(n);
   }
   char letter = work_.path.size() > 1 && work_.path[1] == ':'
                     ? work_.path[0]
                     : static_cast<char>('A' + dos.current_drive() - 1);
-  if (dos.drive_free_space(letter) >= threshold) return 1;
+  if (dos.drive_free_space(letter) >= threshold) return Outcome::done();
   ui_.messages.show(msg::kNoTempSpace);
-  return 0;
+  return Outcome::failed(msg::kNoTempSpace);
 }
 
 void Program::use_own_work_file(const std::string& name) {

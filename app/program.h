@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/options.h"
+#include "base/outcome.h"
 #include "compute/driver.h"
 #include "editor/form_editor.h"
 #include "editor/session.h"
@@ -61,7 +62,8 @@ class Program {
   bool start_up();
   void main_menu(char pretyped);
   void shutdown();
-  int work_file_check(char choice);
+  // Opens the work file afresh: done, or failed with the message shown.
+  Outcome work_file_check(char choice);
   void clear_return_storage();
   void new_return(int t);
   // A new return's instance 0 of type t, without editing it.

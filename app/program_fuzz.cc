@@ -457,7 +457,7 @@ void check_save_and_reload(Program& p, MemoryDos& dos, CheckingTerminal& termina
 
   std::memcpy(p.return_state().name, kCheckName, sizeof kCheckName);
   commands.set_save_directory("C:\\");
-  if (commands.save_procedure() != 1) fault("the save procedure failed", terminal);
+  if (!commands.save_procedure().is_done()) fault("the save procedure failed", terminal);
   const std::optional<std::string> bytes = dos.file_bytes(kCheckPath);
   if (!bytes) fault("no saved file", terminal);
   const DecodeResult decoded = decode_return(

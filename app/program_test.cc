@@ -371,7 +371,7 @@ void write_built_return(TestRig& rig, ReturnSize size, bool settled, const char*
   BenchReturn built(size);
   ASSERT_TRUE(built.ok());
   if (settled) built.driver().recalculate_all();
-  ASSERT_EQ(ReturnFile(built.program().session()).write("C:\\BUILT.R90"), 1);
+  ASSERT_TRUE(ReturnFile(built.program().session()).write("C:\\BUILT.R90").is_done());
   std::filesystem::copy_file(built.dir() / "BUILT.R90", rig.host_path(name));
 }
 

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
 #include "base/options.h"
+#include "base/outcome.h"
 #include "compute/computations.h"
 #include "compute/driver.h"
 #include "compute/return_setup.h"
@@ -42,12 +44,13 @@ class ComputeWorld {
   // The catalogue, the far memory and the work file, as the program starts.
   bool start_up() {
     return forms_.load_catalogue() == CatalogueStatus::kOk && forms_.reserve_far_memory() &&
-           work_file_check('1') == 1;
+           work_file_check('1').is_done();
   }
-  int work_file_check(char) {
-    if (work_.handle > 0) return 1;
+  Outcome work_file_check(char) {
+    if (work_.handle > 0) return Outcome::done();
     work_.handle = dos_.open(work_.path, DosOpen::kReadWriteCreate);
-    return work_.handle > 0 && dos_.lock(work_.handle) ? 1 : 0;
+    return work_.handle > 0 && dos_.lock(work_.handle) ? Outcome::done()
+                                                       : Outcome::failed(msg::kInvalidTempDrive);
   }
   void clear_return_storage() { orvika::clear_return_storage(forms_, ret_); }
   void prepare_new_return(int t) { orvika::prepare_new_return(forms_, store_, ret_, t); }

@@ -20,7 +20,7 @@ constexpr int kT = F::kFormType;
 struct IncomeRig {
   IncomeRig() {
     EXPECT_TRUE(rig.program->start_up());
-    EXPECT_EQ(rig.program->work_file_check('1'), 1);  // copies beyond the first go there
+    EXPECT_TRUE(rig.program->work_file_check('1').is_done());  // copies beyond the first go there
     rig.program->prepare_new_return(1);
   }
   Calc& c() { return rig.program->driver().calc(); }

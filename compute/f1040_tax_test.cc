@@ -449,7 +449,7 @@ TEST(F1040TaxTest, JointReturnInTheExemptionPhaseOut) {
 // recalculation runs both halves of Form 1040.
 TEST(F1040TaxTest, WholeReturnJointWithTwoW2sAndAPenalty) {
   F1040TaxRig t;
-  ASSERT_EQ(t.rig.program->work_file_check('1'), 1);  // copies beyond the first go there
+  ASSERT_TRUE(t.rig.program->work_file_check('1').is_done());  // copies beyond the first go there
   Calc& c = t.c();
   c.options().prefs[0] = 'Y';
   namespace w = fields::W2;

@@ -26,7 +26,7 @@ struct PRig {
   PRig() {
     EXPECT_TRUE(rig.program->start_up());
     // Copies beyond the held one live in the work file.
-    EXPECT_EQ(rig.program->work_file_check('1'), 1);
+    EXPECT_TRUE(rig.program->work_file_check('1').is_done());
     rig.program->clear_return_storage();
     rig.program->prepare_new_return(1);
     rig.program->options().prefs[0] = 'N';

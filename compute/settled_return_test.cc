@@ -70,7 +70,7 @@ TEST(SettledReturnTest, SaveAfterAnEditMatchesOneMoreRecalculation) {
     // The editor recalculates the edited form's chain, then saves.
     auto save = [&] {
       r.program().driver().recalculate_chain(edited);
-      EXPECT_EQ(commands.save_procedure(), 1);
+      EXPECT_TRUE(commands.save_procedure().is_done());
       return read_host_file(r.rig.host_path("SETTLE.R90"));
     };
     c.edit(r, edited);

@@ -34,7 +34,7 @@ class BenchReturn {
       std::filesystem::copy_file(std::filesystem::path(ORVIKA_BUILD_DIR) / name, dir_ / name);
     dos_ = std::make_unique<HostDos>(dir_.string(), std::map<char, std::string>{});
     program_ = std::make_unique<Program>(Platform{terminal_, *dos_, clock_});
-    ok_ = program_->start_up() && program_->work_file_check('1') == 1;
+    ok_ = program_->start_up() && program_->work_file_check('1').is_done();
     if (!ok_) return;
     program_->prepare_new_return(fields::F1040::kFormType);
     program_->options().prefs[0] = 'N';

@@ -38,7 +38,7 @@ struct ReturnRig {
   ReturnRig() {
     ready = rig.program->start_up();
     EXPECT_TRUE(ready);
-    EXPECT_EQ(rig.program->work_file_check('1'), 1);
+    EXPECT_TRUE(rig.program->work_file_check('1').is_done());
     rig.program->prepare_new_return(1);
     whole_dollars(false);
   }

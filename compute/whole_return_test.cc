@@ -54,7 +54,7 @@ class WholeReturn {
  public:
   WholeReturn() {
     EXPECT_TRUE(rig.program->start_up());
-    EXPECT_EQ(rig.program->work_file_check('1'), 1);
+    EXPECT_TRUE(rig.program->work_file_check('1').is_done());
     rig.program->prepare_new_return(k1040);
     rig.program->options().prefs[0] = 'N';  // keep the cents
   }

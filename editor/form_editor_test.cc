@@ -412,7 +412,7 @@ TEST(FormEditorTest, ACopyThatCannotComeInIsNotOpened) {
   EditorRig e;
   ASSERT_TRUE(e.start());
   Program& p = *e.rig.program;
-  ASSERT_EQ(p.work_file_check('1'), 1);
+  ASSERT_TRUE(p.work_file_check('1').is_done());
   p.prepare_new_return(f1040::kFormType);
   const int one = p.store().attach_automatically(w2::kFormType);
   e.view(w2::kFormType).set_amount(w2::kWages, 111100);

@@ -15,7 +15,7 @@ namespace orvika {
 struct ChainRig {
   ChainRig() {
     Program& p = *rig.program;
-    started = p.start_up() && p.work_file_check('1') == 1;
+    started = p.start_up() && p.work_file_check('1').is_done();
     // Marks and values are typed key by key; a full field does not move on.
     p.options().prefs[3] = 'N';
     p.commands().edit_form_instance = [](int) {};

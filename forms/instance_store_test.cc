@@ -82,7 +82,7 @@ struct StoreRig {
       return;
     }
     p.options().disk_mode = disk_mode;
-    EXPECT_EQ(p.work_file_check('1'), 1);
+    EXPECT_TRUE(p.work_file_check('1').is_done());
     p.clear_return_storage();
     p.prepare_new_return(m::kFormType);
     ready = true;

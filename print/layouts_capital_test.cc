@@ -196,7 +196,7 @@ class CapitalLayoutsTest : public ::testing::Test {
   std::vector<std::string> print(char mode) {
     program().options().print_flags[4] = mode;
     PrintRun r(program().session(), nullptr);
-    EXPECT_EQ(r.print_return(), 1);
+    EXPECT_TRUE(r.print_return().is_done());
     return printed_pages(host_file(t_.rig, "CAPITAL.LDT"));
   }
 

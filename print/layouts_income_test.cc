@@ -39,7 +39,7 @@ std::vector<std::string> print_pages(PrintRig& t, char mode) {
   o.print_flags[11] = '1';
   o.print_flags[12] = 'Y';
   PrintRun r(p.session(), nullptr);
-  EXPECT_EQ(r.print_return(), 1);
+  EXPECT_TRUE(r.print_return().is_done());
   return printed_pages(host_file(t.rig, "LAYOUTS.LDT"));
 }
 

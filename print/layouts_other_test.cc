@@ -128,7 +128,7 @@ class LayoutsOtherTest : public ::testing::Test {
     o.print_flags[1] = mode;
     o.print_flags[4] = mode;
     PrintRun r(program().session(), nullptr);
-    EXPECT_EQ(r.print_return(), 1) << t.rig.row(13);
+    EXPECT_TRUE(r.print_return().is_done()) << t.rig.row(13);
     return split(host_file(t.rig, "SMITH.LDT"), '\f');
   }
 

@@ -121,7 +121,7 @@ struct LargeReturn {
     Options& o = t.rig.program->options();
     o.print_flags[9] = 'Y';
     PrintRun run(t.rig.program->session(), nullptr);
-    return run.print_return() == 1 ? host_file(t.rig, "LARGE.LDT") : "";
+    return run.print_return().is_done() ? host_file(t.rig, "LARGE.LDT") : "";
   }
   // A run to port 4; true when it ended well.
   bool pdf_run() {
@@ -129,7 +129,7 @@ struct LargeReturn {
     o.print_flags[9] = 'N';
     o.printer[1] = '4';
     PrintRun run(t.rig.program->session(), nullptr);
-    return run.print_return() == 1;
+    return run.print_return().is_done();
   }
 
   PrintRig t;

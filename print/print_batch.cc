@@ -48,17 +48,17 @@ int PrintRun::print_returns_from_disk() {
     std::memset(s_.ret.name, ' ', 8);
     std::memcpy(s_.ret.name, name, strnlen(name, 8));
     s_.ret.name[8] = 0;
-    if (work_file_check && work_file_check('3') != 1) {
+    if (work_file_check && !work_file_check('3').is_done()) {
       whole = false;
       break;
     }
     // A return that cannot be read is passed over: the next marked one prints.
     ReturnFile file(s_);
-    if (file.read(directory_.path(i, ".R90")) != 1) {
+    if (!file.read(directory_.path(i, ".R90")).is_done()) {
       ++passed_over;
       continue;
     }
-    if (print_return() == kLayoutCancelled) {
+    if (!print_return().is_done()) {
       whole = false;
       break;
     }

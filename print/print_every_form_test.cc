@@ -209,7 +209,7 @@ struct LargeReturn {
 
   Program& program() { return *t.rig.program; }
 
-  int print(char mode, bool only = false, int instance = 0) {
+  Outcome print(char mode, bool only = false, int instance = 0) {
     Options& o = program().options();
     o.print_flags[0] = only ? 'N' : 'Y';
     o.print_flags[1] = o.print_flags[4] = mode;
@@ -235,13 +235,13 @@ TEST(PrintEveryFormTest, ALargeReturnPrintsInEveryMode) {
   ASSERT_TRUE(r.failed.empty()) << "not added: " << ::testing::PrintToString(r.failed);
   for (char mode : {'1', '2', '4'}) {
     SCOPED_TRACE(mode);
-    EXPECT_EQ(r.print(mode), 1) << r.t.rig.row(13) << " " << r.t.rig.row(24);
+    EXPECT_TRUE(r.print(mode).is_done()) << r.t.rig.row(13) << " " << r.t.rig.row(24);
     EXPECT_GT(r.printed().size(), 10000u);
   }
   // Mode 3 has no layouts of its own (no overlays are shipped): the forms
   // print nothing, the worksheets (always on plain paper), statements and
   // summaries still do.
-  EXPECT_EQ(r.print('3'), 1);
+  EXPECT_TRUE(r.print('3').is_done());
   const std::string three = r.printed();
   EXPECT_EQ(three.find("U.S. Individual Income Tax Return"), std::string::npos);
   EXPECT_EQ(three.find("Itemized Deductions"), std::string::npos);
@@ -268,7 +268,7 @@ TEST(PrintEveryFormTest, EveryAmountALayoutNamesPrintsAsStored) {
       layout = v.ch(fields::SchSE::kUseLongSchedule) == 'Y' ? "SE2" : "SE1";
     const auto it = names.find(layout);
     if (it == names.end()) continue;  // printed by the statements, not a layout
-    ASSERT_EQ(r.print('1', true, i), 1) << layout;
+    ASSERT_TRUE(r.print('1', true, i).is_done()) << layout;
     const std::string out = r.printed();
     p.store().make_instance_current(t, i);
     const FormSpec& s = form_spec(t);
@@ -378,7 +378,7 @@ TEST(PrintEveryFormTest, EveryAmountThatGoesIntoAForm1040TotalPrints) {
       o.print_flags[9] = 'Y';
       o.print_flags[10] = 'N';
       PrintRun r(p.session(), nullptr);
-      ASSERT_EQ(r.print_return(), 1);
+      ASSERT_TRUE(r.print_return().is_done());
       const std::string out = host_file(t.rig, "TOTALS.LDT");
       for (const auto& [total, way] : ways) {
         const bool printed = std::ranges::any_of(
@@ -399,7 +399,7 @@ TEST(PrintEveryFormTest, EveryAmountThatGoesIntoAForm1040TotalPrints) {
 TEST(PrintEveryFormTest, TheLargeReturnOnPlainPaperMatchesItsGoldenFile) {
   LargeReturn r;
   ASSERT_TRUE(r.t.started && r.failed.empty());
-  ASSERT_EQ(r.print('1'), 1);
+  ASSERT_TRUE(r.print('1').is_done());
   std::string text;
   // Form feeds as page marks; carriage returns and trailing blanks dropped.
   std::string line;

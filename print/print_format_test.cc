@@ -327,7 +327,7 @@ TEST(AmountSlotTest, SalesSheetRowsAndTotalsKeepEveryDigit) {
   o.print_flags[print_flag::kToFile] = 'Y';
   o.print_flags[print_flag::kLaserData] = 'N';
   PrintRun run(p.session(), nullptr);
-  ASSERT_EQ(run.print_return(), 1);
+  ASSERT_TRUE(run.print_return().is_done());
   std::vector<std::string> rows;
   for (const std::string& page : printed_pages(host_file(t.rig, "WIDE.LDT")))
     if (page.find("SCHEDULE D SALES SHEET") != std::string::npos)

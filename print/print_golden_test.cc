@@ -113,7 +113,7 @@ TEST(PrintGoldenTest, PlainPaperToAFile) {
   flags[1] = flags[4] = '1';
   flags[9] = 'Y';
   PrintRun run(r.program().session(), nullptr);
-  ASSERT_EQ(run.print_return(), 1);
+  ASSERT_TRUE(run.print_return().is_done());
   expect_golden("family_mode1.txt", readable(host_file(r.t.rig, "SMITH.LDT")));
 }
 
@@ -153,7 +153,7 @@ TEST(PrintGoldenTest, LaserDataFile) {
   ASSERT_TRUE(r.t.started && r.ok);
   r.program().options().print_flags[10] = 'Y';
   PrintRun run(r.program().session(), nullptr);
-  ASSERT_EQ(run.print_return(), 1);
+  ASSERT_TRUE(run.print_return().is_done());
   expect_golden("family.LDT.txt", readable(host_file(r.t.rig, "SMITH.LDT")));
 }
 
@@ -197,7 +197,7 @@ TEST(PrintGoldenTest, WholeDollarReturnWithTheNotesOnThePreprintedForm) {
   flags[9] = 'Y';
   flags[10] = 'N';
   PrintRun run(p.session(), nullptr);
-  ASSERT_EQ(run.print_return(), 1);
+  ASSERT_TRUE(run.print_return().is_done());
   expect_golden("notes_mode2_whole_dollars.txt", readable(host_file(t.rig, "NOTES.LDT")));
 }
 

@@ -131,31 +131,39 @@ void PrintRun::print_from_editor() {
   s_.options.print_flags[3] = 'N';
   setup_ = convert_setup_text(s_.options.setup);
   reported_ = false;
-  if (print_return() == 1) {
+  if (print_return().is_done()) {
     if (!done_.empty()) s_.ui.messages.note(done_);
   }
   hold_report();
 }
 
 void PrintRun::report(const std::string& label, const std::string& text, int message) {
-  write_report(label, text);
+  report_ = Outcome::failed(message, write_report(label, text));
   s_.ui.messages.show(message);
 }
 
-void PrintRun::write_report(const std::string& label, const std::string& text) {
+std::string PrintRun::write_report(const std::string& label, const std::string& text) {
   Ui& ui = s_.ui;
   // Nothing of the screen below stays under it to be misread, nor a key
   // of the bar that does nothing now.
   ui.keybar.reset();
   ui.keybar.draw();
   ui.clear_background(3, 23);
+  const int rows = kReportLastRow - kReportRow + 1;
+  std::string first;
   if (label.empty()) {
     ui.write_wrapped(kReportRow, kReportCol, kReportLastRow, text);
   } else {
     ui.video.write_text(kReportRow, kReportCol, label);
     ui.write_wrapped(kReportRow, kReportTextCol, kReportLastRow, text);
+    first = label;
+    first.resize(static_cast<size_t>(kReportTextCol - kReportCol), ' ');
   }
+  const std::vector<std::string> lines =
+      Ui::wrapped_rows(rows, label.empty() ? kReportCol : kReportTextCol, text);
+  if (!lines.empty()) first += lines.front();
   reported_ = true;
+  return first;
 }
 
 void PrintRun::hold_report() {
@@ -165,11 +173,14 @@ void PrintRun::hold_report() {
 }
 
 void PrintRun::report(const SinkFailure& failure) {
-  write_report("", failure.text);
-  if (failure.message != 0)
+  std::string first = write_report("", failure.text);
+  if (failure.message != 0) {
+    report_ = Outcome::failed(failure.message, std::move(first));
     s_.ui.messages.show(failure.message);
-  else
+  } else {
+    report_ = Outcome::failed_as(failure.wording, std::move(first));
     s_.ui.messages.show(failure.wording);
+  }
 }
 
 bool PrintRun::open_output() {
@@ -329,7 +340,7 @@ int PrintRun::print_form_instance(int instance) {
   return interpreter_.run(bytes, settings, commands_);
 }
 
-int PrintRun::print_return() {
+Outcome PrintRun::print_return() {
   Options& o = s_.options;
   char* flags = o.print_flags;
   int copies = 1;
@@ -346,13 +357,14 @@ int PrintRun::print_return() {
   Instances& in = s_.ret.instances;
 
   done_.clear();
+  report_ = Outcome::failed(-1);
   s_.ui.messages.show(msg::kLoading);
   s_.ui.video.clear_rect(0, 24, 1, 24, 51);
   std::array<char, 100> chosen;
   chosen.fill('Y');
   if (flags[print_flag::kPrintAll] == 'N' && choose_forms && !choose_forms(chosen))
-    return kLayoutCancelled;
-  if (!open_output()) return kLayoutCancelled;
+    return Outcome::cancelled();
+  if (!open_output()) return report_;
   line_.clear();
   int result = 1;
   for (int pass = 0; pass < passes && result == 1; ++pass) {
@@ -386,7 +398,8 @@ int PrintRun::print_return() {
     }
   }
   if (!finish_output(result == 1)) result = kLayoutCancelled;
-  return result;
+  if (result == 1) return Outcome::done();
+  return cancelled_ && !failed_ ? Outcome::cancelled() : report_;
 }
 
 }  // namespace orvika

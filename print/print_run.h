@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/outcome.h"
 #include "platform/printer.h"
 #include "print/field_codes.h"
 #include "print/layout_interpreter.h"
@@ -49,8 +50,9 @@ class PrintRun {
   int options_screen();
   // 1 to go on, 0 when the user answered "not ready" with Esc.
   int check_ready();
-  // The return in memory: 1 when printed, 27 when cancelled or failed.
-  int print_return();
+  // The return in memory: done when printed, cancelled on Esc, else failed
+  // with the message and the first row of the report shown.
+  Outcome print_return();
   // F7 in the editor: the options, the check, the run.
   void print_from_editor();
   // Main menu choice 3: the marked saved returns, one after the other. 0
@@ -59,7 +61,7 @@ class PrintRun {
 
   // The program's work-file check (its threshold by the menu choice); batch
   // printing ends when it fails. Unset: the check passes.
-  std::function<int(char choice)> work_file_check;
+  std::function<Outcome(char choice)> work_file_check;
   // With print-all-forms "N": the forms list, where the user marks the
   // instances to print; fills the marks by instance and returns false when
   // it was left without Go. Unset: every instance prints.
@@ -88,7 +90,8 @@ class PrintRun {
   // one), over a cleared screen so that no label of it is misread, and
   // message n on the status row. It stays until hold_report().
   void report(const std::string& label, const std::string& text, int message);
-  void write_report(const std::string& label, const std::string& text);
+  // Writes the report and gives its first row as the screen shows it.
+  std::string write_report(const std::string& label, const std::string& text);
   // A report of the run waits for a key before the next screen is painted.
   void hold_report();
   // An output that could not be opened or failed in the run.
@@ -137,6 +140,7 @@ class PrintRun {
   std::unique_ptr<PrintSink> held_;
   bool failed_ = false;     // a byte was not accepted; the run stops
   bool reported_ = false;   // a failure report is on the screen
+  Outcome report_;          // the last failure reported in the run
   std::string done_;        // the note of a whole run: where it went
   bool cancelled_ = false;  // Esc was pressed
   int printing_ = 0;        // the instance being printed

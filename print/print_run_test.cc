@@ -36,7 +36,7 @@ void save_abc_returns(PrintRig& t, bool with_schc) {
       ASSERT_GT(t.add(sc::kFormType), 0);
     }
     ReturnFile file(p.session());
-    ASSERT_EQ(file.write(std::string("C:\\") + name + ".R90"), 1);
+    ASSERT_TRUE(file.write(std::string("C:\\") + name + ".R90").is_done());
   }
 }
 
@@ -119,16 +119,16 @@ class PrintReturnTest : public ::testing::Test {
 
 TEST_F(PrintReturnTest, FormsPrintInTheirOrderAndCopiesTogetherOrNot) {
   PrintRun r = run();
-  ASSERT_EQ(r.print_return(), 1);
+  ASSERT_TRUE(r.print_return().is_done());
   EXPECT_EQ(lines(), (std::vector<std::string>{"1040 ( 1)", "C( 1)", "C( 2)"}));
 
   rig.program->options().print_flags[11] = '2';
-  ASSERT_EQ(r.print_return(), 1);
+  ASSERT_TRUE(r.print_return().is_done());
   EXPECT_EQ(lines(), (std::vector<std::string>{"1040 ( 1)", "1040 ( 1)", "C( 1)", "C( 1)", "C( 2)",
                                                "C( 2)"}));
 
   rig.program->options().print_flags[12] = 'N';
-  ASSERT_EQ(r.print_return(), 1);
+  ASSERT_TRUE(r.print_return().is_done());
   EXPECT_EQ(lines(), (std::vector<std::string>{"1040 ( 1)", "C( 1)", "C( 2)", "1040 ( 1)", "C( 1)",
                                                "C( 2)"}));
 }
@@ -140,7 +140,7 @@ TEST_F(PrintReturnTest, CopiesPrintInCopyNumberOrder) {
             in.table[static_cast<size_t>(schedules_[1])].copy);
   layout("SCHC.P90", "C");
   PrintRun r = run();
-  ASSERT_EQ(r.print_return(), 1);
+  ASSERT_TRUE(r.print_return().is_done());
   EXPECT_EQ(lines(), (std::vector<std::string>{"1040 ( 1)", "C( 1)", "C( 2)"}));
 }
 
@@ -152,12 +152,12 @@ TEST_F(PrintReturnTest, OnlyTheMarkedFormsPrintWhenNotAllAre) {
     marks[static_cast<size_t>(schedules_[1])] = 'Y';  // the second copy alone, not the 1040
     return true;
   };
-  ASSERT_EQ(r.print_return(), 1);
+  ASSERT_TRUE(r.print_return().is_done());
   EXPECT_EQ(lines(), (std::vector<std::string>{"C( 2)"}));
   // Left without Go: nothing prints.
   std::filesystem::remove(rig.host_path("SMITH.LDT"));
   r.choose_forms = [](std::array<char, 100>&) { return false; };
-  EXPECT_EQ(r.print_return(), kLayoutCancelled);
+  EXPECT_FALSE(r.print_return().is_done());
   EXPECT_FALSE(std::filesystem::exists(rig.host_path("SMITH.LDT")));
 }
 
@@ -170,11 +170,11 @@ TEST_F(PrintReturnTest, Mode3SendsTheLaserOverlayFile) {
   write_host_file(rig.host_path("F1040P1.HP"), "<overlay>");
   write_host_file(rig.host_path("SCHC.P90"), "//1");
   PrintRun r = run();
-  ASSERT_EQ(r.print_return(), 1);
+  ASSERT_TRUE(r.print_return().is_done());
   EXPECT_EQ(printed(), "<overlay>X");
   // Without the overlay file: message 41, and the page goes on.
   std::filesystem::remove(rig.host_path("F1040P1.HP"));
-  ASSERT_EQ(r.print_return(), 1);
+  ASSERT_TRUE(r.print_return().is_done());
   EXPECT_EQ(printed(), "X");
   EXPECT_THAT(rig.row(24), HasSubstr("Laser Forms Software not installed"));
 }
@@ -183,7 +183,7 @@ TEST_F(PrintReturnTest, AMissingLayoutStopsTheRun) {
   std::filesystem::remove(rig.host_path("SCHC.P90"));
   write_host_file(rig.host_path("SMITH.LDT"), "the last run\n");
   PrintRun r = run();
-  EXPECT_EQ(r.print_return(), kLayoutCancelled);
+  EXPECT_FALSE(r.print_return().is_done());
   EXPECT_THAT(rig.row(13), HasSubstr("Error with"));
   EXPECT_THAT(rig.row(13), HasSubstr("SCHC.P90"));
   EXPECT_THAT(rig.row(24), HasSubstr("Print file for form not found"));
@@ -199,7 +199,7 @@ TEST_F(PrintReturnTest, ALayoutThatCannotBeOpenedStopsTheRunWithItsCause) {
   std::filesystem::remove(rig.host_path("SCHC.P90"));
   std::filesystem::create_directory(rig.host_path("SCHC.P90"));
   PrintRun r = run();
-  EXPECT_EQ(r.print_return(), kLayoutCancelled);
+  EXPECT_FALSE(r.print_return().is_done());
   EXPECT_THAT(rig.row(13), HasSubstr("Error with    SCHC.P90: Permission denied"));
   EXPECT_THAT(rig.row(24), HasSubstr("Disk drive error"));
 }
@@ -228,7 +228,7 @@ TEST_F(PrintReturnTest, AScreenThatCannotBeReadStopsTheRunAndSaysWhy) {
     ASSERT_EQ(p.forms().load_screen(m::kFormType), 1);
     p.forms().type(sc::kFormType).cache_offset = -1;
     PrintRun r = run();
-    EXPECT_EQ(r.print_return(), kLayoutCancelled);
+    EXPECT_FALSE(r.print_return().is_done());
     EXPECT_THAT(rig.row(13), HasSubstr(c.row13)) << rig.terminal.dump();
     EXPECT_THAT(rig.row(24), HasSubstr(c.status));
     EXPECT_EQ(printed(), "the last run\n");
@@ -257,7 +257,7 @@ TEST_F(PrintReturnTest, APortGetsTheBytesAndAStalledOneEndsTheRun) {
   FakePrinterPorts ports(rig.clock, 1000);
   PrintRun r(rig.program->session(), &ports);
   EXPECT_EQ(r.check_ready(), 1);
-  ASSERT_EQ(r.print_return(), 1);
+  ASSERT_TRUE(r.print_return().is_done());
   const std::string out = ports.text(PrinterPort::kLpt2);
   EXPECT_NE(out.find("1040 ( 1)"), std::string::npos);
   EXPECT_NE(out.find("C( 2)"), std::string::npos);
@@ -266,7 +266,7 @@ TEST_F(PrintReturnTest, APortGetsTheBytesAndAStalledOneEndsTheRun) {
   // A printer that stops taking bytes: the wait is bounded, the run stops
   // and names why, and nothing claims it printed.
   ports.port(PrinterPort::kLpt2).stalled_until_ms = FakePrinterPorts::kForever;
-  EXPECT_EQ(r.print_return(), kLayoutCancelled);
+  EXPECT_FALSE(r.print_return().is_done());
   EXPECT_EQ(ports.port(PrinterPort::kLpt2).abandons, 1);
   EXPECT_THAT(rig.row(13), HasSubstr("LPT2"));
   EXPECT_THAT(rig.row(24), HasSubstr("Printer not ready"));
@@ -290,7 +290,7 @@ TEST(PrintForm1040Test, TheRealLayoutPrintsTheReturn) {
   p.options().print_flags[9] = 'Y';
   p.options().print_flags[1] = '1';
   PrintRun r(p.session(), nullptr);
-  ASSERT_EQ(r.print_return(), 1);
+  ASSERT_TRUE(r.print_return().is_done());
   const std::string out = host_file(rig, "SMITH.LDT");
   EXPECT_NE(out.find("U.S. Individual Income Tax Return"), std::string::npos);
   EXPECT_NE(out.find("JOHN Q SMITH"), std::string::npos);
@@ -336,7 +336,7 @@ TEST(PrintToDiskTest, AFailingDiskLeavesThePreviousFileOrTheWholeNewOne) {
   for (const Output& out : outputs) {
     o.print_flags[9] = out.to_file;
     o.printer[1] = out.port;
-    ASSERT_EQ(run().print_return(), 1);
+    ASSERT_TRUE(run().print_return().is_done());
     const std::string whole = host_file(rig, out.file);
     for (const Call& call : calls) {
       int failed_runs = 0;
@@ -345,13 +345,13 @@ TEST(PrintToDiskTest, AFailingDiskLeavesThePreviousFileOrTheWholeNewOne) {
         write_host_file(rig.host_path(out.file), "the last run");
         const int before = call.seen();
         call.fail(n);
-        const int result = run().print_return();
+        const bool result = run().print_return().is_done();
         call.fail(0);
         dos.set_critical_error(kNoCriticalError);
-        EXPECT_EQ(host_file(rig, out.file), result == 1 ? whole : "the last run");
+        EXPECT_EQ(host_file(rig, out.file), result ? whole : "the last run");
         EXPECT_FALSE(std::filesystem::exists(rig.host_path(out.temporary)));
         if (call.seen() - before < n) {
-          EXPECT_EQ(result, 1);
+          EXPECT_TRUE(result);
           break;
         }
         if (result != 1) ++failed_runs;
@@ -471,7 +471,7 @@ TEST(PrintSheetsTest, SheetRowsAndTotals) {
                   "D1C*\xe3"
                   "D1S*");
   PrintRun r(p.session(), nullptr);
-  ASSERT_EQ(r.print_return(), 1);
+  ASSERT_TRUE(r.print_return().is_done());
   const std::string out = host_file(rig, "SHEETS.LDT");
   std::vector<std::string> lines;
   size_t start = 0;
@@ -518,7 +518,7 @@ TEST(PrintPartnershipsTest, RowsOrSeeStatement) {
   auto print = [&](int entries) {
     p.return_state().summary.set_short(layout::kPartnershipEntries, static_cast<int16_t>(entries));
     PrintRun r(p.session(), nullptr);
-    EXPECT_EQ(r.print_return(), 1);
+    EXPECT_TRUE(r.print_return().is_done());
     return printed_lines(host_file(rig, "PARTNERS.LDT"));
   };
   std::vector<std::string> two = print(2);
@@ -564,7 +564,7 @@ TEST(PrintWagesTest, TheW2SummaryFollowsTheForms) {
                   "//1"
                   "FORM 1040\xdd\xf0");
   PrintRun r(p.session(), nullptr);
-  ASSERT_EQ(r.print_return(), 1);
+  ASSERT_TRUE(r.print_return().is_done());
   const std::string out = host_file(rig, "WAGES.LDT");
   const size_t form = out.find("FORM 1040");
   const size_t employer = out.find("ACME TOOL");

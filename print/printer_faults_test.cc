@@ -66,7 +66,7 @@ TEST(PrinterFaultTest, AFailedCallOfAPortEndsTheRunAndTheNextPrintsWhole) {
     } const calls[] = {{"open", port.open_calls, port.fail_open_number, false},
                        {"send", port.sends, port.fail_send_number, true},
                        {"close", port.closes, port.fail_close_number, false}};
-    ASSERT_EQ(PrintRun(p.session(), &ports).print_return(), 1) << d.name;
+    ASSERT_TRUE(PrintRun(p.session(), &ports).print_return().is_done()) << d.name;
     const std::vector<uint8_t> whole = port.bytes;
     ASSERT_THAT(ports.text(d.port), HasSubstr("C( 1)"));
     for (const Call& call : calls) {
@@ -77,19 +77,19 @@ TEST(PrinterFaultTest, AFailedCallOfAPortEndsTheRunAndTheNextPrintsWhole) {
         const int abandons = port.abandons;
         p.ui().video.clear_rect(0, 0, 0, 24, 79);  // nothing of the last run's report
         call.fail_number = n;
-        const int result = PrintRun(p.session(), &ports).print_return();
+        const bool result = PrintRun(p.session(), &ports).print_return().is_done();
         const bool reached = call.seen - before >= n;
         call.fail_number = 0;
         EXPECT_FALSE(port.is_open);
         if (!reached) {
           // The fault was never met: the whole print.
-          EXPECT_EQ(result, 1);
+          EXPECT_TRUE(result);
           EXPECT_EQ(port.bytes, whole);
           EXPECT_THAT(rig.row(13), Not(HasSubstr(d.name)));
           break;
         }
         ++failed_runs;
-        EXPECT_EQ(result, kLayoutCancelled);
+        EXPECT_FALSE(result);
         EXPECT_THAT(rig.row(13), HasSubstr(d.name));
         EXPECT_THAT(rig.row(24), AnyOf(HasSubstr("Printer not ready"), HasSubstr("print failed")));
         // A run broken off while sending is abandoned, not closed as done.

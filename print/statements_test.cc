@@ -110,7 +110,7 @@ class StatementsTest : public ::testing::Test {
 
   std::vector<std::string> print() {
     PrintRun r(p().session(), nullptr);
-    EXPECT_EQ(r.print_return(), 1);
+    EXPECT_TRUE(r.print_return().is_done());
     return lines();
   }
 

@@ -22,7 +22,7 @@ struct PrintRig {
   PrintRig() {
     rig.terminal.set_idle_when_empty(true);
     Program& p = *rig.program;
-    started = p.start_up() && p.work_file_check('1') == 1;
+    started = p.start_up() && p.work_file_check('1').is_done();
     p.prepare_new_return(fields::F1040::kFormType);
   }
   // A new copy of t under its default parent, made current; -1 when that

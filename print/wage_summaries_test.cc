@@ -55,7 +55,7 @@ class SummaryRig {
     rig.terminal.set_idle_when_empty(true);
     Program& p = *rig.program;
     EXPECT_TRUE(p.start_up());
-    EXPECT_EQ(p.work_file_check('1'), 1);
+    EXPECT_TRUE(p.work_file_check('1').is_done());
     p.prepare_new_return(m::kFormType);
     FormView f = p.forms().values().view(m::kFormType);
     f.set_text(m::kFirstName, "JOHN");

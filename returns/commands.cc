@@ -112,7 +112,7 @@ int ReturnCommands::save_command() {
       else if (d.size() == 2)
         d += "\\";
       set_save_directory(d);
-      if (save_procedure()) {
+      if (save_procedure().is_done()) {
         restore_editor_bar();
         if (name_text() != name_before) s_.ret.directory_stale = true;
         return 1;
@@ -163,12 +163,12 @@ char ReturnCommands::existing_file_question(bool& backup) {
   return answer;
 }
 
-int ReturnCommands::save_procedure() {
+Outcome ReturnCommands::save_procedure() {
   Dos& dos = s_.ui.dos;
   Forms& forms = s_.forms;
   if (!valid_return_name(name_text())) {
     s_.ui.messages.show(msg::kInvalidFilename);
-    return 0;
+    return Outcome::failed(msg::kInvalidFilename);
   }
   const std::string dir = trim_right(save_dir_.data());
   const std::string name = name_text();
@@ -186,12 +186,14 @@ int ReturnCommands::save_procedure() {
       answer = existing_file_question(backup);
       break;
     case ReturnFileProbe::kRefused:
-      if (dos.critical_error() != kNoCriticalError || !tell_directory_in_the_way(s_.ui, r90))
-        s_.ui.messages.show(msg::kDiskError);
-      return 0;
+      if (dos.critical_error() == kNoCriticalError) {
+        if (std::optional<Outcome> told = tell_directory_in_the_way(s_.ui, r90)) return *told;
+      }
+      s_.ui.messages.show(msg::kDiskError);
+      return Outcome::failed(msg::kDiskError);
   }
 
-  int result = 0;
+  Outcome result = Outcome::cancelled();
   if (answer == '1' || answer == '2' || answer == 'N') {
     result = write_return(dir, backup);
   } else {
@@ -201,7 +203,7 @@ int ReturnCommands::save_procedure() {
 
   if (loaded != 0 && forms.load_screen(loaded)) s_.store.make_instance_current(loaded, held);
   // The file's name as the disk keeps it, not the name as typed.
-  if (result == 1) s_.ui.messages.note("Saved as " + file_name(r90));
+  if (result.is_done()) s_.ui.messages.note("Saved as " + file_name(r90));
   return result;
 }
 
@@ -220,29 +222,32 @@ ReturnFileProbe ReturnCommands::probe_return_file(const std::string& r90) {
              : ReturnFileProbe::kRefused;
 }
 
-int ReturnCommands::write_return(const std::string& dir, bool backup) {
+Outcome ReturnCommands::write_return(const std::string& dir, bool backup) {
   Dos& dos = s_.ui.dos;
   const std::string name = name_text();
   const std::string r90 = build_path(dir, name, ".R90");
   const std::string tmp = build_path(dir, name, ".$$$");
   const std::string bak = build_path(dir, name, ".BAK");
-  int result = 0;
-  if (file_.write(tmp) == 1) {
+  Outcome result = file_.write(tmp);
+  if (result.is_done()) {
     // The new version is complete on the disk. The backup is a copy of the
     // previous one, which keeps the return's own name until the new one
     // takes it in one step: whatever fails, that name holds a whole return.
     dos.set_critical_error(kNoCriticalError);
     if (backup && !dos_copy_file(dos, r90, bak)) {
+      std::optional<Outcome> told;
       if (dos.critical_error() != kNoCriticalError) {
-        s_.ui.messages.show(msg::kDiskError);
-      } else if (!tell_directory_in_the_way(s_.ui, bak)) {
-        s_.ui.messages.show(msg::kDisketteError);
+        result = Outcome::failed(msg::kDiskError);
+      } else if ((told = tell_directory_in_the_way(s_.ui, bak))) {
+        result = *told;
+      } else {
+        result = Outcome::failed(msg::kDisketteError);
       }
+      if (!told) s_.ui.messages.show(result.message);
     } else if (!dos.replace(tmp, r90)) {
-      s_.ui.messages.show(dos.critical_error() != kNoCriticalError ? msg::kDiskError
-                                                                   : msg::kCantWriteReturn);
-    } else {
-      result = 1;
+      result = Outcome::failed(dos.critical_error() != kNoCriticalError ? msg::kDiskError
+                                                                        : msg::kCantWriteReturn);
+      s_.ui.messages.show(result.message);
     }
   }
   // No temporary file stays behind, nor one left by an interrupted save.
@@ -262,7 +267,7 @@ int ReturnCommands::load_command() {
   {
     // The picker gives way to the main menu, which tells why.
     LaterScope later(s_.ui.messages);
-    if (file_.read(dir_.path(chosen, ".R90")) != 1) return 27;
+    if (!file_.read(dir_.path(chosen, ".R90")).is_done()) return 27;
   }
   // The name goes with the return that was read, so that no save can put
   // anything else under it.

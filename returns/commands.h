@@ -41,13 +41,14 @@ class ReturnCommands {
 
   // 1 when the return was saved, 0 when the user left without saving.
   int save_command();
-  // Saves into the save screen's directory under the return name; 1 when
-  // saved, 0 otherwise (messages shown).
-  int save_procedure();
+  // Saves into the save screen's directory under the return name: done, or
+  // failed with the message shown, or cancelled when the answer to the
+  // existing-file question kept the file.
+  Outcome save_procedure();
   // Saves the return in memory as name.R90 in dir through name.$$$; with
   // backup a copy of the version on the disk becomes name.BAK first (answer 1 to the
-  // existing-file question). 1 when saved, 0 after a message.
-  int write_return(const std::string& dir, bool backup);
+  // existing-file question). Done, or failed with the message shown.
+  Outcome write_return(const std::string& dir, bool backup);
   // Whether the file at r90 is there and may be opened to write; kRefused
   // for a file there that may not (read-only, refused, a disk that failed).
   ReturnFileProbe probe_return_file(const std::string& r90);

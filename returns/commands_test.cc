@@ -36,7 +36,7 @@ struct Commands : ::testing::Test {
     return std::filesystem::exists(p) ? read_host_file(p) : "";
   }
   // Saves with the keys of the existing-file question.
-  int save(std::initializer_list<int> keys) {
+  Outcome save(std::initializer_list<int> keys) {
     r.rig.terminal.keys(keys);
     return cmds.save_procedure();
   }
@@ -45,27 +45,28 @@ struct Commands : ::testing::Test {
 };
 
 TEST_F(Commands, ExistingFileQuestion) {
-  ASSERT_EQ(save({}), 1);  // new: no question
+  ASSERT_TRUE(save({}).is_done());  // new: no question
   const std::string v1 = file("SMITH.R90");
   first_name("SECOND");
-  ASSERT_EQ(save({'1', key::kEnter}), 1);
+  ASSERT_TRUE(save({'1', key::kEnter}).is_done());
   const std::string v2 = file("SMITH.R90");
   EXPECT_NE(v2, v1);
   EXPECT_EQ(file("SMITH.BAK"), v1);  // 1: the previous version is the backup
 
   first_name("THIRD");
-  ASSERT_EQ(save({'2', key::kEnter}), 1);
+  ASSERT_TRUE(save({'2', key::kEnter}).is_done());
   const std::string v3 = file("SMITH.R90");
   EXPECT_NE(v3, v2);
   EXPECT_EQ(file("SMITH.BAK"), v1);  // 2: the backup is not touched
 
   first_name("FOURTH");
-  EXPECT_EQ(save({'9', key::kEnter, key::kBackspace, '3', key::kEnter}), 0);  // 3: nothing
+  EXPECT_TRUE(
+      save({'9', key::kEnter, key::kBackspace, '3', key::kEnter}).is_cancelled());  // 3: nothing
   EXPECT_EQ(file("SMITH.R90"), v3);
-  EXPECT_EQ(save({key::kEsc}), 0);  // Esc on a blank field: nothing
+  EXPECT_TRUE(save({key::kEsc}).is_cancelled());  // Esc on a blank field: nothing
   EXPECT_EQ(file("SMITH.R90"), v3);
 
-  ASSERT_EQ(save({'2', key::kEsc}), 1);  // "2" then Esc still saves
+  ASSERT_TRUE(save({'2', key::kEsc}).is_done());  // "2" then Esc still saves
   EXPECT_NE(file("SMITH.R90"), v3);
   EXPECT_EQ(file("SMITH.BAK"), v1);
   EXPECT_FALSE(std::filesystem::exists(r.rig.host_path("SMITH.$$$")));
@@ -73,8 +74,8 @@ TEST_F(Commands, ExistingFileQuestion) {
 }
 
 TEST_F(Commands, FailedSavesKeepThePreviousReturn) {
-  ASSERT_EQ(save({}), 1);
-  ASSERT_EQ(save({'1', key::kEnter}), 1);  // a backup exists too
+  ASSERT_TRUE(save({}).is_done());
+  ASSERT_TRUE(save({'1', key::kEnter}).is_done());  // a backup exists too
   const std::string r90 = file("SMITH.R90"), bak = file("SMITH.BAK");
   first_name("CHANGED");
   auto unchanged = [&](const std::string& why) {
@@ -85,26 +86,26 @@ TEST_F(Commands, FailedSavesKeepThePreviousReturn) {
   for (int64_t room = 0; room < static_cast<int64_t>(r90.size()); room += room < 200 ? 1 : 331) {
     for (int answer : {'1', '2'}) {
       r.rig.dos->set_disk_full_after(room);
-      EXPECT_EQ(save({answer, key::kEnter}), 0) << room;
+      EXPECT_TRUE(save({answer, key::kEnter}).is_failed()) << room;
       r.rig.dos->set_disk_full_after(-1);
       EXPECT_THAT(r.rig.row(24), HasSubstr("Diskette error (probably full)")) << room;
       unchanged("full after " + std::to_string(room));
     }
   }
   r.rig.dos->set_write_protected('C', true);
-  EXPECT_EQ(save({'2', key::kEnter}), 0);
+  EXPECT_TRUE(save({'2', key::kEnter}).is_failed());
   EXPECT_THAT(r.rig.row(24), HasSubstr("Disk drive error"));
   r.rig.dos->set_write_protected('C', false);
   unchanged("write-protected");
 
   r.rig.dos->set_not_ready('C', true);
-  EXPECT_EQ(save({}), 0);  // no question: the probe fails
+  EXPECT_TRUE(save({}).is_failed());  // no question: the probe fails
   EXPECT_THAT(r.rig.row(24), HasSubstr("Disk drive error"));
   r.rig.dos->set_not_ready('C', false);
   unchanged("not ready");
 
   ReturnFile reader(r.program().session());
-  EXPECT_EQ(reader.read("C:\\SMITH.R90"), 1);
+  EXPECT_TRUE(reader.read("C:\\SMITH.R90").is_done());
   EXPECT_EQ(r.at(0).text(f1040::kFirstName).substr(0, 5), "FIRST");
 }
 
@@ -112,12 +113,12 @@ TEST_F(Commands, FailedSavesKeepThePreviousReturn) {
 // SMITH.R90 always holds a whole return (the old one until the save
 // succeeds), and no temporary file stays.
 TEST_F(Commands, EveryFailureOfABackedUpSaveLeavesAWholeReturn) {
-  ASSERT_EQ(save({}), 1);
+  ASSERT_TRUE(save({}).is_done());
   const std::string old = file("SMITH.R90");
   first_name("NEWER");
   FaultyDos& dos = *r.rig.dos;
   const int writes = dos.writes_seen(), renames = dos.renames_seen();
-  ASSERT_EQ(save({'1', key::kEnter}), 1);
+  ASSERT_TRUE(save({'1', key::kEnter}).is_done());
   const std::string newer = file("SMITH.R90");
   ASSERT_NE(newer, old);
   ASSERT_EQ(file("SMITH.BAK"), old);
@@ -142,7 +143,7 @@ TEST_F(Commands, EveryFailureOfABackedUpSaveLeavesAWholeReturn) {
     write_host_file(r.rig.host_path("SMITH.R90"), old);
     std::filesystem::remove(r.rig.host_path("SMITH.BAK"));
     f.arm();
-    EXPECT_EQ(save({'1', key::kEnter}), 0) << f.what;
+    EXPECT_TRUE(save({'1', key::kEnter}).is_failed()) << f.what;
     dos.fail_write_number(0);
     dos.fail_rename_number(0);
     EXPECT_EQ(file("SMITH.R90"), old) << f.what;
@@ -151,7 +152,7 @@ TEST_F(Commands, EveryFailureOfABackedUpSaveLeavesAWholeReturn) {
     EXPECT_FALSE(std::filesystem::exists(r.rig.host_path("SMITH.$$$"))) << f.what;
     EXPECT_THAT(r.rig.row(24), HasSubstr("error")) << f.what;
   }
-  EXPECT_EQ(save({'1', key::kEnter}), 1);
+  EXPECT_TRUE(save({'1', key::kEnter}).is_done());
   EXPECT_EQ(file("SMITH.R90"), newer);
   EXPECT_EQ(file("SMITH.BAK"), old);
   EXPECT_THAT(r.rig.row(24), HasSubstr("Saved as SMITH"));
@@ -165,12 +166,12 @@ TEST_F(Commands, EveryFailureOfABackedUpSaveLeavesAWholeReturn) {
 TEST_F(Commands, EveryFailedOpenOrReadOfASaveKeepsTheSavedReturn) {
   namespace w2 = fields::W2;
   r.add(w2::kFormType, 0, f1040::kTaxpayerWages);  // a copy the save reads from the work file
-  ASSERT_EQ(save({}), 1);
+  ASSERT_TRUE(save({}).is_done());
   const std::string old = file("SMITH.R90");
   first_name("NEWER");
   FaultyDos& dos = *r.rig.dos;
   const int opens = dos.opens_seen(), reads = dos.reads_seen();
-  ASSERT_EQ(save({'1', key::kEnter}), 1);
+  ASSERT_TRUE(save({'1', key::kEnter}).is_done());
   const int save_opens = dos.opens_seen() - opens, save_reads = dos.reads_seen() - reads;
   ASSERT_GE(save_opens, 4);  // the probe, the new version, the backup's two
   ASSERT_GE(save_reads, 2);
@@ -194,7 +195,7 @@ TEST_F(Commands, EveryFailedOpenOrReadOfASaveKeepsTheSavedReturn) {
     const int beeps = r.rig.terminal.beeps();
     f.arm();
     r.rig.terminal.keys({'1', key::kEnter});
-    EXPECT_EQ(cmds.save_procedure(), 0);
+    EXPECT_TRUE(cmds.save_procedure().is_failed());
     dos.fail_open_number(0);
     dos.fail_read_number(0);
     EXPECT_EQ(file("SMITH.R90"), old);
@@ -227,11 +228,11 @@ TEST_F(Commands, SaveRefusesWhenACopyCannotBeReadBack) {
   r.at(1).set_amount(w2::kWages, 111100);
   const int second = r.add(w2::kFormType, 0, f1040::kTaxpayerWages);
   r.at(second).set_amount(w2::kWages, 222200);
-  ASSERT_EQ(save({}), 1);
+  ASSERT_TRUE(save({}).is_done());
   const std::string whole = file("SMITH.R90");
   // The first copy's record in the work file is gone.
   std::filesystem::resize_file(r.rig.host_path("TEMP!.S90"), 10);
-  EXPECT_EQ(save({'2', key::kEnter}), 0);
+  EXPECT_TRUE(save({'2', key::kEnter}).is_failed());
   EXPECT_EQ(file("SMITH.R90"), whole);
   EXPECT_THAT(r.rig.row(24), HasSubstr("Error loading tax return"));
 }
@@ -246,11 +247,11 @@ TEST_F(Commands, AFailedSwitchLosesNoValuesOfTheSavedReturn) {
   r.rig.dos->fail_write_number(1);
   EXPECT_EQ(r.store().make_instance_current(w2::kFormType, 1), 0);
   EXPECT_THAT(r.rig.row(24), HasSubstr("Error with temp storage file"));
-  ASSERT_EQ(save({}), 1);
+  ASSERT_TRUE(save({}).is_done());
 
   r.program().clear_return_storage();
   ReturnFile reader(r.program().session());
-  ASSERT_EQ(reader.read("C:\\SMITH.R90"), 1);
+  ASSERT_TRUE(reader.read("C:\\SMITH.R90").is_done());
   EXPECT_EQ(r.at(1).amount(w2::kWages), 111100);
   EXPECT_EQ(r.at(second).amount(w2::kWages), 222200);
 }
@@ -258,8 +259,8 @@ TEST_F(Commands, AFailedSwitchLosesNoValuesOfTheSavedReturn) {
 TEST_F(Commands, DeleteAndRestoreShowWhatTheyDidOrTheDiskError) {
   for (const char* n : {"A1", "B1"}) {
     name(n);
-    ASSERT_EQ(save({}), 1);
-    ASSERT_EQ(save({'1', key::kEnter}), 1);  // a backup too
+    ASSERT_TRUE(save({}).is_done());
+    ASSERT_TRUE(save({'1', key::kEnter}).is_done());  // a backup too
   }
   r.program().options().prefs[1] = '2';  // by name
   r.program().options().prefs[3] = 'N';  // no auto-advance
@@ -297,7 +298,7 @@ TEST_F(Commands, ReturnNamesStayInTheDirectory) {
                           "", "        "}) {
     EXPECT_FALSE(valid_return_name(bad)) << bad;
     name(bad);
-    EXPECT_EQ(save({}), 0) << bad;
+    EXPECT_TRUE(save({}).is_failed()) << bad;
     EXPECT_THAT(r.rig.row(24), HasSubstr("Invalid filename")) << bad;
   }
   for (const char* good : {"SMITH", "a_b-1", "SM ITH", "COM5", "CONS"})
@@ -337,7 +338,7 @@ TEST_F(Commands, SaveScreenCompletesTheDirectory) {
 TEST_F(Commands, DeleteAsksOnceRestoreDoesNot) {
   for (const char* n : {"A1", "B1", "C1"}) {
     name(n);
-    ASSERT_EQ(save({}), 1);
+    ASSERT_TRUE(save({}).is_done());
   }
   r.program().options().prefs[1] = '2';  // by name
   r.program().options().prefs[3] = 'N';  // no auto-advance
@@ -356,7 +357,7 @@ TEST_F(Commands, DeleteAsksOnceRestoreDoesNot) {
   name("B1");
   const std::string old = file("B1.R90");
   first_name("NEWER");
-  ASSERT_EQ(save({'1', key::kEnter}), 1);
+  ASSERT_TRUE(save({'1', key::kEnter}).is_done());
   ASSERT_NE(file("B1.R90"), old);
   r.rig.terminal.keys({'r', '+'});
   EXPECT_EQ(cmds.restore_command(), 1);
@@ -369,7 +370,7 @@ TEST_F(Commands, LoadTakesTheFirstMarkedReturn) {
   for (const char* n : {"A1", "B1"}) {
     name(n);
     first_name(n);
-    ASSERT_EQ(save({}), 1);
+    ASSERT_TRUE(save({}).is_done());
   }
   r.program().options().prefs[1] = '2';
   r.rig.terminal.keys({key::kEsc});

@@ -126,7 +126,7 @@ struct FifteenReturns {
             .values()
             .view(fields::F1040::kFormType)
             .set_text(fields::F1040::kFirstName, ext == ".BAK" ? "OLD" : name);
-        EXPECT_EQ(ReturnFile(p.session()).write("C:\\" + name + ext), 1);
+        EXPECT_TRUE(ReturnFile(p.session()).write("C:\\" + name + ext).is_done());
       }
     }
     p.clear_return_storage();

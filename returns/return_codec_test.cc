@@ -142,7 +142,7 @@ TEST_F(CodecTest, ARefusedFileNamesTheRecordAndChangesNothing) {
   // Through the file, the same: the message, and the return in memory kept.
   ASSERT_TRUE(world.memory().put_file(
       "C:\\CUT.R90", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
-  EXPECT_EQ(file().read("C:\\CUT.R90"), 0);
+  EXPECT_TRUE(file().read("C:\\CUT.R90").is_failed());
   EXPECT_THAT(world.row(24), HasSubstr("Error loading tax return"));
   EXPECT_EQ(memory(), before);
 }
@@ -159,12 +159,12 @@ TEST_F(CodecTest, ApplyingIsAllOrNothing) {
   // The second of the two work-file writes fails: nothing in memory changes.
   world.dos().fail_write_number(2);
   ReturnFile f = file();
-  EXPECT_FALSE(f.apply(decoded.image));
+  EXPECT_TRUE(f.apply(decoded.image).is_failed());
   EXPECT_THAT(world.row(24), HasSubstr("Error with temp storage file"));
   EXPECT_EQ(memory(), before);
 
   world.dos().fail_write_number(0);
-  ASSERT_TRUE(f.apply(decoded.image));
+  ASSERT_TRUE(f.apply(decoded.image).is_done());
   EXPECT_EQ(world.instances().highest, 3);
   EXPECT_EQ(world.forms().type(w2::kFormType).instances, 3);
   EXPECT_EQ(world.forms().values().view(m::kFormType).text(m::kFirstName).substr(0, 6), "JANE Q");

@@ -19,14 +19,15 @@ constexpr size_t kNoteRoom = 50;
 
 }  // namespace
 
-bool tell_directory_in_the_way(Ui& ui, const std::string& path) {
-  if (!ui.dos.is_directory(path)) return false;
+std::optional<Outcome> tell_directory_in_the_way(Ui& ui, const std::string& path) {
+  if (!ui.dos.is_directory(path)) return std::nullopt;
   constexpr std::string_view kWhat = " is a directory";
   std::string shown = ascii_upper(path);
   // The name alone when the whole path does not fit.
   if (shown.size() + kWhat.size() > kNoteRoom) shown.erase(0, shown.find_last_of(":\\") + 1);
-  ui.messages.error(shown + std::string(kWhat));
-  return true;
+  shown += kWhat;
+  ui.messages.error(shown);
+  return Outcome::failed_as(shown);
 }
 
 ReadStatus read_whole_file(Dos& dos, const std::string& path, std::vector<uint8_t>& out) {
@@ -90,17 +91,18 @@ std::optional<ReturnImage> ReturnFile::capture() {
   return image;
 }
 
-int ReturnFile::write(const std::string& path) {
+Outcome ReturnFile::write(const std::string& path) {
   Dos& dos = s_.ui.dos;
   dos.set_critical_error(kNoCriticalError);
   const int h = dos.open(path, DosOpen::kCreate);
   if (h < 0) {
     if (dos.critical_error() != kNoCriticalError) {
       s_.ui.messages.show(msg::kDiskError);
-    } else if (!tell_directory_in_the_way(s_.ui, path)) {
-      s_.ui.messages.show(msg::kInvalidFilename);
+      return Outcome::failed(msg::kDiskError);
     }
-    return 0;
+    if (std::optional<Outcome> told = tell_directory_in_the_way(s_.ui, path)) return *told;
+    s_.ui.messages.show(msg::kInvalidFilename);
+    return Outcome::failed(msg::kInvalidFilename);
   }
   Video& video = s_.ui.video;
   video.set_attr(static_cast<uint8_t>(s_.options.colors.status | 0x08));
@@ -122,12 +124,12 @@ int ReturnFile::write(const std::string& path) {
   if (!dos.close(h) && failure < 0) failure = msg::kDisketteError;
   if (failure >= 0) {
     s_.ui.messages.show(failure);
-    return 0;
+    return Outcome::failed(failure);
   }
-  return 1;
+  return Outcome::done();
 }
 
-bool ReturnFile::apply(const ReturnImage& image) {
+Outcome ReturnFile::apply(const ReturnImage& image) {
   Forms& forms = s_.forms;
   ValueStore& store = forms.values();
   const int count = static_cast<int>(image.instances.size());
@@ -145,7 +147,7 @@ bool ReturnFile::apply(const ReturnImage& image) {
     if (is_main_type(t) || last[t] == i) continue;
     if (!s_.store.append_record(table.table[static_cast<size_t>(i)], in.own, in.flags)) {
       s_.ui.messages.show(msg::kTempFileError);
-      return false;
+      return Outcome::failed(msg::kTempFileError);
     }
   }
   table.highest = count > 0 ? count - 1 : 0;
@@ -181,23 +183,23 @@ bool ReturnFile::apply(const ReturnImage& image) {
   ret.instances = table;
   ret.summary = image.summary;
   std::memcpy(ret.description, image.description.data(), 26);
-  return true;
+  return Outcome::done();
 }
 
-int ReturnFile::read(const std::string& path) {
+Outcome ReturnFile::read(const std::string& path) {
   std::vector<uint8_t> bytes;
   const ReadStatus status = read_whole_file(s_.ui.dos, path, bytes);
   if (status == ReadStatus::kCannotOpen) {
     s_.ui.messages.show(msg::kDiskError);
-    return 0;
+    return Outcome::failed(msg::kDiskError);
   }
   const DecodeResult decoded =
       status == ReadStatus::kOk ? decode_return(bytes, s_.forms) : DecodeResult{};
   if (!decoded.ok) {
     s_.ui.messages.show(msg::kLoadError);
-    return 0;
+    return Outcome::failed(msg::kLoadError);
   }
-  return apply(decoded.image) ? 1 : 0;
+  return apply(decoded.image);
 }
 
 }  // namespace orvika

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/outcome.h"
 #include "returns/context.h"
 #include "returns/return_codec.h"
 
@@ -15,29 +16,30 @@ class ReturnFile {
   explicit ReturnFile(ReturnsContext& context) : s_(context) {}
 
   // Creates the file at path and writes the return in memory into it,
-  // flushed to the disk before it is closed. 1 when written, 0 after a
-  // message.
-  int write(const std::string& path);
+  // flushed to the disk before it is closed. Done, or failed with the
+  // message shown.
+  Outcome write(const std::string& path);
 
-  // Replaces the return in memory with the file at path. 1 when read, 0
-  // after a message; on failure the return in memory is as it was.
-  int read(const std::string& path);
+  // Replaces the return in memory with the file at path. Done, or failed
+  // with the message shown; on failure the return in memory is as it was.
+  Outcome read(const std::string& path);
 
   // The return in memory as an image: each type's held copy from the value
   // store, the other copies from the work file. Empty after message 19.
   std::optional<ReturnImage> capture();
   // Makes the image the return in memory in one step: the copies that are
   // not held go to the work file first, and only when all are there does
-  // anything in memory change. false after message 19.
-  bool apply(const ReturnImage& image);
+  // anything in memory change. Failed with message 19 otherwise.
+  Outcome apply(const ReturnImage& image);
 
  private:
   ReturnsContext& s_;
 };
 
 // When a directory stands at path, where a file of the return is to go,
-// says so ("C:\TAX\SMITH.$$$ is a directory") and gives true.
-bool tell_directory_in_the_way(Ui& ui, const std::string& path);
+// says so ("C:\TAX\SMITH.$$$ is a directory") and gives the failure it told;
+// nothing otherwise.
+std::optional<Outcome> tell_directory_in_the_way(Ui& ui, const std::string& path);
 
 enum class ReadStatus { kOk, kCannotOpen, kCannotRead };
 // The whole file at path through the DOS services; kCannotRead when a read

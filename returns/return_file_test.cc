@@ -126,7 +126,7 @@ TEST(ReturnFileTest, GoldenSmallReturn) {
 
   ReturnCommands cmds(r.program().session());
   cmds.set_save_directory("C:\\");
-  ASSERT_EQ(cmds.save_procedure(), 1) << r.rig.row(24);
+  ASSERT_TRUE(cmds.save_procedure().is_done()) << r.rig.row(24);
   EXPECT_FALSE(std::filesystem::exists(r.rig.host_path("SMITH.$$$")));
 
   bool clean = false;
@@ -183,14 +183,14 @@ TEST(ReturnFileTest, LargeReturnRoundTrip) {
   set_name(r.ret(), "BIG");
   ReturnCommands cmds(r.program().session());
   cmds.set_save_directory("C:\\");
-  ASSERT_EQ(cmds.save_procedure(), 1);
+  ASSERT_TRUE(cmds.save_procedure().is_done());
 
   ReturnRig fresh;
   ASSERT_TRUE(fresh.started);
   std::filesystem::copy_file(r.rig.host_path("BIG.R90"), fresh.rig.host_path("BIG.R90"));
   fresh.program().clear_return_storage();
   ReturnFile file(fresh.program().session());
-  ASSERT_EQ(file.read("C:\\BIG.R90"), 1);
+  ASSERT_TRUE(file.read("C:\\BIG.R90").is_done());
 
   const Instances& a = r.ret().instances;
   const Instances& b = fresh.ret().instances;
@@ -227,7 +227,7 @@ struct Damage : ::testing::Test {
     set_name(r.ret(), "GOOD");
     ReturnCommands cmds(r.program().session());
     cmds.set_save_directory("C:\\");
-    EXPECT_EQ(cmds.save_procedure(), 1);
+    EXPECT_TRUE(cmds.save_procedure().is_done());
     good = read_host_file(r.rig.host_path("GOOD.R90"));
     for (size_t at = 0; at + 3 <= good.size();) {
       starts.push_back(at);
@@ -235,7 +235,7 @@ struct Damage : ::testing::Test {
       at += good[at + 2] == 'S' ? 3 + kCopySummarySize : static_cast<size_t>(len);
     }
   }
-  int load(const std::string& bytes) {
+  Outcome load(const std::string& bytes) {
     write_host_file(r.rig.host_path("BAD.R90"), bytes);
     r.program().clear_return_storage();
     ReturnFile file(r.program().session());
@@ -249,7 +249,7 @@ struct Damage : ::testing::Test {
 };
 
 TEST_F(Damage, EveryDamageIsRefused) {
-  ASSERT_EQ(load(good), 1);
+  ASSERT_TRUE(load(good).is_done());
   // Records: 0 H, 1 F (1040), 2 D (first name), 3 D (7a, the W-2's line), 4 D (7b, its pair),
   // 5 F (W-2), 6 F (W-2), 7 D, 8 S.
   ASSERT_EQ(starts.size(), 9u);
@@ -302,7 +302,7 @@ TEST_F(Damage, EveryDamageIsRefused) {
   for (const Case& c : cases) {
     std::string bytes = good;
     c.damage(bytes);
-    EXPECT_EQ(load(bytes), 0) << c.what;
+    EXPECT_TRUE(load(bytes).is_failed()) << c.what;
     EXPECT_THAT(r.rig.row(24), HasSubstr("Error loading tax return")) << c.what;
   }
 }
@@ -312,17 +312,17 @@ TEST_F(Damage, EveryTruncationIsRefused) {
   // file is a return, with or without its blank wages and tax.
   ASSERT_EQ(starts.size(), 9u);
   for (size_t n = 0; n < good.size(); n += (n < record_at(8) + 8 ? 1 : 97)) {
-    EXPECT_EQ(load(good.substr(0, n)), 0) << n;
+    EXPECT_TRUE(load(good.substr(0, n)).is_failed()) << n;
     EXPECT_THAT(r.rig.row(24), HasSubstr("Error loading tax return")) << n;
     EXPECT_FALSE(r.ret().instances.return_in_memory()) << n;
   }
-  EXPECT_EQ(load(good), 1);
+  EXPECT_TRUE(load(good).is_done());
 }
 
 TEST_F(Damage, MissingFileIsADiskDriveError) {
   r.program().clear_return_storage();
   ReturnFile file(r.program().session());
-  EXPECT_EQ(file.read("C:\\NOSUCH.R90"), 0);
+  EXPECT_TRUE(file.read("C:\\NOSUCH.R90").is_failed());
   EXPECT_THAT(r.rig.row(24), HasSubstr("Disk drive error"));
 }
 

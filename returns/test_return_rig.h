@@ -19,7 +19,7 @@ struct ReturnRig {
   ReturnRig() {
     started = program().start_up();
     EXPECT_TRUE(started);
-    EXPECT_EQ(program().work_file_check('1'), 1);
+    EXPECT_TRUE(program().work_file_check('1').is_done());
   }
 
   Program& program() { return *rig.program; }

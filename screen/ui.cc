@@ -26,8 +26,15 @@ void Ui::clear_screen(uint8_t attr) {
 }
 
 int Ui::write_wrapped(int row, int col, int last_row, std::string_view text) {
+  for (const std::string& line : wrapped_rows(last_row - row + 1, col, text))
+    video.write_text(row++, col, line);
+  return row;
+}
+
+std::vector<std::string> Ui::wrapped_rows(int rows, int col, std::string_view text) {
   const size_t width = static_cast<size_t>(80 - col + 1);
-  while (!text.empty() && row <= last_row) {
+  std::vector<std::string> out;
+  for (int row = 1; !text.empty() && row <= rows; ++row) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     if (text.empty()) break;
     size_t n = text.size();
@@ -37,13 +44,13 @@ int Ui::write_wrapped(int row, int col, int last_row, std::string_view text) {
     }
     std::string line(text.substr(0, n));
     text.remove_prefix(n);
-    if (row == last_row && !text.empty()) {
+    if (row == rows && !text.empty()) {
       line.resize(std::min(line.size(), width - 3));
       line += "...";
     }
-    video.write_text(row++, col, line);
+    out.push_back(std::move(line));
   }
-  return row;
+  return out;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/options.h"
 #include "forms/forms.h"
@@ -49,6 +50,8 @@ struct Ui {
   // text that does not fit there ends in "...". The row after the last one
   // written.
   int write_wrapped(int row, int col, int last_row, std::string_view text);
+  // The rows write_wrapped() writes, without writing them.
+  static std::vector<std::string> wrapped_rows(int rows, int col, std::string_view text);
   // The tax summary's text on the status row, from column 1, over what the
   // row showed up to the lock indicators.
   void show_tax_summary(std::string_view text);
