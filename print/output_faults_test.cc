@@ -72,7 +72,7 @@ TEST(OutputFaultTest, AFailedDiskCallLeavesThePreviousFileOrNoneAndIsReported) {
   for (const Output& out : outputs) {
     o.print_flags[print_flag::kToFile] = out.to_file;
     o.printer[1] = out.port;
-    ASSERT_EQ(PrintRun(p.session(), nullptr).print_return(), 1);
+    ASSERT_TRUE(PrintRun(p.session(), nullptr).print_return().is_done());
     const std::string whole = host_file(rig, out.file);
     ASSERT_FALSE(whole.empty());
     for (const std::optional<std::string>& previous : previous_files) {
@@ -86,18 +86,19 @@ TEST(OutputFaultTest, AFailedDiskCallLeavesThePreviousFileOrNoneAndIsReported) {
           p.ui().video.clear_rect(0, 0, 0, 24, 79);  // nothing of the last run's report
           const int before = call.seen();
           call.fail(n);
-          const int result = PrintRun(p.session(), nullptr).print_return();
+          const Outcome result = PrintRun(p.session(), nullptr).print_return();
+          const bool printed = result.is_done();
           const bool reached = call.seen() - before >= n;
           call.fail(0);
           dos.set_critical_error(kNoCriticalError);
           EXPECT_FALSE(std::filesystem::exists(rig.host_path(out.temporary)));
-          if (result == 1) {
+          if (printed) {
             // A fault the run could pass over (a layout's close): the whole file.
             EXPECT_EQ(file_of(rig, out.file), whole);
             EXPECT_TRUE(blank(rig.row(13))) << rig.row(13);
           } else {
             ++failed_runs;
-            EXPECT_EQ(result, kLayoutCancelled);
+            EXPECT_TRUE(result.is_failed());
             EXPECT_EQ(file_of(rig, out.file), previous);
             // Said on the screen: the report and its message.
             EXPECT_FALSE(blank(rig.row(13)));
@@ -105,7 +106,7 @@ TEST(OutputFaultTest, AFailedDiskCallLeavesThePreviousFileOrNoneAndIsReported) {
             EXPECT_THAT(rig.row(24), Not(HasSubstr("Written")));
           }
           if (!reached) {
-            EXPECT_EQ(result, 1);
+            EXPECT_TRUE(printed);
             break;
           }
         }
@@ -130,7 +131,7 @@ TEST(OutputFaultTest, AFailedDiskCallInABatchLeavesEachFileWholeOrAsItWas) {
   for (const char* name : names) {
     p.prepare_new_return(m::kFormType);
     p.forms().values().view(m::kFormType).set_text(m::kFirstName, name);
-    ASSERT_EQ(ReturnFile(p.session()).write(std::string("C:\\") + name + ".R90"), 1);
+    ASSERT_TRUE(ReturnFile(p.session()).write(std::string("C:\\") + name + ".R90").is_done());
   }
   p.options().print_flags[print_flag::kToFile] = 'Y';
   FaultyDos& dos = *rig.dos;
