@@ -154,7 +154,7 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
     int type = 0;
     std::vector<std::string> fields;
   };
-  std::vector<Delivered> delivered;
+  std::vector<Delivered> delivered, kept;
   while (pos < content.size()) {
     size_t end = content.find('\n', pos);
     if (end == std::string_view::npos) end = content.size();
@@ -188,14 +188,15 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
       for (size_t i = 1; i < words.size(); ++i) to.push_back({line_no, words[i]});
       continue;
     }
-    if (!words.empty() && words[0] == "delivers") {
+    if (!words.empty() && (words[0] == "delivers" || words[0] == "keeps")) {
       const std::optional<int> t = words.size() >= 3 ? to_int(words[1]) : std::nullopt;
       if (!t) {
-        error(line_no, "expected 'delivers TYPE FIELD ...'");
+        error(line_no, "expected '" + words[0] + " TYPE FIELD ...'");
       } else if (*t < 2 || *t >= kCatalogueEntries) {
         error(line_no, "form type must be 2 to 51");
       } else {
-        delivered.push_back({line_no, *t, {words.begin() + 2, words.end()}});
+        (words[0] == "keeps" ? kept : delivered)
+            .push_back({line_no, *t, {words.begin() + 2, words.end()}});
       }
       continue;
     }
@@ -292,6 +293,18 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
     e.delivers = d.fields;
     e.delivers_line = d.line_no;
   }
+  for (const Delivered& k : kept) {
+    const size_t t = static_cast<size_t>(k.type);
+    if (t >= out->entries.size()) continue;  // reported as a short catalogue
+    CatalogueEntry& e = out->entries[t];
+    if (e.keeps_line != 0) {
+      error(k.line_no, "form type " + std::to_string(k.type) + " already has a keeps line (line " +
+                           std::to_string(e.keeps_line) + ")");
+      continue;
+    }
+    e.keeps = k.fields;
+    e.keeps_line = k.line_no;
+  }
   parse_order(file, "print", print_words, true, &out->print_order, errors);
   parse_order(file, "list", list_words, false, &out->list_order, errors);
   out->print_line = print_words.empty() ? last_line : print_words.back().line_no;
@@ -350,6 +363,16 @@ void check_delivered(std::string_view file, const Catalogue& c,
       } else if (std::string_view("N$%Z@X").find(it->second) == std::string_view::npos) {
         errors->push_back(
             {std::string(file), e.delivers_line, "Form 1040 field " + name + " holds no amount"});
+      }
+    }
+    for (const std::string& name : e.keeps) {
+      auto it = main_fields.find(name);
+      if (it == main_fields.end()) {
+        errors->push_back(
+            {std::string(file), e.keeps_line, "Form 1040 has no field named " + name});
+      } else if (std::string_view("N$%Z@XI").find(it->second) == std::string_view::npos) {
+        errors->push_back({std::string(file), e.keeps_line,
+                           "Form 1040 field " + name + " holds no amount or count"});
       }
     }
   }
