@@ -11,11 +11,6 @@ namespace orvika::formc {
 
 namespace {
 
-// Copy summary arrays are sized for these counts; another maximum would read
-// or write past a type's region of the block.
-const std::map<int, int> kFixedCopies = {{5, 5},  {7, 6},   {8, 6},  {9, 5},  {14, 2},
-                                         {35, 5}, {43, 25}, {44, 5}, {45, 3}, {46, 5}};
-
 // Default parents that name a line past the parent screen's fields (its
 // label is then blank). The program has always attached these forms so and
 // saved returns record the lines, so exactly these rows are let through.
@@ -229,9 +224,10 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
     }
     if (cls != "Y" && cls != "N") error(line_no, "class must be Y or N");
     if (copies < 1 || copies > 99) error(line_no, "maximum copies must be 1 to 99");
-    if (auto it = kFixedCopies.find(expected); it != kFixedCopies.end() && copies != it->second) {
-      error(line_no, "form type " + std::to_string(expected) + " keeps " +
-                         std::to_string(it->second) + " copies in the copy summary block");
+    // Another maximum would read or write past the type's region of the block.
+    if (const int fixed = limits::summary_copies(expected); fixed > 0 && copies != fixed) {
+      error(line_no, "form type " + std::to_string(expected) + " keeps " + std::to_string(fixed) +
+                         " copies in the copy summary block");
     }
     if (static_cast<int>(list.size()) > kMaxListNameLength) {
       error(line_no, "list name longer than 24 characters");
