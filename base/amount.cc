@@ -60,16 +60,16 @@ void round_text_to_whole_dollars(std::string& text) {
 
 }  // namespace
 
-void normalise_amount_text(std::string& text, char kind, bool whole_dollars) {
+void normalise_amount_text(std::string& text, FieldKind kind, bool whole_dollars) {
   right_align(text);
-  if (all_blank(text) && (kind == '$' || kind == '%' || kind == 'X')) return;
+  if (all_blank(text) && (kind == kKindDollar || kind == kKindPercent || kind == kKindX)) return;
 
   int w = static_cast<int>(text.size());
   int point = find_character(text, 0, '.');
   int after = point < 0 ? -1 : w - 1 - point;  // characters after the point
   bool no_room = false;
 
-  if (kind == 'X') {
+  if (kind == kKindX) {
     if (point < 0) {
       no_room = shift_text_left(text, 1) != 0;
       if (!no_room) text[w - 1] = '.';
@@ -96,10 +96,10 @@ void normalise_amount_text(std::string& text, char kind, bool whole_dollars) {
     fill_stars(text);
     return;
   }
-  if (whole_dollars && (kind == '$' || kind == 'Z')) round_text_to_whole_dollars(text);
+  if (whole_dollars && (kind == kKindDollar || kind == kKindZ)) round_text_to_whole_dollars(text);
 }
 
-bool parse_amount_text(const std::string& text, char kind, int32_t& out) {
+bool parse_amount_text(const std::string& text, FieldKind kind, int32_t& out) {
   out = 0;
   // The value is kept as its digit string, so that no length of text can
   // overflow; leading zeros add nothing and are not kept.
@@ -119,7 +119,8 @@ bool parse_amount_text(const std::string& text, char kind, int32_t& out) {
     if (text[i] == '%') scale_exp += 2;
   }
 
-  bool scaled = kind == '$' || kind == '%' || kind == 'Z' || kind == '@' || kind == 'X';
+  bool scaled = kind == kKindDollar || kind == kKindPercent || kind == kKindZ ||
+                kind == kKindRate || kind == kKindX;
   if (scaled) {
     // Hundredths: value * 100 / scale, the remainder dropped.
     int64_t shift = 2 - scale_exp;

@@ -6,18 +6,19 @@
 #include <cstdint>
 #include <string>
 
+#include "base/field_kind.h"
+
 namespace orvika {
 
-// Rewrites an amount field's text (kinds '$', '%', '@', 'Z' with two
-// decimals, 'X' with none) into the amount layout, right-aligned; a text that
-// cannot fit becomes all '*'. With whole_dollars, '$' and 'Z' round to whole
-// dollars.
-void normalise_amount_text(std::string& text, char kind, bool whole_dollars);
+// Rewrites an amount field's text (kinds $ % @ Z with two decimals, X with
+// none) into the amount layout, right-aligned; a text that cannot fit becomes
+// all '*'. With whole_dollars, $ and Z round to whole dollars.
+void normalise_amount_text(std::string& text, FieldKind kind, bool whole_dollars);
 
-// Parses an amount text into hundredths ('$', '%', 'Z', '@', 'X') or plain
-// digits (any other kind). False when the digits do not fit in a signed
-// 32-bit value; out is then 0.
-bool parse_amount_text(const std::string& text, char kind, int32_t& out);
+// Parses an amount text into hundredths ($ % Z @ X) or plain digits (any
+// other kind). False when the digits do not fit in a signed 32-bit value; out
+// is then 0.
+bool parse_amount_text(const std::string& text, FieldKind kind, int32_t& out);
 
 // With the option on, rounds cents to whole dollars, halves away from zero.
 int32_t round_to_whole_dollars(int32_t cents, bool whole_dollars);

@@ -14,7 +14,7 @@ namespace {
 struct CommitCase {
   std::string typed;
   int width;
-  char kind;
+  FieldKind kind;
   bool whole_dollars;
   std::string text;  // after normalising
   int32_t value;
@@ -36,48 +36,48 @@ TEST_P(AmountCommitTest, NormalisesThenParses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, AmountCommitTest,
-    testing::Values(CommitCase{"12", 10, '$', false, "     12.00", 1200},
-                    CommitCase{"12.5", 10, '$', false, "     12.50", 1250},
-                    CommitCase{"12.345", 10, '$', false, "     12.34", 1234},
-                    CommitCase{"12.", 10, '$', false, "     12.00", 1200},
-                    CommitCase{"   12.34", 10, 'Z', false, "     12.34", 1234},
-                    CommitCase{"-5", 10, '$', false, "     -5.00", -500},
-                    CommitCase{"1234567", 10, '$', false, "1234567.00", 123456700},
-                    CommitCase{"12345678", 10, '$', false, "**********", 0},
-                    CommitCase{"1234567.", 10, '$', false, "1234567.00", 123456700},
-                    CommitCase{"12345678.", 10, '$', false, "**********", 0},
-                    CommitCase{"12345.6", 8, '$', false, "12345.60", 1234560},
-                    CommitCase{"", 10, '$', false, "          ", 0},
-                    CommitCase{"", 10, '%', false, "          ", 0},
-                    CommitCase{"", 10, 'X', false, "          ", 0},
-                    CommitCase{"", 10, 'Z', false, "       .00", 0},
-                    CommitCase{"", 6, '@', false, "   .00", 0},
-                    CommitCase{"7.5", 6, '%', false, "  7.50", 750},
-                    CommitCase{"12.34", 10, 'X', false, "       12.", 1200},
-                    CommitCase{"12.3", 10, 'X', false, "       12.", 1200},
-                    CommitCase{"12.", 10, 'X', false, "       12.", 1200},
-                    CommitCase{"12", 10, 'X', false, "       12.", 1200},
-                    CommitCase{"1.23456", 10, 'X', false, "        1.", 100},
-                    CommitCase{"1234567890", 10, 'X', false, "**********", 0},
+    testing::Values(CommitCase{"12", 10, kKindDollar, false, "     12.00", 1200},
+                    CommitCase{"12.5", 10, kKindDollar, false, "     12.50", 1250},
+                    CommitCase{"12.345", 10, kKindDollar, false, "     12.34", 1234},
+                    CommitCase{"12.", 10, kKindDollar, false, "     12.00", 1200},
+                    CommitCase{"   12.34", 10, kKindZ, false, "     12.34", 1234},
+                    CommitCase{"-5", 10, kKindDollar, false, "     -5.00", -500},
+                    CommitCase{"1234567", 10, kKindDollar, false, "1234567.00", 123456700},
+                    CommitCase{"12345678", 10, kKindDollar, false, "**********", 0},
+                    CommitCase{"1234567.", 10, kKindDollar, false, "1234567.00", 123456700},
+                    CommitCase{"12345678.", 10, kKindDollar, false, "**********", 0},
+                    CommitCase{"12345.6", 8, kKindDollar, false, "12345.60", 1234560},
+                    CommitCase{"", 10, kKindDollar, false, "          ", 0},
+                    CommitCase{"", 10, kKindPercent, false, "          ", 0},
+                    CommitCase{"", 10, kKindX, false, "          ", 0},
+                    CommitCase{"", 10, kKindZ, false, "       .00", 0},
+                    CommitCase{"", 6, kKindRate, false, "   .00", 0},
+                    CommitCase{"7.5", 6, kKindPercent, false, "  7.50", 750},
+                    CommitCase{"12.34", 10, kKindX, false, "       12.", 1200},
+                    CommitCase{"12.3", 10, kKindX, false, "       12.", 1200},
+                    CommitCase{"12.", 10, kKindX, false, "       12.", 1200},
+                    CommitCase{"12", 10, kKindX, false, "       12.", 1200},
+                    CommitCase{"1.23456", 10, kKindX, false, "        1.", 100},
+                    CommitCase{"1234567890", 10, kKindX, false, "**********", 0},
                     // Whole dollars: on the text, only for $ and Z.
-                    CommitCase{"12.50", 10, '$', true, "     13.00", 1300},
-                    CommitCase{"12.49", 10, '$', true, "     12.00", 1200},
-                    CommitCase{"12.50", 10, '%', true, "     12.50", 1250},
-                    CommitCase{"12.50", 10, 'Z', true, "     13.00", 1300},
-                    CommitCase{"123.50", 10, '$', true, "    124.00", 12400},
-                    CommitCase{"-123.50", 10, '$', true, "   -124.00", -12400},
-                    CommitCase{"99.50", 10, '$', true, "    100.00", 10000},
-                    CommitCase{"-99.5", 10, '$', true, "   -100.00", -10000},
-                    CommitCase{"$99.50", 7, '$', true, "$100.00", 10000},
-                    CommitCase{".5", 10, '$', true, "      1.00", 100},
-                    CommitCase{"1. 7", 10, '$', true, "      2. 0", 200},
-                    CommitCase{"12.5", 10, 'X', true, "       12.", 1200},
-                    CommitCase{"9999999.50", 10, '$', true, "**********", 0},
-                    CommitCase{"999999.50", 10, '$', true, "1000000.00", 100000000}));
+                    CommitCase{"12.50", 10, kKindDollar, true, "     13.00", 1300},
+                    CommitCase{"12.49", 10, kKindDollar, true, "     12.00", 1200},
+                    CommitCase{"12.50", 10, kKindPercent, true, "     12.50", 1250},
+                    CommitCase{"12.50", 10, kKindZ, true, "     13.00", 1300},
+                    CommitCase{"123.50", 10, kKindDollar, true, "    124.00", 12400},
+                    CommitCase{"-123.50", 10, kKindDollar, true, "   -124.00", -12400},
+                    CommitCase{"99.50", 10, kKindDollar, true, "    100.00", 10000},
+                    CommitCase{"-99.5", 10, kKindDollar, true, "   -100.00", -10000},
+                    CommitCase{"$99.50", 7, kKindDollar, true, "$100.00", 10000},
+                    CommitCase{".5", 10, kKindDollar, true, "      1.00", 100},
+                    CommitCase{"1. 7", 10, kKindDollar, true, "      2. 0", 200},
+                    CommitCase{"12.5", 10, kKindX, true, "       12.", 1200},
+                    CommitCase{"9999999.50", 10, kKindDollar, true, "**********", 0},
+                    CommitCase{"999999.50", 10, kKindDollar, true, "1000000.00", 100000000}));
 
 struct ParseCase {
   std::string text;
-  char kind;
+  FieldKind kind;
   bool ok;
   int32_t value;
 };
@@ -94,21 +94,25 @@ TEST_P(AmountParseTest, Parses) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, AmountParseTest,
     testing::Values(
-        ParseCase{"   (50.00)", '$', true, -5000}, ParseCase{"  1,234.56", '$', true, 123456},
-        ParseCase{"     12-  ", '$', true, -1200}, ParseCase{"**********", '$', true, 0},
-        ParseCase{"      1234", 'N', true, 1234}, ParseCase{"     12.34", 'N', true, 1234},
-        ParseCase{"      0.05", '$', true, 5}, ParseCase{"     0.005", '$', true, 0},
-        ParseCase{"1.23456789012345678", '$', true, 123},
-        ParseCase{"00000000000000000000012.34", '$', true, 1234}, ParseCase{"12%", '%', true, 12},
-        ParseCase{"12.5%", '%', true, 12},
+        ParseCase{"   (50.00)", kKindDollar, true, -5000},
+        ParseCase{"  1,234.56", kKindDollar, true, 123456},
+        ParseCase{"     12-  ", kKindDollar, true, -1200},
+        ParseCase{"**********", kKindDollar, true, 0}, ParseCase{"      1234", kKindN, true, 1234},
+        ParseCase{"     12.34", kKindN, true, 1234}, ParseCase{"      0.05", kKindDollar, true, 5},
+        ParseCase{"     0.005", kKindDollar, true, 0},
+        ParseCase{"1.23456789012345678", kKindDollar, true, 123},
+        ParseCase{"00000000000000000000012.34", kKindDollar, true, 1234},
+        ParseCase{"12%", kKindPercent, true, 12}, ParseCase{"12.5%", kKindPercent, true, 12},
         // The edges of the 32-bit range, and past them.
-        ParseCase{"21474836.47", '$', true, std::numeric_limits<int32_t>::max()},
-        ParseCase{"-21474836.48", '$', true, std::numeric_limits<int32_t>::min()},
-        ParseCase{"21474836.48", '$', false, 0}, ParseCase{"-21474836.49", '$', false, 0},
-        ParseCase{"99999999999999999999999.99", 'Z', false, 0},
-        ParseCase{"2147483647", 'N', true, 2147483647}, ParseCase{"2147483648", 'N', false, 0},
-        ParseCase{"-2147483648", 'N', true, std::numeric_limits<int32_t>::min()},
-        ParseCase{"   21474837.", 'X', false, 0}));
+        ParseCase{"21474836.47", kKindDollar, true, std::numeric_limits<int32_t>::max()},
+        ParseCase{"-21474836.48", kKindDollar, true, std::numeric_limits<int32_t>::min()},
+        ParseCase{"21474836.48", kKindDollar, false, 0},
+        ParseCase{"-21474836.49", kKindDollar, false, 0},
+        ParseCase{"99999999999999999999999.99", kKindZ, false, 0},
+        ParseCase{"2147483647", kKindN, true, 2147483647},
+        ParseCase{"2147483648", kKindN, false, 0},
+        ParseCase{"-2147483648", kKindN, true, std::numeric_limits<int32_t>::min()},
+        ParseCase{"   21474837.", kKindX, false, 0}));
 
 struct RoundCase {
   int32_t cents;

@@ -40,6 +40,12 @@ constexpr char field_kind_letter(uint8_t kind_byte) {
   return kind <= kKindRate ? kKindLetters[kind] : 'X';
 }
 
+// The kind of a kind byte as the letters read it: kinds 9..15 are X.
+constexpr FieldKind field_kind(uint8_t kind_byte) {
+  const int kind = kind_of(kind_byte);
+  return kind <= kKindRate ? static_cast<FieldKind>(kind) : kKindX;
+}
+
 // An amount kind: dollars, Z amounts and whole amounts, which print with
 // thousands separators.
 constexpr bool is_amount_kind(int kind) {

@@ -4,10 +4,20 @@
 #pragma once
 
 #include "compute/calc.h"
+#include "form_fields.h"
 
 namespace orvika {
 
 class Driver;
+
+// Whether the copies of form type t deliver Form 1040 line f (the catalogue's
+// `delivers` lines); for the lines Form 1040 takes from those copies alone.
+constexpr bool delivers(int t, AmountField f) {
+  if (t < 0 || t >= static_cast<int>(fields::kDelivers1040.size())) return false;
+  for (AmountField d : fields::kDelivers1040[static_cast<size_t>(t)])
+    if (d.id == f.id) return true;
+  return false;
+}
 
 // Form 1040, in two halves: income to adjusted gross income, then
 // deductions, tax, credits, payments and the refund or amount owed.

@@ -94,6 +94,8 @@ void wages(Calc& c, F1040Values& v) {
   c.store_text(kT, F::kBenefitsMarker, "  ", 2);
   bool wages_collected = false;
 
+  static_assert(delivers(kW2, F::kAdvanceEic) && delivers(kW2P, F::kPensions) &&
+                delivers(kW2P, F::kPensionsTaxable));
   if (c.copies(kW2) > 0) {
     c.store_amount(kT, F::kAdvanceEic, 0);
     c.store_amount(kT, F::kSpouseWages, 0);

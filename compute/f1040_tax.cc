@@ -165,16 +165,22 @@ bool starts_with_nei(const std::string& s) {
   return true;
 }
 
+// Whether the return holds copies of a form that delivers line f: the line is
+// then their total, else what the user typed.
+bool delivered(Calc& c, AmountField f) {
+  for (int t = 0; t < kFormTypes; ++t)
+    if (delivers(t, f) && c.copies(t) > 0) return true;
+  return false;
+}
+
 void payments(Calc& c) {
   c.store_amount(k1040, f::kEstimatedPayments,
                  sum(c, {f::kPriorYearApplied, f::kEstimated1, f::kEstimated2, f::kEstimated3,
                          f::kEstimated4}));
 
   const int32_t excess = excess_social_security(c);
-  const bool w2s = c.copies(fields::W2::kFormType) > 0;
-  if (w2s || c.copies(fields::W2P::kFormType) > 0 || c.copies(fields::W2G::kFormType) > 0)
-    c.set_amount(k1040, f::kTaxWithheld, c.f1040.withheld_total);
-  if (w2s) c.set_amount(k1040, f::kExcessSsTax, excess);
+  if (delivered(c, f::kTaxWithheld)) c.set_amount(k1040, f::kTaxWithheld, c.f1040.withheld_total);
+  if (delivered(c, f::kExcessSsTax)) c.set_amount(k1040, f::kExcessSsTax, excess);
 
   EicInputs eic;
   eic.filing_status = c.f1040.filing_status;

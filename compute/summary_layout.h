@@ -4,7 +4,9 @@
 // owns its block.
 #pragma once
 
+#include "base/data_limits.h"
 #include "form_fields.h"
+#include "forms/form_type.h"
 
 namespace orvika::layout {
 
@@ -90,19 +92,25 @@ inline constexpr int kPartnershipNonpassiveLoss = 1918;    // longs, column (i)
 inline constexpr int kPartnershipSection179 = 1938;        // longs, column (j)
 inline constexpr int kPartnershipNonpassiveIncome = 1958;  // longs, column (k)
 
-// The arrays hold one element per copy the catalogue allows; a change there
-// must move the regions here (and so the block's bytes) with it.
-static_assert(kSchCOwner - kSchCNetProfit == 4 * fields::SchC::kMaxCopies);
-static_assert(kSchERoyalties - kSchERents == 4 * fields::SchE::kMaxCopies);
-static_assert(kSchSETax - kSchSEOwner == fields::SchSE::kMaxCopies);
-static_assert(kF8814Tax - kF8814Income == 4 * fields::F8814::kMaxCopies);
-static_assert(kW2BenefitsFlag - kW2Owner == fields::W2::kMaxCopies);
-static_assert(kW2SocialSecurityWages - kW2Wages == 4 * fields::W2::kMaxCopies);
-static_assert(kW2PDisability - kW2POwner == fields::W2P::kMaxCopies);
-static_assert(kW2PTaxable - kW2PGross == 4 * fields::W2P::kMaxCopies);
-static_assert(kW2GFederalWithheld - kW2GWinnings == 4 * fields::W2G::kMaxCopies);
-static_assert(kShortSheetCost - kShortSheetPrice == 4 * fields::SalesSheet::kMaxCopies);
+// The arrays hold one element per copy the block is laid out for (the
+// catalogue keeps those maximum copies); a change there must move the regions
+// here (and so the block's bytes) with it.
+static_assert(kSchCOwner - kSchCNetProfit == 4 * limits::summary_copies(fields::SchC::kFormType));
+static_assert(kSchERoyalties - kSchERents == 4 * limits::summary_copies(fields::SchE::kFormType));
+static_assert(kSchSETax - kSchSEOwner == limits::summary_copies(fields::SchSE::kFormType));
+static_assert(kF8814Tax - kF8814Income == 4 * limits::summary_copies(fields::F8814::kFormType));
+static_assert(kW2BenefitsFlag - kW2Owner == limits::summary_copies(fields::W2::kFormType));
+static_assert(kW2SocialSecurityWages - kW2Wages ==
+              4 * limits::summary_copies(fields::W2::kFormType));
+static_assert(kW2PDisability - kW2POwner == limits::summary_copies(fields::W2P::kFormType));
+static_assert(kW2PTaxable - kW2PGross == 4 * limits::summary_copies(fields::W2P::kFormType));
+static_assert(kW2GFederalWithheld - kW2GWinnings ==
+              4 * limits::summary_copies(fields::W2G::kFormType));
+static_assert(kShortSheetCost - kShortSheetPrice ==
+              4 * limits::summary_copies(form_types::kShortTermSales));
+static_assert(kLongSheetCost - kLongSheetPrice ==
+              4 * limits::summary_copies(fields::SalesSheet::kFormType));
 static_assert(kPartnershipPassiveIncome - kPartnershipPassiveLoss ==
-              4 * fields::Partnerships::kMaxCopies);
+              4 * limits::summary_copies(fields::Partnerships::kFormType));
 
 }  // namespace orvika::layout

@@ -92,30 +92,13 @@ void set_flag(uint8_t* flags, int line, int value) {
   if (flags != nullptr && line >= 0 && line < kMaxFields) flags[line] = static_cast<uint8_t>(value);
 }
 
-// Form 1040 totals kept for a supporting form type go with its copy.
+// Form 1040 totals kept for a supporting form type go with its copy (the
+// catalogue's `keeps` lines).
 void reset_main_totals(Session& s, int t) {
-  namespace m = fields::F1040;
-  auto amounts = [&](std::initializer_list<AmountField> lines) {
-    for (AmountField f : lines) s.forms.values().view(m::kFormType).set_amount(f, 0);
-  };
-  switch (t) {
-    case fields::W2::kFormType:
-      amounts({m::kTaxpayerWages, m::kSpouseWages});
-      break;
-    case fields::SchB::kFormType:
-    case form_types::kF1040ASch1:
-      amounts({m::kTaxableInterest, m::kTaxExemptInterest, m::kDividends});
-      break;
-    case fields::F8814::kFormType:
-      amounts({m::kForm8814Income, m::kForm8814Tax});
-      break;
-    case fields::Dependents::kFormType:
-      for (CountField f : {m::kChildrenLivedWithYou, m::kChildrenNotWithYou, m::kOtherDependents})
-        s.forms.values().view(m::kFormType).set_count(f, 0);
-      break;
-    default:
-      break;
-  }
+  if (t < 0 || t >= kFormTypes) return;
+  FormView main = s.forms.values().view(fields::F1040::kFormType);
+  for (AmountField f : fields::kKeptAmounts1040[static_cast<size_t>(t)]) main.set_amount(f, 0);
+  for (CountField f : fields::kKeptCounts1040[static_cast<size_t>(t)]) main.set_count(f, 0);
 }
 
 // Form 1040 lines that only the copies of a form deliver (the catalogue's

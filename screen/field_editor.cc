@@ -123,7 +123,7 @@ bool FieldEditor::store(const FieldRec& f, int field_index, std::string& text) {
     case 'X':
     case 'Z': {
       const std::string typed = text;
-      normalise_amount_text(text, kind, options_.whole_dollars());
+      normalise_amount_text(text, field_kind(f.kind), options_.whole_dollars());
       // Stars: the amount does not fit the line. Nothing is stored and the
       // digits stay as typed, to be put right.
       if (!text.empty() && text.find_first_not_of('*') == std::string::npos) {
@@ -131,7 +131,7 @@ bool FieldEditor::store(const FieldRec& f, int field_index, std::string& text) {
         return false;
       }
       int32_t x = 0;
-      if (!parse_amount_text(text, kind, x)) return false;
+      if (!parse_amount_text(text, field_kind(f.kind), x)) return false;
       put_amount(x);
       return true;
     }
@@ -173,7 +173,7 @@ bool FieldEditor::store(const FieldRec& f, int field_index, std::string& text) {
     default: {  // 'N'
       right_align(text);
       int32_t x = 0;
-      if (!parse_amount_text(text, kind, x)) return false;
+      if (!parse_amount_text(text, field_kind(f.kind), x)) return false;
       put_amount(x);
       return true;
     }

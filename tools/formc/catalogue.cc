@@ -11,11 +11,6 @@ namespace orvika::formc {
 
 namespace {
 
-// Copy summary arrays are sized for these counts; another maximum would read
-// or write past a type's region of the block.
-const std::map<int, int> kFixedCopies = {{5, 5},  {7, 6},   {8, 6},  {9, 5},  {14, 2},
-                                         {35, 5}, {43, 25}, {44, 5}, {45, 3}, {46, 5}};
-
 // Default parents that name a line past the parent screen's fields (its
 // label is then blank). The program has always attached these forms so and
 // saved returns record the lines, so exactly these rows are let through.
@@ -154,7 +149,7 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
     int type = 0;
     std::vector<std::string> fields;
   };
-  std::vector<Delivered> delivered;
+  std::vector<Delivered> delivered, kept;
   while (pos < content.size()) {
     size_t end = content.find('\n', pos);
     if (end == std::string_view::npos) end = content.size();
@@ -188,14 +183,15 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
       for (size_t i = 1; i < words.size(); ++i) to.push_back({line_no, words[i]});
       continue;
     }
-    if (!words.empty() && words[0] == "delivers") {
+    if (!words.empty() && (words[0] == "delivers" || words[0] == "keeps")) {
       const std::optional<int> t = words.size() >= 3 ? to_int(words[1]) : std::nullopt;
       if (!t) {
-        error(line_no, "expected 'delivers TYPE FIELD ...'");
+        error(line_no, "expected '" + words[0] + " TYPE FIELD ...'");
       } else if (*t < 2 || *t >= kCatalogueEntries) {
         error(line_no, "form type must be 2 to 51");
       } else {
-        delivered.push_back({line_no, *t, {words.begin() + 2, words.end()}});
+        (words[0] == "keeps" ? kept : delivered)
+            .push_back({line_no, *t, {words.begin() + 2, words.end()}});
       }
       continue;
     }
@@ -228,9 +224,10 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
     }
     if (cls != "Y" && cls != "N") error(line_no, "class must be Y or N");
     if (copies < 1 || copies > 99) error(line_no, "maximum copies must be 1 to 99");
-    if (auto it = kFixedCopies.find(expected); it != kFixedCopies.end() && copies != it->second) {
-      error(line_no, "form type " + std::to_string(expected) + " keeps " +
-                         std::to_string(it->second) + " copies in the copy summary block");
+    // Another maximum would read or write past the type's region of the block.
+    if (const int fixed = limits::summary_copies(expected); fixed > 0 && copies != fixed) {
+      error(line_no, "form type " + std::to_string(expected) + " keeps " + std::to_string(fixed) +
+                         " copies in the copy summary block");
     }
     if (static_cast<int>(list.size()) > kMaxListNameLength) {
       error(line_no, "list name longer than 24 characters");
@@ -292,6 +289,18 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
     e.delivers = d.fields;
     e.delivers_line = d.line_no;
   }
+  for (const Delivered& k : kept) {
+    const size_t t = static_cast<size_t>(k.type);
+    if (t >= out->entries.size()) continue;  // reported as a short catalogue
+    CatalogueEntry& e = out->entries[t];
+    if (e.keeps_line != 0) {
+      error(k.line_no, "form type " + std::to_string(k.type) + " already has a keeps line (line " +
+                           std::to_string(e.keeps_line) + ")");
+      continue;
+    }
+    e.keeps = k.fields;
+    e.keeps_line = k.line_no;
+  }
   parse_order(file, "print", print_words, true, &out->print_order, errors);
   parse_order(file, "list", list_words, false, &out->list_order, errors);
   out->print_line = print_words.empty() ? last_line : print_words.back().line_no;
@@ -350,6 +359,16 @@ void check_delivered(std::string_view file, const Catalogue& c,
       } else if (std::string_view("N$%Z@X").find(it->second) == std::string_view::npos) {
         errors->push_back(
             {std::string(file), e.delivers_line, "Form 1040 field " + name + " holds no amount"});
+      }
+    }
+    for (const std::string& name : e.keeps) {
+      auto it = main_fields.find(name);
+      if (it == main_fields.end()) {
+        errors->push_back(
+            {std::string(file), e.keeps_line, "Form 1040 has no field named " + name});
+      } else if (std::string_view("N$%Z@XI").find(it->second) == std::string_view::npos) {
+        errors->push_back({std::string(file), e.keeps_line,
+                           "Form 1040 field " + name + " holds no amount or count"});
       }
     }
   }

@@ -5,8 +5,9 @@
 // ends, the last line ended too. The loader keeps names and list names in
 // fixed pools, so their total sizes are checked here. The source's 'parent'
 // lines give the default parents and its 'arg' lines what each computation is
-// handed; both go only into the generated header, as do its 'owner' and
-// 'delivers' lines and the orders the forms print and are listed in.
+// handed; both go only into the generated header, as do its 'owner',
+// 'delivers' and 'keeps' lines and the orders the forms print and are listed
+// in.
 #pragma once
 
 #include <map>
@@ -51,6 +52,9 @@ struct CatalogueEntry {
   // Form 1040 fields (source names) only its copies deliver.
   std::vector<std::string> delivers = {};
   int delivers_line = 0;  // of the 'delivers' line
+  // Form 1040 totals (source names) its copies keep: zeroed when one goes.
+  std::vector<std::string> keeps = {};
+  int keeps_line = 0;  // of the 'keeps' line
 };
 
 // In the print order, where the attached statements print and its end.
@@ -82,8 +86,9 @@ bool parse_catalogue(std::string_view file, std::string_view content, Catalogue*
 void check_parents(std::string_view file, const Catalogue& c, const std::vector<int>& field_counts,
                    Diagnostics* errors);
 
-// The fields of the 'delivers' lines against the Form 1040 screen's named
-// fields (source name -> kind letter): each an amount field of it.
+// The fields of the 'delivers' and 'keeps' lines against the Form 1040
+// screen's named fields (source name -> kind letter): each delivered line an
+// amount field of it, each kept total an amount or count field.
 void check_delivered(std::string_view file, const Catalogue& c,
                      const std::map<std::string, char>& main_fields, Diagnostics* errors);
 

@@ -394,6 +394,37 @@ TEST(FormcCompile, CatalogueDeliveredLinesReachTheHeader) {
   }
 }
 
+TEST(FormcCompile, CatalogueKeptTotalsReachTheHeaderByKind) {
+  {
+    Outputs out;
+    Diagnostics errors;
+    ASSERT_TRUE(compile(real_sources(), &out, &errors));
+    EXPECT_NE(out.header.find("kKeptAmounts43[] = {F1040::kTaxpayerWages, F1040::kSpouseWages};"),
+              std::string::npos);
+    EXPECT_NE(out.header.find("kKeptCounts42[] = {F1040::kChildrenLivedWithYou, "
+                              "F1040::kChildrenNotWithYou, F1040::kOtherDependents};"),
+              std::string::npos);
+    EXPECT_EQ(out.header.find("kKeptAmounts42["), std::string::npos);
+  }
+  const struct {
+    const char* line;
+    const char* error;
+  } refused[] = {
+      {"keeps 43 wages\n", "form type 43 already has a keeps line"},
+      {"keeps 2 no_such_line\n", "Form 1040 has no field named no_such_line"},
+      {"keeps 2 first_name\n", "Form 1040 field first_name holds no amount or count"},
+      {"keeps 0 wages\n", "form type must be 2 to 51"},
+      {"keeps 52 wages\n", "form type must be 2 to 51"},
+      {"keeps two wages\n", "expected 'keeps TYPE FIELD ...'"},
+      {"keeps 2\n", "expected 'keeps TYPE FIELD ...'"},
+  };
+  for (const auto& r : refused) {
+    DataSources d = real_sources();
+    d.catalogue.content += r.line;
+    EXPECT_NE(first_error(d).find(r.error), std::string::npos) << r.line << first_error(d);
+  }
+}
+
 TEST(FormcLayout, ExplicitBindingsFirstThenFirstFitByKind) {
   ScreenSrc s;
   Diagnostics errors;

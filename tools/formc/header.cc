@@ -121,6 +121,34 @@ std::string schema(const Catalogue& catalogue, const std::vector<CompiledScreen>
   }
   h += "inline constexpr std::array<std::span<const AmountField>, " +
        std::to_string(catalogue.entries.size()) + "> kDelivers1040 = {{" + by_type + "}};\n";
+  // The kept totals split by kind, so each list is written and zeroed typed.
+  std::map<std::string, char> main_kinds;
+  for (const auto& cs : screens)
+    if (cs.source.type == 1)
+      for (const FieldSrc* f : cs.source.all_fields()) main_kinds[f->name] = f->kind;
+  h += "\n// By form type: the Form 1040 totals its copies keep, amounts and counts.\n";
+  std::string amounts_by_type, counts_by_type;
+  for (size_t t = 0; t < catalogue.entries.size(); ++t) {
+    const CatalogueEntry& e = catalogue.entries[t];
+    std::string amounts, counts;
+    for (const std::string& name : e.keeps) {
+      std::string& to = main_kinds[name] == 'I' ? counts : amounts;
+      to += (to.empty() ? "" : ", ") + std::string("F1040::k") + camel_case(name);
+    }
+    const std::string n = std::to_string(t);
+    if (!amounts.empty())
+      h += "inline constexpr AmountField kKeptAmounts" + n + "[] = {" + amounts + "};\n";
+    if (!counts.empty())
+      h += "inline constexpr CountField kKeptCounts" + n + "[] = {" + counts + "};\n";
+    amounts_by_type += (t ? ", " : "") + (amounts.empty() ? "{}" : "kKeptAmounts" + n);
+    counts_by_type += (t ? ", " : "") + (counts.empty() ? "{}" : "kKeptCounts" + n);
+  }
+  h += "inline constexpr std::array<std::span<const AmountField>, " +
+       std::to_string(catalogue.entries.size()) + "> kKeptAmounts1040 = {{" + amounts_by_type +
+       "}};\n";
+  h += "inline constexpr std::array<std::span<const CountField>, " +
+       std::to_string(catalogue.entries.size()) + "> kKeptCounts1040 = {{" + counts_by_type +
+       "}};\n";
   h += "\n// Form types in the order a return's forms are listed.\n"
        "inline constexpr std::array<uint8_t, " +
        std::to_string(catalogue.list_order.size()) + "> kListOrder = {{";
