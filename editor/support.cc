@@ -167,37 +167,10 @@ int add_supporting_instance(Session& s, int t, int parent, int line) {
   if (line > last_field) return -1;
   const char* label = forms.field_label(line);
 
-  const int n = inst.highest + 1;
-  inst.highest = n;
-  ft.instances = static_cast<uint8_t>(ft.instances + 1);
-  InstanceRecord& r = inst.table[n];
-  r = InstanceRecord{};
-  r.form_type = static_cast<uint8_t>(t);
-  r.copy = ft.instances;
-  r.parent_type = p.form_type;
-  r.parent_copy = p.copy;
-  r.parent_line = static_cast<uint8_t>(line);
-  std::memcpy(r.parent_label, "   ", 4);
-  for (int k = 0; k < 3 && label[k] != 0; ++k) r.parent_label[k] = label[k];
-  r.next_same = static_cast<uint8_t>(n);
-  r.depth = static_cast<uint8_t>(p.depth + 1);
-  std::memset(r.description, ' ', 20);
-  r.description[20] = 0;
-  r.first_chained = r.prev_sibling = r.next_sibling = kNone;
-  r.work_pos_low = r.work_pos_high = 0xffff;
-
-  inst.chain_under(n, parent);
-
   const int paired = paired_line(t, line, label, last_field);
-  r.paired_line = static_cast<uint8_t>(paired);
-  if (uint8_t* flags = forms.type_flags(pt)) {
-    flags[line] = static_cast<uint8_t>(n);
-    flags[paired] = static_cast<uint8_t>(n);
-  }
-
-  if (r.copy > 1 && holds_form(s, ft.last)) inst.table[ft.last].next_same = static_cast<uint8_t>(n);
-  if (r.copy == 1) ft.first = static_cast<uint8_t>(n);
-  ft.last = static_cast<uint8_t>(n);
+  const int n =
+      s.store.append_instance(NewCopy{t, parent, p.form_type, p.copy, line, paired, label});
+  if (n < 0) return -1;
   ++s.ret.changes;
   if (t == fields::Dependents::kFormType) carry_dependent_rows(s, n);
   return n;

@@ -13,6 +13,18 @@
 
 namespace orvika {
 
+// Where a new copy goes in the instance table: under which parent instance
+// and line, and what its record names.
+struct NewCopy {
+  int type = 0;
+  int parent = 0;       // the instance it is chained under
+  int parent_type = 0;  // the parent form type and copy number the record names
+  int parent_copy = 0;
+  int line = 0;
+  int paired = 0;
+  const char* label = "";  // the parent line's label, up to 3 characters
+};
+
 // Default parent form type, parent line and paired line of a form type.
 struct Attachment {
   uint8_t parent = 0;
@@ -45,6 +57,11 @@ class InstanceStore {
   // type; returns the new index, or -1 when the table is full or the held
   // copy of t cannot go to the work file (message 19).
   int attach_automatically(int t);
+  // Appends the record of a new copy, chained under its parent and after the
+  // type's other copies, and marks both parent lines with it; the held copy
+  // and its values are the caller's. The new index, or -1 (no message) when
+  // the table is full or the type or parent is out of range.
+  int append_instance(const NewCopy& c);
 
   // 0 for the main form types; otherwise the first instance of t followed
   // along the same-type chain copy - 1 times.
