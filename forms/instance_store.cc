@@ -41,6 +41,21 @@ int InstanceStore::instance_of_copy(int t, int copy) const {
   return i;
 }
 
+int InstanceStore::find_copy(int t, int copy) const {
+  if (t < 1 || t >= kFormTypes) return -1;
+  const Instances& in = ret_.instances;
+  for (int i = 0; i <= in.highest && i < kMaxInstances; ++i) {
+    const InstanceRecord& r = in.table[static_cast<size_t>(i)];
+    if (r.form_type == t && (is_main_type(t) || r.copy == copy)) return i;
+  }
+  return -1;
+}
+
+CopyIn InstanceStore::load_copy(int t, int i) {
+  if (!forms_.load_screen(t)) return CopyIn::kNoScreen;
+  return make_instance_current(t, i) == 1 ? CopyIn::kReady : CopyIn::kNotRead;
+}
+
 int InstanceStore::make_instance_current(int t, int i) {
   if (t < 1 || t >= kFormTypes || i < 0 || i >= kMaxInstances) {
     show_message_(msg::kTempFileError);

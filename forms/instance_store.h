@@ -33,6 +33,9 @@ struct Attachment {
 };
 Attachment default_attachment(int t);
 
+// How bringing a copy in went.
+enum class CopyIn { kReady, kNoScreen, kNotRead };
+
 class InstanceStore {
  public:
   InstanceStore(Forms& forms, Dos& dos, Options& options, ReturnState& ret, WorkFile& work,
@@ -41,6 +44,12 @@ class InstanceStore {
   // 1 on success, 0 after message 19. On failure the held copy stays held
   // with its values: none is thrown away and none is taken as blank.
   int make_instance_current(int t, int i);
+  // Loads t's screen, which selects t, then makes instance i the held copy
+  // of t: ready to be read and written through t's views. kNoScreen when the
+  // screen could not be loaded (Forms::load_failure says why; nothing shown,
+  // nothing held changes), kNotRead when the copy could not be made current
+  // (message 19 shown).
+  CopyIn load_copy(int t, int i);
   // Every field of t blank, every line flag 0.
   void clear_form_values(int t);
   int write_instance(int i);
@@ -66,6 +75,10 @@ class InstanceStore {
   // 0 for the main form types; otherwise the first instance of t followed
   // along the same-type chain copy - 1 times.
   int instance_of_copy(int t, int copy) const;
+  // The first instance in the table that is copy `copy` of t, whatever the
+  // same-type chain says; for a main type the main form, whichever copy is
+  // asked. -1 when there is none.
+  int find_copy(int t, int copy) const;
   int form_type_of(int instance) const {
     return instance >= 0 && instance < kMaxInstances ? ret_.instances.table[instance].form_type : 0;
   }
