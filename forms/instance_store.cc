@@ -328,4 +328,13 @@ HeldCopy::~HeldCopy() {
   if (selected_ >= 0 && forms_.current_type() != selected_) forms_.select_form_type(selected_);
 }
 
+void visit_copies(Forms& forms, InstanceStore& store, int t,
+                  const std::function<bool(int copy, int instance, bool held)>& visit) {
+  HeldCopy keep(forms, store);
+  for (int copy = 1; copy <= forms.type(t).instances; ++copy) {
+    const int i = store.instance_of_copy(t, copy);
+    if (!visit(copy, i, keep.hold(i))) break;
+  }
+}
+
 }  // namespace orvika

@@ -133,4 +133,11 @@ class HeldCopy {
   bool ok_ = true;
 };
 
+// Visits copies 1, 2, ... of t in turn, each found along the same-type chain
+// and made the held copy of t, while copies remain; visit(copy, instance,
+// held) is told whether holding the copy worked and returns false to stop.
+// Afterwards, however the visit ended, what was held and loaded is put back.
+void visit_copies(Forms& forms, InstanceStore& store, int t,
+                  const std::function<bool(int copy, int instance, bool held)>& visit);
+
 }  // namespace orvika
