@@ -96,6 +96,26 @@ int InstanceStore::make_instance_current(int t, int i) {
   return 1;
 }
 
+void InstanceStore::start_new_return(int t) {
+  for (int i = 1; i < kFormTypes; ++i) {
+    FormType& ft = forms_.type(i);
+    ft.instances = ft.first = ft.last = ft.held = 0;
+  }
+  ret_.instances.highest = 0;
+  forms_.forget_loaded();
+  forms_.type(t).instances = 0;
+  forms_.load_screen(t);
+  clear_form_values(t);
+  InstanceRecord& r = ret_.instances.table[0];
+  r = InstanceRecord{};
+  r.form_type = static_cast<uint8_t>(t);
+  r.copy = 1;
+  std::memcpy(r.parent_label, "   ", 4);
+  std::memset(r.description, ' ', 20);
+  r.first_chained = r.prev_sibling = r.next_sibling = kNone;
+  r.work_pos_low = r.work_pos_high = 0xffff;
+}
+
 void InstanceStore::clear_form_values(int t) {
   if (t < 1 || t >= kFormTypes) return;
   forms_.values().clear(t);

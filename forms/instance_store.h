@@ -50,6 +50,9 @@ class InstanceStore {
   // nothing held changes), kNotRead when the copy could not be made current
   // (message 19 shown).
   CopyIn load_copy(int t, int i);
+  // A new return: instance 0 becomes main form t with blank values, the only
+  // instance, and no type has copies.
+  void start_new_return(int t);
   // Every field of t blank, every line flag 0.
   void clear_form_values(int t);
   int write_instance(int i);
