@@ -250,11 +250,7 @@ int Command::show(bool json) {
     form["copy"] = r.copy;
     form["description"] = trim(std::string(r.description, strnlen(r.description, 20)));
     if (i > 0) {
-      int parent = -1;
-      for (int k = 0; k <= in.highest && parent < 0; ++k)
-        if (in.table[static_cast<size_t>(k)].form_type == r.parent_type &&
-            (is_main_type(r.parent_type) || in.table[static_cast<size_t>(k)].copy == r.parent_copy))
-          parent = k;
+      const int parent = p.store().find_copy(r.parent_type, r.parent_copy);
       form["parent"] = {{"instance", parent},
                         {"line", trim(std::string(r.parent_label, strnlen(r.parent_label, 4)))},
                         {"field", r.parent_line}};

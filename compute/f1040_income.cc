@@ -212,12 +212,10 @@ void schedules(Calc& c, F1040Values& v) {
                  sum({c.amount(kT, F::kPartnerships), c.amount(kT, F::kRentsRoyalties)}));
   // Line 18 above used each copy's result of the previous computation.
   if (c.copies(kScheduleE) > 0) {
-    // Visiting the copies moves the held copies; the scope puts them back.
-    HeldCopy keep(c.forms(), c.store());
-    for (int copy = 1; copy <= c.copies(kScheduleE); ++copy) {
-      c.switch_to(c.store().instance_of_copy(kScheduleE, copy));
+    visit_copies(c.forms(), c.store(), kScheduleE, [&](int copy, int, bool) {
       compute_schedule_e(c, copy);
-    }
+      return true;
+    });
   }
 
   if (c.copies(kScheduleF) > 0) {

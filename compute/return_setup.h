@@ -13,7 +13,8 @@ namespace orvika {
 // totals are refilled by the computation); no name.
 void clear_return_storage(Forms& forms, ReturnState& ret);
 
-// Instance 0 becomes main form t with blank values, the only instance.
+// Instance 0 becomes main form t with blank values, the only instance (the
+// store's new return).
 void prepare_new_return(Forms& forms, InstanceStore& store, ReturnState& ret, int t);
 
 }  // namespace orvika

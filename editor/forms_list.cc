@@ -401,14 +401,12 @@ void delete_instance(Session& s, int x) {
   }
 
   // Only x's own values go blank; another copy left held stays as it is.
-  if (forms.load_screen(t) && s.store.make_instance_current(t, x) == 1)
-    s.store.clear_form_values(t);
+  if (s.store.load_copy(t, x) == CopyIn::kReady) s.store.clear_form_values(t);
 
   InstanceRecord& rec = table[x];
   const int p = parent_of(s, rec);
   const int pt = rec.parent_type;
-  if (p >= 0 && forms.load_screen(pt) && s.store.make_instance_current(pt, p) == 1) {
-    forms.select_form_type(pt);
+  if (p >= 0 && s.store.load_copy(pt, p) == CopyIn::kReady) {
     zero_line(forms.values().view(pt), rec.parent_line);
     zero_line(forms.values().view(pt), rec.paired_line);
   }
@@ -465,7 +463,7 @@ void delete_instance(Session& s, int x) {
   // Gone before the next copy comes in: a deleted copy is not written away,
   // and when the next one cannot be read no index of x stays held.
   rec.form_type = 0;
-  if (forms.load_screen(t)) s.store.make_instance_current(t, ft.instances > 0 ? ft.first : 0);
+  s.store.load_copy(t, ft.instances > 0 ? ft.first : 0);
 }
 
 void compact_instance_table(Session& s) {
@@ -509,9 +507,7 @@ void compact_instance_table(Session& s) {
   for (int n = 1; n <= inst.highest; ++n) {
     const InstanceRecord& r = table[n];
     const int p = parent_of(s, r);
-    if (p < 0 || !s.forms.load_screen(r.parent_type) ||
-        s.store.make_instance_current(r.parent_type, p) != 1)
-      continue;
+    if (p < 0 || s.store.load_copy(r.parent_type, p) != CopyIn::kReady) continue;
     uint8_t* flags = s.forms.type_flags(r.parent_type);
     set_flag(flags, r.parent_line, n);
     set_flag(flags, r.paired_line, n);

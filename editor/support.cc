@@ -33,6 +33,14 @@ int64_t work_drive_free_space(Session& s) {
   return s.ui.dos.drive_free_space(letter);
 }
 
+// Instance i the held copy of t with t's screen loaded; false after the
+// message that says why not.
+bool bring_in(Session& s, int t, int i) {
+  const CopyIn in = s.store.load_copy(t, i);
+  if (in == CopyIn::kNoScreen) s.ui.messages.show(s.forms.load_failure());
+  return in == CopyIn::kReady;
+}
+
 // The second parent line that shows and opens the new copy.
 int paired_line(int t, int line, const char* label, int last_field) {
   int paired = line;
@@ -102,12 +110,7 @@ int supporting_form_of_line(Session& s, int instance, int line) {
   if (!holds_form(s, instance)) return -1;
   Forms& forms = s.forms;
   const int t = s.ret.instances.table[instance].form_type;
-  if (!forms.load_screen(t)) {
-    s.ui.messages.show(forms.load_failure());
-    return -1;
-  }
-  if (s.store.make_instance_current(t, instance) != 1) return -1;
-  forms.select_form_type(t);
+  if (!bring_in(s, t, instance)) return -1;
 
   const int st = line >= 0 && line <= forms.type(t).last_field ? forms.field(line).supp : 0;
   if (st <= 0 || st >= kFormTypes) {
@@ -157,47 +160,15 @@ int add_supporting_instance(Session& s, int t, int parent, int line) {
 
   const int pt = p.form_type;
   // The parent's line flags name the new copy: the parent must be in memory.
-  if (!forms.load_screen(pt)) {
-    s.ui.messages.show(forms.load_failure());
-    return -1;
-  }
-  if (s.store.make_instance_current(pt, parent) != 1) return -1;
-  forms.select_form_type(pt);
+  if (!bring_in(s, pt, parent)) return -1;
   const int last_field = forms.type(pt).last_field;
   if (line > last_field) return -1;
   const char* label = forms.field_label(line);
 
-  const int n = inst.highest + 1;
-  inst.highest = n;
-  ft.instances = static_cast<uint8_t>(ft.instances + 1);
-  InstanceRecord& r = inst.table[n];
-  r = InstanceRecord{};
-  r.form_type = static_cast<uint8_t>(t);
-  r.copy = ft.instances;
-  r.parent_type = p.form_type;
-  r.parent_copy = p.copy;
-  r.parent_line = static_cast<uint8_t>(line);
-  std::memcpy(r.parent_label, "   ", 4);
-  for (int k = 0; k < 3 && label[k] != 0; ++k) r.parent_label[k] = label[k];
-  r.next_same = static_cast<uint8_t>(n);
-  r.depth = static_cast<uint8_t>(p.depth + 1);
-  std::memset(r.description, ' ', 20);
-  r.description[20] = 0;
-  r.first_chained = r.prev_sibling = r.next_sibling = kNone;
-  r.work_pos_low = r.work_pos_high = 0xffff;
-
-  inst.chain_under(n, parent);
-
   const int paired = paired_line(t, line, label, last_field);
-  r.paired_line = static_cast<uint8_t>(paired);
-  if (uint8_t* flags = forms.type_flags(pt)) {
-    flags[line] = static_cast<uint8_t>(n);
-    flags[paired] = static_cast<uint8_t>(n);
-  }
-
-  if (r.copy > 1 && holds_form(s, ft.last)) inst.table[ft.last].next_same = static_cast<uint8_t>(n);
-  if (r.copy == 1) ft.first = static_cast<uint8_t>(n);
-  ft.last = static_cast<uint8_t>(n);
+  const int n =
+      s.store.append_instance(NewCopy{t, parent, p.form_type, p.copy, line, paired, label});
+  if (n < 0) return -1;
   ++s.ret.changes;
   if (t == fields::Dependents::kFormType) carry_dependent_rows(s, n);
   return n;

@@ -41,6 +41,21 @@ int InstanceStore::instance_of_copy(int t, int copy) const {
   return i;
 }
 
+int InstanceStore::find_copy(int t, int copy) const {
+  if (t < 1 || t >= kFormTypes) return -1;
+  const Instances& in = ret_.instances;
+  for (int i = 0; i <= in.highest && i < kMaxInstances; ++i) {
+    const InstanceRecord& r = in.table[static_cast<size_t>(i)];
+    if (r.form_type == t && (is_main_type(t) || r.copy == copy)) return i;
+  }
+  return -1;
+}
+
+CopyIn InstanceStore::load_copy(int t, int i) {
+  if (!forms_.load_screen(t)) return CopyIn::kNoScreen;
+  return make_instance_current(t, i) == 1 ? CopyIn::kReady : CopyIn::kNotRead;
+}
+
 int InstanceStore::make_instance_current(int t, int i) {
   if (t < 1 || t >= kFormTypes || i < 0 || i >= kMaxInstances) {
     show_message_(msg::kTempFileError);
@@ -79,6 +94,26 @@ int InstanceStore::make_instance_current(int t, int i) {
   }
   ft.held = static_cast<uint8_t>(i);
   return 1;
+}
+
+void InstanceStore::start_new_return(int t) {
+  for (int i = 1; i < kFormTypes; ++i) {
+    FormType& ft = forms_.type(i);
+    ft.instances = ft.first = ft.last = ft.held = 0;
+  }
+  ret_.instances.highest = 0;
+  forms_.forget_loaded();
+  forms_.type(t).instances = 0;
+  forms_.load_screen(t);
+  clear_form_values(t);
+  InstanceRecord& r = ret_.instances.table[0];
+  r = InstanceRecord{};
+  r.form_type = static_cast<uint8_t>(t);
+  r.copy = 1;
+  std::memcpy(r.parent_label, "   ", 4);
+  std::memset(r.description, ' ', 20);
+  r.first_chained = r.prev_sibling = r.next_sibling = kNone;
+  r.work_pos_low = r.work_pos_high = 0xffff;
 }
 
 void InstanceStore::clear_form_values(int t) {
@@ -211,13 +246,10 @@ int InstanceStore::attach(int t, int depth) {
   const bool q_present =
       is_main_type(q) ? inst.table[0].form_type == q : forms_.type(q).instances > 0;
   if (!q_present && attach(q, depth + 1) < 0) return -1;
-  const int p = forms_.type(q).held;
 
   if (!forms_.load_screen(q)) return -1;
   if (!is_main_type(q)) forms_.select_form_type(q);
-  char label[4] = {' ', ' ', ' ', 0};
-  const char* text = a.line <= forms_.type(q).last_field ? forms_.field_label(a.line) : "";
-  for (int k = 0; k < 3 && text[k] != 0; ++k) label[k] = text[k];
+  const char* label = a.line <= forms_.type(q).last_field ? forms_.field_label(a.line) : "";
 
   const int n = inst.highest + 1;
   if (n >= kMaxInstances) {
@@ -230,40 +262,61 @@ int InstanceStore::attach(int t, int depth) {
   // place; when it cannot, no new copy is made over it.
   if (ft.held != 0 && ft.max_copies > 1 && !write_instance(ft.held)) return -1;
 
+  // The copy is chained under the held copy of q and names copy 1 of q.
+  const int p = forms_.type(q).held;
+  if (append_instance(NewCopy{t, p, q, 1, a.line, a.paired, label}) != n) return -1;
+  ft.held = static_cast<uint8_t>(n);
+
+  if (forms_.load_screen(t)) {
+    forms_.select_form_type(t);
+    clear_form_values(t);
+  }
+  return n;
+}
+
+int InstanceStore::append_instance(const NewCopy& c) {
+  Instances& inst = ret_.instances;
+  const int t = c.type;
+  const int n = inst.highest + 1;
+  if (t < 1 || t >= kFormTypes || n >= kMaxInstances || c.parent < 0 || c.parent >= n ||
+      c.parent_type < 0 || c.parent_type >= kFormTypes || c.line < 0 || c.line >= kMaxFields ||
+      c.paired < 0 || c.paired >= kMaxFields)
+    return -1;
+  FormType& ft = forms_.type(t);
+  const InstanceRecord& p = inst.table[c.parent];
+
   inst.highest = n;
   ft.instances = static_cast<uint8_t>(ft.instances + 1);
   InstanceRecord& r = inst.table[n];
   r = InstanceRecord{};
   r.form_type = static_cast<uint8_t>(t);
   r.copy = ft.instances;
-  r.parent_type = static_cast<uint8_t>(q);
-  r.parent_copy = 1;
-  r.parent_line = a.line;
-  r.paired_line = a.paired;
-  std::memcpy(r.parent_label, label, sizeof label);
+  r.parent_type = static_cast<uint8_t>(c.parent_type);
+  r.parent_copy = static_cast<uint8_t>(c.parent_copy);
+  r.parent_line = static_cast<uint8_t>(c.line);
+  r.paired_line = static_cast<uint8_t>(c.paired);
+  std::memcpy(r.parent_label, "   ", 4);
+  for (int k = 0; k < 3 && c.label[k] != 0; ++k) r.parent_label[k] = c.label[k];
   r.next_same = static_cast<uint8_t>(n);
-  r.depth = static_cast<uint8_t>(inst.table[p].depth + 1);
+  r.depth = static_cast<uint8_t>(p.depth + 1);
   std::memset(r.description, ' ', 20);
   r.description[20] = 0;
   r.first_chained = r.prev_sibling = r.next_sibling = kNone;
   r.work_pos_low = r.work_pos_high = 0xffff;
 
-  inst.chain_under(n, p);
+  inst.chain_under(n, c.parent);
 
-  if (uint8_t* flags = forms_.type_flags(q)) {
-    flags[a.line] = static_cast<uint8_t>(n);
-    flags[a.paired] = static_cast<uint8_t>(n);
+  if (uint8_t* flags = forms_.type_flags(c.parent_type)) {
+    flags[c.line] = static_cast<uint8_t>(n);
+    flags[c.paired] = static_cast<uint8_t>(n);
   }
 
-  ft.held = static_cast<uint8_t>(n);
-  if (ft.last != 0) inst.table[ft.last].next_same = static_cast<uint8_t>(n);
+  // A last copy that is not a copy of t is a stale index, never linked to.
+  const int last = ft.last;
+  if (r.copy > 1 && last != 0 && last < n && inst.table[last].form_type == t)
+    inst.table[last].next_same = static_cast<uint8_t>(n);
   if (r.copy == 1) ft.first = static_cast<uint8_t>(n);
   ft.last = static_cast<uint8_t>(n);
-
-  if (forms_.load_screen(t)) {
-    forms_.select_form_type(t);
-    clear_form_values(t);
-  }
   return n;
 }
 
@@ -293,6 +346,15 @@ HeldCopy::~HeldCopy() {
       store_.make_instance_current(loaded_, held_);
   }
   if (selected_ >= 0 && forms_.current_type() != selected_) forms_.select_form_type(selected_);
+}
+
+void visit_copies(Forms& forms, InstanceStore& store, int t,
+                  const std::function<bool(int copy, int instance, bool held)>& visit) {
+  HeldCopy keep(forms, store);
+  for (int copy = 1; copy <= forms.type(t).instances; ++copy) {
+    const int i = store.instance_of_copy(t, copy);
+    if (!visit(copy, i, keep.hold(i))) break;
+  }
 }
 
 }  // namespace orvika

@@ -13,6 +13,18 @@
 
 namespace orvika {
 
+// Where a new copy goes in the instance table: under which parent instance
+// and line, and what its record names.
+struct NewCopy {
+  int type = 0;
+  int parent = 0;       // the instance it is chained under
+  int parent_type = 0;  // the parent form type and copy number the record names
+  int parent_copy = 0;
+  int line = 0;
+  int paired = 0;
+  const char* label = "";  // the parent line's label, up to 3 characters
+};
+
 // Default parent form type, parent line and paired line of a form type.
 struct Attachment {
   uint8_t parent = 0;
@@ -20,6 +32,9 @@ struct Attachment {
   uint8_t paired = 0;
 };
 Attachment default_attachment(int t);
+
+// How bringing a copy in went.
+enum class CopyIn { kReady, kNoScreen, kNotRead };
 
 class InstanceStore {
  public:
@@ -29,6 +44,15 @@ class InstanceStore {
   // 1 on success, 0 after message 19. On failure the held copy stays held
   // with its values: none is thrown away and none is taken as blank.
   int make_instance_current(int t, int i);
+  // Loads t's screen, which selects t, then makes instance i the held copy
+  // of t: ready to be read and written through t's views. kNoScreen when the
+  // screen could not be loaded (Forms::load_failure says why; nothing shown,
+  // nothing held changes), kNotRead when the copy could not be made current
+  // (message 19 shown).
+  CopyIn load_copy(int t, int i);
+  // A new return: instance 0 becomes main form t with blank values, the only
+  // instance, and no type has copies.
+  void start_new_return(int t);
   // Every field of t blank, every line flag 0.
   void clear_form_values(int t);
   int write_instance(int i);
@@ -45,10 +69,19 @@ class InstanceStore {
   // type; returns the new index, or -1 when the table is full or the held
   // copy of t cannot go to the work file (message 19).
   int attach_automatically(int t);
+  // Appends the record of a new copy, chained under its parent and after the
+  // type's other copies, and marks both parent lines with it; the held copy
+  // and its values are the caller's. The new index, or -1 (no message) when
+  // the table is full or the type or parent is out of range.
+  int append_instance(const NewCopy& c);
 
   // 0 for the main form types; otherwise the first instance of t followed
   // along the same-type chain copy - 1 times.
   int instance_of_copy(int t, int copy) const;
+  // The first instance in the table that is copy `copy` of t, whatever the
+  // same-type chain says; for a main type the main form, whichever copy is
+  // asked. -1 when there is none.
+  int find_copy(int t, int copy) const;
   int form_type_of(int instance) const {
     return instance >= 0 && instance < kMaxInstances ? ret_.instances.table[instance].form_type : 0;
   }
@@ -102,5 +135,12 @@ class HeldCopy {
   int selected_;
   bool ok_ = true;
 };
+
+// Visits copies 1, 2, ... of t in turn, each found along the same-type chain
+// and made the held copy of t, while copies remain; visit(copy, instance,
+// held) is told whether holding the copy worked and returns false to stop.
+// Afterwards, however the visit ended, what was held and loaded is put back.
+void visit_copies(Forms& forms, InstanceStore& store, int t,
+                  const std::function<bool(int copy, int instance, bool held)>& visit);
 
 }  // namespace orvika

@@ -516,5 +516,85 @@ TEST(InstanceStoreTest, SecondProgramOnSameWorkDirectoryIsRefused) {
   EXPECT_EQ(s.work_file_size(), static_cast<uintmax_t>(2 * kW2Record));
 }
 
+TEST(InstanceStoreTest, FindCopyTakesTheNumberedCopyOrNone) {
+  StoreRig s;
+  ASSERT_TRUE(s.ready);
+  const int one = s.store->attach_automatically(w2::kFormType);
+  const int two = s.store->attach_automatically(w2::kFormType);
+  ASSERT_EQ(two, one + 1);
+  const struct {
+    int t, copy, expected;
+  } cases[] = {
+      {w2::kFormType, 1, one}, {w2::kFormType, 2, two},
+      {w2::kFormType, 3, -1},  {w2::kFormType, 0, -1},
+      {se::kFormType, 1, -1},  {m::kFormType, 1, 0},
+      {m::kFormType, 2, 0},    {0, 1, -1},
+      {kFormTypes, 1, -1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(s.store->find_copy(c.t, c.copy), c.expected) << c.t << " copy " << c.copy;
+  // A deleted copy is none, and the table past its highest record is not read.
+  s.record(two).form_type = 0;
+  EXPECT_EQ(s.store->find_copy(w2::kFormType, 2), -1);
+  s.record(two).form_type = w2::kFormType;
+  s.instances().highest = one;
+  EXPECT_EQ(s.store->find_copy(w2::kFormType, 2), -1);
+}
+
+TEST(InstanceStoreTest, AppendAtTheTableLimitAddsNothing) {
+  StoreRig s;
+  ASSERT_TRUE(s.ready);
+  const char* label = "7a";
+  const NewCopy w2_copy{w2::kFormType,      0,    m::kFormType, 1, m::kTaxpayerWages.id,
+                        m::kSpouseWages.id, label};
+  s.instances().highest = kMaxInstances - 2;
+  EXPECT_EQ(s.store->append_instance(w2_copy), kMaxInstances - 1);
+  EXPECT_EQ(s.record(kMaxInstances - 1).copy, 1);
+  EXPECT_STREQ(s.record(kMaxInstances - 1).parent_label, "7a ");
+  const auto flags_before = s.snapshot(m::kFormType);
+  EXPECT_EQ(s.store->append_instance(w2_copy), -1);
+  EXPECT_EQ(s.instances().highest, kMaxInstances - 1);
+  EXPECT_EQ(s.forms().type(w2::kFormType).instances, 1);
+  EXPECT_EQ(s.forms().type(w2::kFormType).last, kMaxInstances - 1);
+  EXPECT_EQ(s.snapshot(m::kFormType), flags_before);
+}
+
+// The hold puts back the loaded screen, the selected type and the held copy
+// of the loaded form, however the visit ends.
+TEST(InstanceStoreTest, VisitingCopiesPutsBackWhatWasHeld) {
+  StoreRig s;
+  ASSERT_TRUE(s.ready);
+  int w[3];
+  for (int& i : w) {
+    i = s.store->attach_automatically(w2::kFormType);
+    s.fill(w2::kFormType, static_cast<uint8_t>(i));
+  }
+  ASSERT_EQ(s.store->load_copy(w2::kFormType, w[1]), CopyIn::kReady);
+  const auto held_values = s.snapshot(w2::kFormType);
+  ASSERT_EQ(s.store->load_copy(m::kFormType, 0), CopyIn::kReady);
+  ASSERT_EQ(s.store->load_copy(w2::kFormType, w[1]), CopyIn::kReady);
+
+  for (int stop_after : {3, 1}) {
+    std::vector<int> seen;
+    visit_copies(s.forms(), *s.store, w2::kFormType, [&](int copy, int instance, bool held) {
+      EXPECT_TRUE(held);
+      EXPECT_EQ(s.forms().type(w2::kFormType).held, instance);
+      seen.push_back(instance);
+      return copy < stop_after;
+    });
+    EXPECT_EQ(seen, std::vector<int>(w, w + stop_after));
+    EXPECT_EQ(s.forms().loaded_form(), w2::kFormType) << stop_after;
+    EXPECT_EQ(s.forms().current_type(), w2::kFormType) << stop_after;
+    EXPECT_EQ(s.forms().type(w2::kFormType).held, w[1]) << stop_after;
+    EXPECT_EQ(s.snapshot(w2::kFormType), held_values) << stop_after;
+  }
+
+  // With another form on the screen, that form is selected again.
+  ASSERT_EQ(s.store->load_copy(m::kFormType, 0), CopyIn::kReady);
+  visit_copies(s.forms(), *s.store, w2::kFormType, [](int, int, bool) { return false; });
+  EXPECT_EQ(s.forms().loaded_form(), m::kFormType);
+  EXPECT_EQ(s.forms().current_type(), m::kFormType);
+}
+
 }  // namespace
 }  // namespace orvika

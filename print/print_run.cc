@@ -304,7 +304,7 @@ int PrintRun::print_form_instance(int instance) {
   const int t = r.form_type;
   printing_ = instance;
   line_.start_form();
-  if (!forms.load_screen(t)) {
+  if (s_.store.load_copy(t, instance) == CopyIn::kNoScreen) {
     // A screen that is there and cannot be opened gives its cause; one
     // that cannot be read is as a return that cannot be loaded.
     const std::string& cause = forms.open_failure();
@@ -314,8 +314,6 @@ int PrintRun::print_form_instance(int instance) {
       report("Error with", "ZEPTA.S90: the screen of " + forms.type(t).list_name, msg::kLoadError);
     return kLayoutCancelled;
   }
-  s_.store.make_instance_current(t, instance);
-  forms.select_form_type(t);
   const PrintSettings settings = settings_for();
 
   std::string name = forms.type(t).name;
@@ -381,11 +379,7 @@ Outcome PrintRun::print_return() {
       FormType& ft = s_.forms.type(t);
       const int count = is_main_type(t) ? (in.table[0].form_type == t ? 1 : 0) : ft.instances;
       for (int c = 1; c <= count && result == 1; ++c) {
-        int found = -1;
-        for (int i = 0; i <= in.highest && found < 0; ++i)
-          if (in.table[static_cast<size_t>(i)].form_type == t &&
-              in.table[static_cast<size_t>(i)].copy == c)
-            found = i;
+        const int found = s_.store.find_copy(t, c);
         if (found < 0 || selected_[static_cast<size_t>(found)] != 'Y' ||
             printed_[static_cast<size_t>(found)] == 'Y')
           continue;

@@ -201,7 +201,7 @@ Outcome ReturnCommands::save_procedure() {
     dos.remove(build_path(dir, name, ".$$$"));
   }
 
-  if (loaded != 0 && forms.load_screen(loaded)) s_.store.make_instance_current(loaded, held);
+  if (loaded != 0) s_.store.load_copy(loaded, held);
   // The file's name as the disk keeps it, not the name as typed.
   if (result.is_done()) s_.ui.messages.note("Saved as " + file_name(r90));
   return result;

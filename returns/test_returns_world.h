@@ -12,7 +12,6 @@
 #include <string>
 
 #include "base/options.h"
-#include "compute/return_setup.h"
 #include "forms/forms.h"
 #include "forms/instance_store.h"
 #include "forms/return_state.h"
@@ -49,7 +48,7 @@ class ReturnsWorld {
     work_.handle = dos_.open(work_.path, DosOpen::kReadWriteCreate);
     return work_.handle > 0 && dos_.lock(work_.handle);
   }
-  void prepare_new_return(int t) { orvika::prepare_new_return(forms_, store_, ret_, t); }
+  void prepare_new_return(int t) { store_.start_new_return(t); }
 
   ReturnsContext& context() { return context_; }
   Forms& forms() { return forms_; }
