@@ -2,8 +2,8 @@
 // in a disk in memory (with fault injection), the fake terminal and clock, the
 // screen, the return in memory with its work file, the driver with every
 // computation, and the editor's session with its hooks wired as the program
-// wires them. No program, main menu or print run (the editor's print key does
-// nothing here).
+// wires them. The data may be compiled with stand-in screens instead. No program, main menu or
+// print run (the editor's print key does nothing here).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "base/options.h"
 #include "compute/computations.h"
@@ -30,12 +31,15 @@
 #include "screen/binder.h"
 #include "screen/dialog.h"
 #include "screen/ui.h"
+#include "tools/formc/test_stand_ins.h"
 
 namespace orvika {
 
 class EditorWorld {
  public:
-  EditorWorld()
+  // stand_ins: compile the data sources with these form sources (see
+  // compile_with_stand_ins) in place of the built data files.
+  explicit EditorWorld(const std::vector<formc::SourceFile>& stand_ins = {})
       : forms_(dos_, [this](int n) { ui_.messages.show(n); }),
         ui_(terminal_, clock_, dos_, options_, forms_),
         dialog_(ui_),
@@ -50,6 +54,16 @@ class EditorWorld {
       ui_.show_tax_summary(tax_summary_text(driver_.tax_summary()));
     };
     hooks_.save_command = [this] { return returns_.save_command(); };
+    if (!stand_ins.empty()) {
+      formc::Outputs out;
+      formc::compile_with_stand_ins(stand_ins, &out);
+      memory_.put_file("C:\\FORMS.S90", out.forms);
+      memory_.put_file("C:\\SCREENS.S90", out.screens);
+      memory_.put_file("C:\\ZEPTA.S90", out.zepta);
+      // Stand-in screens keep their values as they were compiled.
+      for (const auto& [t, layout] : out.layouts) forms_.values().install(t, layout);
+      return;
+    }
     for (const char* name : {"FORMS.S90", "SCREENS.S90", "ZEPTA.S90"}) {
       std::ifstream in(std::filesystem::path(ORVIKA_BUILD_DIR) / name, std::ios::binary);
       const std::string bytes{std::istreambuf_iterator<char>(in), {}};
