@@ -362,5 +362,15 @@ TEST(EditingTest, AFormDeletedFromAFormOpenedOnItIsLeft) {
   EXPECT_EQ(d.main_form().amount(f1040::kOtherWages), 10000);
 }
 
+// The real editor and forms: F8 on a new return lists the main form alone.
+TEST(FormsListTest, StatusKeyOfTheEditorShowsTheList) {
+  TestRig rig;
+  rig.terminal.keys({'x', '1', key::kEnter, key::F(8)});
+  EXPECT_EQ(rig.run_script(), -1);
+  EXPECT_THAT(rig.row(5), HasSubstr("Form 1040"));
+  EXPECT_EQ(rig.row(6), std::string(80, ' '));
+  EXPECT_TRUE(rig.terminal.contains("Mark a form with Y or R to open it"));
+}
+
 }  // namespace
 }  // namespace orvika

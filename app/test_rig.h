@@ -19,6 +19,7 @@
 #include "platform/faulty_dos.h"
 #include "platform/host_dos.h"
 #include "tools/formc/compiler.h"
+#include "tools/formc/test_stand_ins.h"
 
 namespace orvika {
 
@@ -60,20 +61,9 @@ inline void write_host_file(const std::filesystem::path& p, const std::string& b
 inline void compile_data_with(const std::filesystem::path& dir,
                               const std::vector<formc::SourceFile>& forms,
                               std::vector<std::pair<int, FormLayout>>& layouts) {
-  formc::DataSources sources;
-  formc::Diagnostics errors;
-  ASSERT_TRUE(
-      formc::read_sources(std::filesystem::path(ORVIKA_SOURCE_DIR) / "data", &sources, &errors));
-  // A fixture takes the place of the real screen of its form type ("forms/NN-").
-  auto type_of = [](const std::string& name) { return name.substr(0, 9); };
-  for (const auto& f : forms) {
-    bool replaced = false;
-    for (auto& existing : sources.forms)
-      if (type_of(existing.name) == type_of(f.name)) existing = f, replaced = true;
-    if (!replaced) sources.forms.push_back(f);
-  }
   formc::Outputs out;
-  ASSERT_TRUE(formc::compile(sources, &out, &errors));
+  formc::compile_with_stand_ins(forms, &out);
+  if (::testing::Test::HasFatalFailure()) return;
   write_host_file(dir / "FORMS.S90", out.forms);
   write_host_file(dir / "SCREENS.S90", out.screens);
   write_host_file(dir / "ZEPTA.S90", out.zepta);

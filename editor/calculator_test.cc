@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/test_rig.h"
+#include "editor/test_editor_world.h"
 
 namespace orvika {
 namespace {
@@ -21,21 +21,21 @@ struct Step {
 
 struct CalcRig {
   explicit CalcRig(char rounding = 'N') {
-    ok = rig.program->start_up();
-    rig.program->options().prefs[0] = rounding;
+    ok = world.start_up();
+    world.options().prefs[0] = rounding;
   }
   void script(const std::vector<Step>& steps) {
     for (const Step& s : steps) {
       if (s.code) {
-        rig.terminal.keys({s.code});
+        world.terminal().keys({s.code});
       } else {
-        rig.terminal.type(s.text);
+        world.terminal().type(s.text);
       }
     }
   }
-  bool run(int32_t& result) { return calculator(rig.program->session(), result); }
+  bool run(int32_t& result) { return calculator(world.session(), result); }
 
-  TestRig rig;
+  EditorWorld world;
   bool ok = false;
 };
 
@@ -80,9 +80,9 @@ TEST(CalculatorTest, Arithmetic) {
     EXPECT_TRUE(r.run(result)) << i;
     EXPECT_EQ(result, c.result) << i;
     // The limits message is an error: it beeps, and nothing else here does.
-    EXPECT_EQ(r.rig.terminal.beeps(), c.limits_message ? 1 : 0) << i;
+    EXPECT_EQ(r.world.terminal().beeps(), c.limits_message ? 1 : 0) << i;
     if (c.limits_message && c.keys.size() < 6) {  // the message was the last thing shown
-      EXPECT_TRUE(r.rig.terminal.contains(kLimits)) << i;
+      EXPECT_TRUE(r.world.terminal().contains(kLimits)) << i;
     }
   }
 }
@@ -109,25 +109,25 @@ TEST(CalculatorTest, SaveRoundsWithTheOptionAndNoSaveHandsBackNothing) {
     if (c.saved) {
       EXPECT_EQ(result, c.result);
     }
-    EXPECT_EQ(r.rig.program->options().prefs[0], c.rounding);
+    EXPECT_EQ(r.world.options().prefs[0], c.rounding);
   }
 }
 
 TEST(CalculatorTest, KeypadTypesDigitsOnlyWhileOpen) {
   CalcRig r;
   ASSERT_TRUE(r.ok);
-  r.rig.terminal.keys({'4'});
+  r.world.terminal().keys({'4'});
   int32_t result = 0;
   EXPECT_THROW(r.run(result), KeysExhausted);
-  EXPECT_TRUE(r.rig.terminal.keypad_numeric());
-  EXPECT_THAT(r.rig.row(25), ::testing::HasSubstr("Save R"));
-  EXPECT_THAT(r.rig.row(25), ::testing::HasSubstr("NoSave"));
+  EXPECT_TRUE(r.world.terminal().keypad_numeric());
+  EXPECT_THAT(r.world.row(25), ::testing::HasSubstr("Save R"));
+  EXPECT_THAT(r.world.row(25), ::testing::HasSubstr("NoSave"));
 
   CalcRig done;
   ASSERT_TRUE(done.ok);
-  done.rig.terminal.keys({key::F(10)});
+  done.world.terminal().keys({key::F(10)});
   EXPECT_FALSE(done.run(result));
-  EXPECT_FALSE(done.rig.terminal.keypad_numeric());
+  EXPECT_FALSE(done.world.terminal().keypad_numeric());
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -288,13 +287,13 @@ TEST(FormsListTest, DeletingTheHeldCopyBringsTheNextOneIn) {
   for (const bool readable : {true, false}) {
     SmallReturn r;
     ASSERT_TRUE(r.c.started);
-    Program& p = r.c.program();
+    EditorWorld& p = r.c.program();
     for (const auto& [i, wages] : {std::pair{r.w2a, 100}, {r.w2b, 200}, {r.w2a, 100}}) {
       ASSERT_EQ(p.store().make_instance_current(kW2, i), 1);
       r.c.view(kW2).set_amount(w2::kWages, wages);
     }
     ASSERT_EQ(r.c.type(kW2).held, r.w2a);
-    if (!readable) std::filesystem::resize_file(r.c.rig.host_path("TEMP!.S90"), 0);
+    if (!readable) r.c.world.memory().put_file(p.work_file_path(), "");
     delete_instance(r.c.session(), r.w2a);
     compact_instance_table(r.c.session());  // as the forms list does after deleting
     EXPECT_EQ(r.c.type(kW2).instances, 1) << readable;
@@ -506,16 +505,6 @@ TEST(FormsListTest, PrintListShowsTheReturnName) {
   EXPECT_EQ(marks[0], 'Y');
   EXPECT_EQ(marks[1], '_');
   EXPECT_TRUE(r.c.terminal().contains("SMITH"));
-}
-
-// The real editor and forms: F8 on a new return lists the main form alone.
-TEST(FormsListTest, StatusKeyOfTheEditorShowsTheList) {
-  TestRig rig;
-  rig.terminal.keys({'x', '1', key::kEnter, key::F(8)});
-  EXPECT_EQ(rig.run_script(), -1);
-  EXPECT_THAT(rig.row(5), HasSubstr("Form 1040"));
-  EXPECT_EQ(rig.row(6), std::string(80, ' '));
-  EXPECT_TRUE(rig.terminal.contains("Mark a form with Y or R to open it"));
 }
 
 }  // namespace

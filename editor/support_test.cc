@@ -330,7 +330,7 @@ TEST(SupportTest, RefusalsLeaveEverythingAsItWas) {
       add_w2s(c, 99);
       ASSERT_EQ(c.instances().highest, 99);
     }
-    if (k.low_space) c.rig.dos->set_free_space(c.program().work_file_path()[0], 19999);
+    if (k.low_space) c.world.dos().set_free_space(c.program().work_file_path()[0], 19999);
 
     const int highest = c.instances().highest;
     const int t = c.rec(on).form_type;

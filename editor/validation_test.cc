@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "app/test_rig.h"
+#include "editor/test_editor_world.h"
 #include "form_fields.h"
 #include "screen/painter.h"
 
@@ -28,8 +28,8 @@ struct Entry {
   char filing_status = '1';
 };
 
-std::string status_row(TestRig& rig) {
-  const Canvas& c = rig.program->ui().video.canvas();
+std::string status_row(EditorWorld& world) {
+  const Canvas& c = world.ui().video.canvas();
   std::string s;
   for (int col = 0; col < 80; ++col) s += static_cast<char>(c[23 * 80 + col].ch);
   return s;
@@ -37,8 +37,8 @@ std::string status_row(TestRig& rig) {
 
 // Stores each case's input on its line through the line's kind, checks the
 // line on its loaded screen and compares the stored result and row 24.
-void run_cases(TestRig& rig, std::span<const Entry> cases) {
-  Forms& forms = rig.program->forms();
+void run_cases(EditorWorld& world, std::span<const Entry> cases) {
+  Forms& forms = world.forms();
   for (size_t i = 0; i < cases.size(); ++i) {
     const Entry& c = cases[i];
     forms.values().view(m::kFormType).set_ch(m::kFilingStatus, c.filing_status);
@@ -54,8 +54,8 @@ void run_cases(TestRig& rig, std::span<const Entry> cases) {
     } else {
       v.set_ch(CharField{c.line}, c.in[0]);
     }
-    rig.program->ui().messages.clear();
-    EXPECT_EQ(check_line(rig.program->session(), c.t, c.line), c.ok) << i;
+    world.ui().messages.clear();
+    EXPECT_EQ(check_line(world.session(), c.t, c.line), c.ok) << i;
     if (kind == kKindI) {
       EXPECT_EQ(v.count(CountField{c.line}), std::atoi(c.out)) << i;
     } else if (kind == kKindA) {
@@ -64,9 +64,9 @@ void run_cases(TestRig& rig, std::span<const Entry> cases) {
       EXPECT_EQ(std::string(1, v.ch(CharField{c.line})), c.out) << i;
     }
     if (c.message) {
-      EXPECT_THAT(status_row(rig), ::testing::HasSubstr(c.message)) << i;
+      EXPECT_THAT(status_row(world), ::testing::HasSubstr(c.message)) << i;
     } else {
-      EXPECT_EQ(status_row(rig).substr(0, 53), std::string(53, ' ')) << i;
+      EXPECT_EQ(status_row(world).substr(0, 53), std::string(53, ' ')) << i;
     }
   }
 }
@@ -77,11 +77,11 @@ constexpr const char* kBadDate = "Bad date format. Enter as MM-DD-YY (01-01-91)"
 
 class ValidationTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(rig_.program->start_up()); }
+  void SetUp() override { ASSERT_TRUE(world_.start_up()); }
 
-  FormView main() { return rig_.program->forms().values().view(m::kFormType); }
+  FormView main() { return world_.forms().values().view(m::kFormType); }
 
-  TestRig rig_;
+  EditorWorld world_;
 };
 
 TEST_F(ValidationTest, RowsByLabelAndFormType) {
@@ -143,7 +143,7 @@ TEST_F(ValidationTest, RowsByLabelAndFormType) {
       {w2_t, w2::kState1Code.id, "oh", true, "OH", nullptr},
       {w2p, fields::W2P::kStateCode.id, "ny", true, "NY", nullptr},
   };
-  run_cases(rig_, cases);
+  run_cases(world_, cases);
 }
 
 TEST_F(ValidationTest, FilingStatusSetsTheSpouseLines) {
@@ -154,8 +154,8 @@ TEST_F(ValidationTest, FilingStatusSetsTheSpouseLines) {
     char joint_box;
   };
   for (const Case& c : {Case{'2', 'X'}, Case{'3', ' '}, Case{'1', ' '}}) {
-    ASSERT_TRUE(rig_.program->forms().load_screen(m::kFormType));
-    rig_.program->forms().select_form_type(m::kFormType);
+    ASSERT_TRUE(world_.forms().load_screen(m::kFormType));
+    world_.forms().select_form_type(m::kFormType);
     FormView v = main();
     v.set_ch(m::kBox6b, 'Q');
     for (int f : spouse_boxes) v.set_ch(CharField{f}, 'X');
@@ -165,7 +165,7 @@ TEST_F(ValidationTest, FilingStatusSetsTheSpouseLines) {
     v.set_amount(m::kTaxpayerWages, 7000);
     v.set_amount(m::kKeogh, 7000);
     v.set_ch(m::kFilingStatus, c.status);
-    EXPECT_TRUE(check_line(rig_.program->session(), m::kFormType, m::kFilingStatus.id));
+    EXPECT_TRUE(check_line(world_.session(), m::kFormType, m::kFilingStatus.id));
     EXPECT_EQ(v.ch(m::kBox6b), c.joint_box) << c.status;
     const bool joint = c.status == '2';
     for (int f : spouse_boxes) EXPECT_EQ(v.ch(CharField{f}), joint ? 'X' : ' ') << f;
@@ -185,14 +185,14 @@ TEST(ValidationFixtureTest, MonthAndDayLines) {
                                  "form 26 F4797\ndata 8\nfields 2\npage 1\n"
                                  "field month I 2 at 3 4 supp 0 label mm\n"
                                  "field day I 2 at 3 24 supp 0 label dd\n"};
-  TestRig rig(true, {screen});
-  ASSERT_TRUE(rig.program->start_up());
+  EditorWorld world({screen});
+  ASSERT_TRUE(world.start_up());
   const Entry cases[] = {
       {t, 0, "12", true, "12", nullptr},   {t, 0, "0", true, "0", nullptr},
       {t, 0, "13", false, "13", kInvalid}, {t, 1, "31", true, "31", nullptr},
       {t, 1, "32", false, "32", kInvalid},
   };
-  run_cases(rig, cases);
+  run_cases(world, cases);
 }
 
 }  // namespace
