@@ -20,6 +20,7 @@
 #include "editor/validation.h"
 #include "form_fields.h"
 #include "screen/navigation.h"
+#include "screen/painter.h"
 
 namespace orvika {
 
@@ -369,8 +370,8 @@ void Activation::override_toggle() {
   const FieldRec& f = forms_.field(line_);
   const int col = f.col - 3;
   uint8_t* flags = forms_.line_flags();
-  if (col < 1 || flags == nullptr) return;
-  const uint8_t shown = ui_.video.read_char(f.row, col);
+  if (flags == nullptr) return;
+  const uint8_t shown = shown_line_mark(ui_.video, f);
   if (shown != 'C' && shown != 'O') return;
   const uint8_t text = s_.options.colors.text;
   note_change();
@@ -391,8 +392,7 @@ void Activation::note_calculated_line() {
   if (!valid_line(line_)) return;
   const FieldRec& f = forms_.field(line_);
   // The marker cell shows "C" only while the recalculation owns the line.
-  if (f.col > 3 && ui_.video.read_char(f.row, f.col - 3) == 'C')
-    ui_.messages.note(kCalculatedLineNote);
+  if (shown_line_mark(ui_.video, f) == 'C') ui_.messages.note(kCalculatedLineNote);
 }
 
 void Activation::resume(bool force) {

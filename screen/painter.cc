@@ -158,4 +158,8 @@ char Painter::text_char(int t, int page, int row, int col) const {
   return found;
 }
 
+uint8_t shown_line_mark(const Video& video, const FieldRec& f) {
+  return f.col > 3 ? video.read_char(f.row, f.col - 3) : 0;
+}
+
 }  // namespace orvika

@@ -32,4 +32,10 @@ class Painter {
   const Options& options_;
 };
 
+// The mark shown three columns left of field f ("C" calculated, "O"
+// overridden, "*" has a form), read from the screen: whether a line may be
+// overridden is decided by what its page shows there. 0 when the field has
+// no such cell.
+uint8_t shown_line_mark(const Video& video, const FieldRec& f);
+
 }  // namespace orvika
