@@ -88,10 +88,6 @@ void zero_line(FormView v, int line) {
   }
 }
 
-void set_flag(uint8_t* flags, int line, int value) {
-  if (flags != nullptr && line >= 0 && line < kMaxFields) flags[line] = static_cast<uint8_t>(value);
-}
-
 // Form 1040 totals kept for a supporting form type go with its copy (the
 // catalogue's `keeps` lines).
 void reset_main_totals(Session& s, int t) {
@@ -415,103 +411,12 @@ void delete_instance(Session& s, int x) {
     clear_wage_lines(s, rec);
   }
 
-  // Out of the same-type chain; the later copies move up one number.
   FormType& ft = forms.type(t);
-  const bool was_last = ft.last == x;
-  const int successor = was_last ? 0 : rec.next_same;
-  if (ft.first == x) {
-    ft.first = static_cast<uint8_t>(successor);
-  } else {
-    int i = ft.first;
-    for (int guard = 0; guard < kMaxInstances && holds_form(s, i); ++guard) {
-      if (table[i].next_same == x) {
-        table[i].next_same = static_cast<uint8_t>(was_last ? i : successor);
-        if (was_last) ft.last = static_cast<uint8_t>(i);
-        break;
-      }
-      if (table[i].next_same == i) break;
-      i = table[i].next_same;
-    }
-  }
-  if (ft.instances <= 1) ft.first = ft.last = 0;
   move_copies_down(s.ret.summary, t, rec.copy, ft.instances);
-  for (int i = 0; i <= s.ret.instances.highest; ++i) {
-    InstanceRecord& r = table[i];
-    if (i == x || r.form_type != t || r.copy <= rec.copy) continue;
-    const int old_copy = r.copy;
-    r.copy = static_cast<uint8_t>(old_copy - 1);
-    int c = r.first_chained;
-    for (int guard = 0; guard < kMaxInstances && holds_form(s, c); ++guard) {
-      if (table[c].parent_type == t && table[c].parent_copy == old_copy)
-        table[c].parent_copy = static_cast<uint8_t>(old_copy - 1);
-      c = table[c].next_sibling;
-    }
-  }
-
-  // Out of the parent's chain of supporting forms.
-  if (p >= 0 && table[p].first_chained == x) table[p].first_chained = rec.next_sibling;
-  if (holds_form(s, rec.prev_sibling)) table[rec.prev_sibling].next_sibling = rec.next_sibling;
-  if (holds_form(s, rec.next_sibling)) table[rec.next_sibling].prev_sibling = rec.prev_sibling;
-
-  if (p >= 0) {
-    uint8_t* flags = forms.type_flags(pt);
-    set_flag(flags, rec.parent_line, 0);
-    set_flag(flags, rec.paired_line, 0);
-  }
-
-  if (ft.instances > 0) ft.instances = static_cast<uint8_t>(ft.instances - 1);
-  // Gone before the next copy comes in: a deleted copy is not written away,
-  // and when the next one cannot be read no index of x stays held.
-  rec.form_type = 0;
+  s.store.remove_instance(x, p);
   s.store.load_copy(t, ft.instances > 0 ? ft.first : 0);
 }
 
-void compact_instance_table(Session& s) {
-  Instances& inst = s.ret.instances;
-  auto& table = inst.table;
-  int top = std::min(inst.highest, kMaxInstances - 1);
-  int free_left = 0;
-  for (int i = 1; i <= top; ++i) free_left += table[i].form_type == 0 ? 1 : 0;
-
-  int removed = 0;
-  for (int i = 1; i <= top && free_left > 0;) {
-    if (table[i].form_type != 0) {
-      ++i;
-      continue;
-    }
-    for (int j = i; j < top; ++j) table[j] = table[j + 1];
-    table[top] = InstanceRecord{};
-    --top;
-    auto fix = [i](uint8_t& v) {
-      if (v != kNone && v >= i) --v;
-    };
-    for (int j = 0; j <= top; ++j) {
-      InstanceRecord& r = table[j];
-      fix(r.next_same);
-      fix(r.first_chained);
-      fix(r.prev_sibling);
-      fix(r.next_sibling);
-    }
-    for (int t = 1; t < kFormTypes; ++t) {
-      FormType& ft = s.forms.type(t);
-      fix(ft.first);
-      fix(ft.last);
-      fix(ft.held);
-    }
-    ++removed;
-    --free_left;
-  }
-  inst.highest -= removed;
-
-  // Lines show and open the supporting forms under their new indexes.
-  for (int n = 1; n <= inst.highest; ++n) {
-    const InstanceRecord& r = table[n];
-    const int p = parent_of(s, r);
-    if (p < 0 || s.store.load_copy(r.parent_type, p) != CopyIn::kReady) continue;
-    uint8_t* flags = s.forms.type_flags(r.parent_type);
-    set_flag(flags, r.parent_line, n);
-    set_flag(flags, r.paired_line, n);
-  }
-}
+void compact_instance_table(Session& s) { s.store.compact_table(); }
 
 }  // namespace orvika

@@ -357,4 +357,131 @@ void visit_copies(Forms& forms, InstanceStore& store, int t,
   }
 }
 
+namespace {
+
+void set_line_mark(uint8_t* flags, int line, int value) {
+  if (flags != nullptr && line >= 0 && line < kMaxFields) flags[line] = static_cast<uint8_t>(value);
+}
+
+}  // namespace
+
+bool InstanceStore::holds(int i) const {
+  if (i < 0 || i >= kMaxInstances || i > ret_.instances.highest) return false;
+  const int t = ret_.instances.table[i].form_type;
+  return t != 0 && t < kFormTypes;
+}
+
+void InstanceStore::remove_instance(int x, int p) {
+  if (!holds(x) || x == 0) return;
+  Instances& inst = ret_.instances;
+  auto& table = inst.table;
+  InstanceRecord& rec = table[x];
+  const int t = rec.form_type;
+  const int pt = rec.parent_type;
+  // Out of the same-type chain; the later copies move up one number.
+  FormType& ft = forms_.type(t);
+  const bool was_last = ft.last == x;
+  const int successor = was_last ? 0 : rec.next_same;
+  if (ft.first == x) {
+    ft.first = static_cast<uint8_t>(successor);
+  } else {
+    int i = ft.first;
+    for (int guard = 0; guard < kMaxInstances && holds(i); ++guard) {
+      if (table[i].next_same == x) {
+        table[i].next_same = static_cast<uint8_t>(was_last ? i : successor);
+        if (was_last) ft.last = static_cast<uint8_t>(i);
+        break;
+      }
+      if (table[i].next_same == i) break;
+      i = table[i].next_same;
+    }
+  }
+  if (ft.instances <= 1) ft.first = ft.last = 0;
+  for (int i = 0; i <= inst.highest; ++i) {
+    InstanceRecord& r = table[i];
+    if (i == x || r.form_type != t || r.copy <= rec.copy) continue;
+    const int old_copy = r.copy;
+    r.copy = static_cast<uint8_t>(old_copy - 1);
+    int c = r.first_chained;
+    for (int guard = 0; guard < kMaxInstances && holds(c); ++guard) {
+      if (table[c].parent_type == t && table[c].parent_copy == old_copy)
+        table[c].parent_copy = static_cast<uint8_t>(old_copy - 1);
+      c = table[c].next_sibling;
+    }
+  }
+
+  // Out of the parent's chain of supporting forms.
+  if (p >= 0 && table[p].first_chained == x) table[p].first_chained = rec.next_sibling;
+  if (holds(rec.prev_sibling)) table[rec.prev_sibling].next_sibling = rec.next_sibling;
+  if (holds(rec.next_sibling)) table[rec.next_sibling].prev_sibling = rec.prev_sibling;
+
+  if (p >= 0) {
+    uint8_t* flags = forms_.type_flags(pt);
+    set_line_mark(flags, rec.parent_line, 0);
+    set_line_mark(flags, rec.paired_line, 0);
+  }
+
+  if (ft.instances > 0) ft.instances = static_cast<uint8_t>(ft.instances - 1);
+  // Gone before the next copy comes in: a deleted copy is not written away,
+  // and when the next one cannot be read no index of x stays held.
+  rec.form_type = 0;
+  load_copy(t, ft.instances > 0 ? ft.first : 0);
+}
+
+int InstanceStore::parent_of(const InstanceRecord& x) const {
+  const int pt = x.parent_type;
+  if (pt < 1 || pt >= kFormTypes) return -1;
+  const int p = instance_of_copy(pt, x.parent_copy);
+  if (!holds(p) || ret_.instances.table[p].form_type != pt) return -1;
+  return p;
+}
+
+void InstanceStore::compact_table() {
+  Instances& inst = ret_.instances;
+  auto& table = inst.table;
+  int top = std::min(inst.highest, kMaxInstances - 1);
+  int free_left = 0;
+  for (int i = 1; i <= top; ++i) free_left += table[i].form_type == 0 ? 1 : 0;
+
+  int removed = 0;
+  for (int i = 1; i <= top && free_left > 0;) {
+    if (table[i].form_type != 0) {
+      ++i;
+      continue;
+    }
+    for (int j = i; j < top; ++j) table[j] = table[j + 1];
+    table[top] = InstanceRecord{};
+    --top;
+    auto fix = [i](uint8_t& v) {
+      if (v != kNone && v >= i) --v;
+    };
+    for (int j = 0; j <= top; ++j) {
+      InstanceRecord& r = table[j];
+      fix(r.next_same);
+      fix(r.first_chained);
+      fix(r.prev_sibling);
+      fix(r.next_sibling);
+    }
+    for (int t = 1; t < kFormTypes; ++t) {
+      FormType& ft = forms_.type(t);
+      fix(ft.first);
+      fix(ft.last);
+      fix(ft.held);
+    }
+    ++removed;
+    --free_left;
+  }
+  inst.highest -= removed;
+
+  // Lines show and open the supporting forms under their new indexes.
+  for (int n = 1; n <= inst.highest; ++n) {
+    const InstanceRecord& r = table[n];
+    const int p = parent_of(r);
+    if (p < 0 || load_copy(r.parent_type, p) != CopyIn::kReady) continue;
+    uint8_t* flags = forms_.type_flags(r.parent_type);
+    set_line_mark(flags, r.parent_line, n);
+    set_line_mark(flags, r.paired_line, n);
+  }
+}
+
 }  // namespace orvika

@@ -74,6 +74,16 @@ class InstanceStore {
   // and its values are the caller's. The new index, or -1 (no message) when
   // the table is full or the type or parent is out of range.
   int append_instance(const NewCopy& c);
+  // Takes record x out of the table: out of its type's chain (the later
+  // copies move up one number, with the copy numbers their supporting forms
+  // name), out of the chain of its parent p (-1: none) and p's line marks;
+  // then the record is free and the type's first copy, or the main form, is
+  // brought in. Its values and the copy summary block are the caller's.
+  void remove_instance(int x, int p);
+  // Closes the holes freed records left, keeping the order; every index the
+  // table and the types hold follows, and the parents' lines mark their
+  // supporting forms under the new indexes.
+  void compact_table();
 
   // 0 for the main form types; otherwise the first instance of t followed
   // along the same-type chain copy - 1 times.
@@ -87,6 +97,9 @@ class InstanceStore {
   }
 
  private:
+  bool holds(int i) const;  // a record in use, of a known type
+  // The instance of x's parent, or -1 when there is none.
+  int parent_of(const InstanceRecord& x) const;
   // The work file, open and checked for one transfer; -1 after a failure.
   int open_for_transfer();
   void end_transfer(int handle);
