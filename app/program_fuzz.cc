@@ -465,7 +465,7 @@ void check_save_and_reload(Program& p, MemoryDos& dos, CheckingTerminal& termina
   if (!decoded.ok || !same_image(*before, decoded.image))
     fault("the saved file is not the return in memory", terminal);
 
-  if (file.read(kCheckPath) != 1) fault("the saved file does not read back", terminal);
+  if (!file.read(kCheckPath).is_done()) fault("the saved file does not read back", terminal);
   if (std::string why = table_fault(p); !why.empty()) fault("after reading: " + why, terminal);
   const std::optional<ReturnImage> after = file.capture();
   if (!after || !same_image(*before, *after))

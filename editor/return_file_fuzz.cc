@@ -128,11 +128,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReturnsContext context{ui, dialog, forms, options, store, ret};
 
   ReturnFile file(context);
-  const int got = file.read("C:\\F.R90");
+  const bool got = file.read("C:\\F.R90").is_done();
   const Instances& in = ret.instances;
   check(in.highest >= 0 && in.highest < kMaxInstances);
-  check(got == (image ? 1 : 0));
-  if (got != 1) return 0;
+  check(got == image.has_value());
+  if (!got) return 0;
   check(in.return_in_memory());
   for (int i = 0; i <= in.highest; ++i) {
     const InstanceRecord& r = in.table[i];
@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(r.copy >= 1 && r.copy <= std::max<int>(forms.type(r.form_type).max_copies, 1));
   }
   // What was read writes back as the same return and reads again.
-  check(file.write("C:\\G.R90") == 1);
+  check(file.write("C:\\G.R90").is_done());
   const std::string written = dos.file_bytes("C:\\G.R90").value_or("");
   const DecodeResult again = decode_return(
       std::span(reinterpret_cast<const uint8_t*>(written.data()), written.size()), forms);
@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReturnImage saved = *image;
   saved.time = again.image.time;  // the time of saving
   check(same_image(saved, again.image));
-  check(file.read("C:\\G.R90") == 1);
+  check(file.read("C:\\G.R90").is_done());
 
   // The forms list, every page of it, left with Esc.
   check(forms.load_screen(fields::System::kFormType));
@@ -170,8 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   driver.recalculate_all();
   const std::optional<ReturnImage> computed = file.capture();
   check(computed.has_value());
-  check(file.write("C:\\G.R90") == 1);
-  check(file.read("C:\\G.R90") == 1);
+  check(file.write("C:\\G.R90").is_done());
+  check(file.read("C:\\G.R90").is_done());
   const std::optional<ReturnImage> reread = file.capture();
   check(reread.has_value());
   ReturnImage before = *computed;
