@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Reports includes that run up the layers. Lowest first: platform, base, forms,
-# screen, then compute and returns beside each other, then editor and print
-# beside each other, then app. A folder includes its own headers and those of
+# screen, then compute and returns beside each other, then review, then editor
+# and print beside each other, then app. A folder includes its own headers and those of
 # lower folders; folders on one level do not include each other. The generated
 # headers (no folder) may be included by everything above platform. Tests, fuzz
 # targets, benchmarks and their fixtures are not checked; neither are tools/
@@ -19,9 +19,9 @@ if [ ! -d "$root" ]; then
   exit 2
 fi
 
-folders=(platform base forms screen compute returns editor print app)
+folders=(platform base forms screen compute returns review editor print app)
 declare -A level=([platform]=0 [base]=1 [forms]=2 [screen]=3 [compute]=4 [returns]=4
-  [editor]=5 [print]=5 [app]=6)
+  [review]=5 [editor]=6 [print]=6 [app]=7)
 declare -A generated=([form_fields.h]=1)
 generated_from=1  # the lowest level that may include a generated header
 
