@@ -19,26 +19,25 @@ bool LineHelp::parse(std::string_view bytes, std::string* error) {
   texts_.clear();
   auto fail = [&](const std::string& why) {
     texts_.clear();
-    *error = std::string(kFile) + " is damaged: " + why;
+    *error = std::string(kFile) + " damaged: " + why;
     return false;
   };
-  if (bytes.substr(0, kLineHelpMagic.size()) != kLineHelpMagic)
-    return fail("it does not start as a help file");
+  if (bytes.substr(0, kLineHelpMagic.size()) != kLineHelpMagic) return fail("not a help file");
   for (size_t at = kLineHelpMagic.size(); at < bytes.size();) {
-    if (bytes.size() - at < 5) return fail("a text's record is cut short");
+    if (bytes.size() - at < 5) return fail("a record cut short");
     const int t = static_cast<uint8_t>(bytes[at]);
     const int field = u16(bytes, at + 1);
     const size_t n = static_cast<size_t>(u16(bytes, at + 3));
     at += 5;
-    if (t <= 0 || t >= kFormTypes) return fail("form type " + std::to_string(t) + " is unknown");
-    if (n == 0 || n > kMaxLineHelpText) return fail("a text's length is out of range");
-    if (bytes.size() - at < n) return fail("a text is cut short");
+    if (t <= 0 || t >= kFormTypes) return fail("unknown form type " + std::to_string(t));
+    if (n == 0 || n > kMaxLineHelpText) return fail("a text length out of range");
+    if (bytes.size() - at < n) return fail("a text cut short");
     const std::string_view text = bytes.substr(at, n);
     for (char c : text) {
-      if (c < 0x20 || c > 0x7e) return fail("a text holds a byte that is not printable");
+      if (c < 0x20 || c > 0x7e) return fail("a byte not printable");
     }
     if (!texts_.emplace(std::pair{t, field}, std::string(text)).second)
-      return fail("a line has two texts");
+      return fail("a line with two texts");
     at += n;
   }
   return true;
@@ -65,7 +64,7 @@ bool LineHelp::load(Dos& dos, std::string* error) {
     bytes.append(buf, static_cast<size_t>(n));
     if (bytes.size() > kMaxLineHelpFile) {
       dos.close(h);
-      *error = std::string(kFile) + " is damaged: it is too large";
+      *error = std::string(kFile) + " damaged: too large";
       return false;
     }
   }
