@@ -170,6 +170,7 @@ class Activation {
   int title_col_ = 1;
   size_t title_len_ = 0;
   uint32_t changes_at_save_ = 0;
+  bool help_fault_told_ = false;
 };
 
 void Activation::run() {
@@ -463,7 +464,13 @@ const std::array<Activation::Action, 10> Activation::kActions = {{
 }};
 
 bool Activation::help() {
-  help_screen(ui_);
+  const std::string text(forms_.line_help().text(t_, line_));
+  help_screen(ui_, text);
+  // A damaged help file is told of once; the key help stands without it.
+  if (const std::string& fault = forms_.line_help_fault(); !fault.empty() && !help_fault_told_) {
+    help_fault_told_ = true;
+    ui_.messages.show(fault);
+  }
   ui_.clear_background(3, 22);
   forms_.select_form_type(t_);
   redraw_ = Redraw::kPage;
