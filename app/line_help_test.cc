@@ -80,7 +80,7 @@ void run_keys(TestRig& rig, AnyField f, const std::vector<int>& after = {}) {
 TEST(LineHelpTest, F1OnAForm1040LineShowsItsCompiledText) {
   const LineHelp help = built_help();
   const AnyField lines[] = {f1040::kFirstName, f1040::kSsn, f1040::kTaxpayerWages,
-                            f1040::kItemizedDeductions, f1040::kRefund};
+                            f1040::kItemizedDeductions, f1040::kAppliedTo1991};
   for (AnyField f : lines) {
     SCOPED_TRACE(f.id);
     TestRig rig;
