@@ -236,6 +236,13 @@ const std::vector<Check>& checks() {
   return table;
 }
 
+// The line as a check of the table names it, "" when none does.
+std::string line_of(int t, int f) {
+  for (const Check& check : checks())
+    if (check.type == t && check.field.id == f) return check.line;
+  return "";
+}
+
 // Where a form type stands in the print order; the types that print apart
 // (the wage statements) after the others, in the list order.
 int print_rank(int t) {
@@ -352,6 +359,15 @@ std::string amount_text(int32_t cents) {
 
 std::string form_title(const Forms& forms, int type) { return trimmed(forms.type(type).list_name); }
 
+std::string field_name(int type, int field) {
+  // The short-term sales sheet is kept on the long-term sheet's screen.
+  if (type == form_types::kShortTermSales) type = fields::SalesSheet::kFormType;
+  if (type < 0 || type >= kFormTypes) return "";
+  const FormSpec& spec = fields::kSchema[static_cast<size_t>(type)];
+  if (spec.fields == nullptr || field < 0 || field >= spec.field_count) return "";
+  return spec.fields[field].name;
+}
+
 int count_problems(const std::vector<Finding>& findings) {
   return static_cast<int>(std::count_if(findings.begin(), findings.end(), [](const Finding& f) {
     return f.severity == Severity::kProblem;
@@ -383,7 +399,7 @@ std::vector<Finding> check_return(const ReviewContext& c) {
       for (int f = 0; f < form.field_count(); ++f) {
         if ((form.flag(f) & kOverridden) != 0) {
           overridden.push_back({i, t, f, out.size()});
-          out.push_back({Severity::kNotice, t, copy_number, i, f, "", ""});
+          out.push_back({Severity::kNotice, t, copy_number, i, f, line_of(t, f), ""});
         }
         if (f == 0 && fields::kOwnerLine[static_cast<size_t>(t)]) continue;
         if (form.bound(f) && !form.empty(f)) any = true;

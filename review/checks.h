@@ -46,6 +46,9 @@ int count_problems(const std::vector<Finding>& findings);
 // "Form 1040", "W-2" and so on: the form's title in the lists.
 std::string form_title(const Forms& forms, int type);
 
+// The line's generated name ("taxable_income"), "" when it has none.
+std::string field_name(int type, int field);
+
 // Cents as a form shows them: 392445 -> "3,924.45", -5 -> "-0.05".
 std::string amount_text(int32_t cents);
 
