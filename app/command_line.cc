@@ -23,6 +23,7 @@
 #include "print/print_run.h"
 #include "returns/commands.h"
 #include "returns/return_file.h"
+#include "review/checks.h"
 
 namespace orvika {
 
@@ -127,6 +128,7 @@ class Command {
   int show(bool json);
   int recalc();
   int print(const std::string& kind, const std::string& out_path, char mode);
+  int check(bool json);
 
  private:
   int fail(const std::string& reason, int code = kFailed) {
@@ -343,6 +345,36 @@ int Command::print(const std::string& kind, const std::string& out_path, char mo
   return 0;
 }
 
+int Command::check(bool json) {
+  Program& p = *program_;
+  const std::vector<Finding> found =
+      check_return({p.forms(), p.store(), p.return_state(), p.driver(), *dos_, p.work_file()});
+  const int problems = count_problems(found);
+  nlohmann::ordered_json doc;
+  doc["problems"] = problems;
+  doc["notices"] = static_cast<int>(found.size()) - problems;
+  doc["findings"] = nlohmann::ordered_json::array();
+  for (const Finding& f : found) {
+    const bool problem = f.severity == Finding::Severity::kProblem;
+    const std::string form = form_title(p.forms(), f.type);
+    if (json) {
+      doc["findings"].push_back({{"severity", problem ? "problem" : "notice"},
+                                 {"form", form},
+                                 {"copy", f.copy},
+                                 {"line", f.line},
+                                 {"name", field_name(f.type, f.field)},
+                                 {"text", f.text}});
+      continue;
+    }
+    out_ << (problem ? "problem: " : "notice: ") << form;
+    if (f.copy > 0) out_ << " copy " << f.copy;
+    if (!f.line.empty()) out_ << " line " << f.line;
+    out_ << ": " << f.text << "\n";
+  }
+  if (json) out_ << doc.dump(2) << "\n";
+  return problems > 0 ? kFailed : 0;
+}
+
 // A printout is never written over a return, the one being printed or
 // another: false after a message.
 bool Command::output_allowed(const std::string& file, const std::string& out_path) {
@@ -363,7 +395,7 @@ bool Command::output_allowed(const std::string& file, const std::string& out_pat
   return true;
 }
 
-constexpr std::array<Subcommand, 3> kSubcommands = {{
+constexpr std::array<Subcommand, 4> kSubcommands = {{
     {"show", "  show FILE.R90 [--json]   list the forms and lines of a saved return\n", true, false,
      [](Command& c, const Invocation& call) { return c.show(call.json); }},
     {"recalc",
@@ -377,6 +409,10 @@ constexpr std::array<Subcommand, 3> kSubcommands = {{
      [](Command& c, const Invocation& call) {
        return c.print(call.out_kind, call.out_path, call.mode);
      }},
+    {"check",
+     "  check FILE.R90 [--json]  list the problems and notices of a saved return\n"
+     "                           (exit code 1 when it has problems)\n",
+     true, false, [](Command& c, const Invocation& call) { return c.check(call.json); }},
 }};
 
 std::span<const Subcommand> Command::subcommands() { return kSubcommands; }

@@ -269,6 +269,58 @@ TEST(CommandLineTest, RecalcSavesWhatTheScreenSavesAfterRecalculating) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "STALE.$$$"));
 }
 
+// The check of a saved return: one line per finding, or the JSON document;
+// exit code 1 only when there are problems.
+TEST(CommandLineTest, CheckListsTheFindingsOfASavedReturn) {
+  ReturnRig r;
+  ASSERT_TRUE(r.started);
+  r.new_return();
+  r.at(0).set_text(m::kFirstName, "ANN");
+  r.at(0).set_text(m::kLastName, "LUND");
+  r.at(0).set_text(m::kSsn, "123-45-6789");
+  r.at(0).set_ch(m::kFilingStatus, '1');
+  const int w = r.add(w2::kFormType, 0, m::kTaxpayerWages);
+  r.at(w).set_ch(w2::kOwner, '1');
+  r.at(w).set_text(w2::kEmployerName, "ACME");
+  r.at(w).set_amount(w2::kFederalWithheld, 30'000'00);
+  const std::filesystem::path faulty = save(r, "FAULTY");
+  r.at(w).set_amount(w2::kWages, 41'250'00);
+  r.at(w).set_amount(w2::kFederalWithheld, 6'000'00);
+  r.at(0).set_amount(m::kAdvanceEic, 500'00);
+  r.at(0).set_flag(m::kAdvanceEic, 0x80);
+  const std::filesystem::path noticed = save(r, "NOTICED");
+
+  struct Case {
+    std::string file;
+    bool json;
+    int code;
+    std::string out;
+  } const cases[] = {
+      {faulty.string(), false, 1,
+       "problem: Form W-2 copy 1 line 9: The federal income tax withheld is more than the "
+       "wages in box 10.\n"},
+      {noticed.string(), false, 0,
+       "notice: Form 1040 line Advance EIC: This line is overridden; the calculation would give "
+       "0.00.\n"},
+      {faulty.string(), true, 1,
+       R"({"problems":1,"notices":0,"findings":[{"severity":"problem","form":"Form W-2",)"
+       R"("copy":1,"line":"9","name":"federal_withheld","text":"The federal income tax )"
+       R"(withheld is more than the wages in box 10."}]})"},
+      {noticed.string(), true, 0,
+       R"({"problems":0,"notices":1,"findings":[{"severity":"notice","form":"Form 1040",)"
+       R"("copy":0,"line":"Advance EIC","name":"advance_eic","text":"This line is )"
+       R"(overridden; the calculation would give 0.00."}]})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + (c.json ? " --json" : ""));
+    const Ran ran = c.json ? command({"check", c.file, "--json"}) : command({"check", c.file});
+    EXPECT_EQ(ran.code, c.code);
+    EXPECT_EQ(ran.err, "");
+    EXPECT_EQ(c.json ? nlohmann::json::parse(ran.out).dump() : ran.out,
+              c.json ? nlohmann::json::parse(c.out).dump() : c.out);
+  }
+}
+
 TEST(CommandLineTest, PrintWritesTheRunOfTheSavedReturn) {
   ReturnRig r;
   ASSERT_TRUE(r.started);
@@ -353,6 +405,10 @@ TEST(CommandLineTest, EveryErrorHasItsLineAndExitCode) {
        1,
        "orvika: " + unwritable + ": cannot be written\n"},
       {{"show", (dir.path() / "LONG-NAME.R90").string()}, 1, "orvika: "},
+      {{"check", missing}, 1, "orvika: " + missing + ": no such file\n"},
+      {{"check", damaged.string()}, 1, "orvika: Error loading tax return ("},
+      {{"check", good.string(), "--xml"}, 2, "orvika: check: unknown option '--xml'\n"},
+      {{"check"}, 2, "orvika: check needs a return file (FILE.R90)\n"},
   };
   write_host_file(dir.path() / "LONG-NAME.R90", read_host_file(good));
   for (const Case& c : cases) {
@@ -379,7 +435,7 @@ TEST(CommandLineTest, AFirstArgumentThatIsNeitherAChoiceNorACommandIsRefused) {
   TempDir logs;
   auto refused = [](const std::string& word) {
     return "orvika: unknown command '" + word +
-           "' (show, recalc, print; a menu choice is one digit or Q)";
+           "' (show, recalc, print, check; a menu choice is one digit or Q)";
   };
   struct Case {
     std::vector<std::string> words;
@@ -429,7 +485,7 @@ TEST(CommandLineTest, UsageRefusalAndDispatchNameTheSameCommands) {
   std::istringstream lines(command_usage());
   for (std::string line; std::getline(lines, line);)
     if (line.size() > 2 && line[2] != ' ') usage.push_back(line.substr(2, line.find(' ', 2) - 2));
-  EXPECT_THAT(listed, ::testing::ElementsAre("show", "recalc", "print"));
+  EXPECT_THAT(listed, ::testing::ElementsAre("show", "recalc", "print", "check"));
   EXPECT_EQ(usage, listed);
   for (const std::string& name : listed) {
     EXPECT_TRUE(is_command({"orvika", name})) << name;

@@ -109,6 +109,7 @@ class Program {
   MenuCommands& commands() { return commands_; }
   const std::string& work_file_path() const { return work_.path; }
   int work_file_handle() const { return work_.handle; }
+  const WorkFile& work_file() const { return work_; }
   const std::string& current_directory() const { return cwd_; }
   bool directory_stale() const { return ret_.directory_stale; }
 

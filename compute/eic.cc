@@ -10,7 +10,6 @@ constexpr int32_t kIncomeLimit = 2026400;
 constexpr int32_t kRisingEnd = 679900;
 constexpr int32_t kPhaseOutStart = 1075000;
 constexpr int32_t kLastBracket = 2025000;
-constexpr int32_t kMaximum = 95300;
 constexpr int32_t kLastBracketCredit = 100;
 
 // $950 less a tenth of the excess over the phase-out start, in $25 steps.
@@ -29,7 +28,7 @@ int32_t earned_income_credit(const EicInputs& in) {
     return 0;
   int32_t credit;
   if (e > kRisingEnd && e < kPhaseOutStart) {
-    credit = kMaximum;
+    credit = kEicMaximum;
   } else if (e > kLastBracket) {
     credit = kLastBracketCredit;
   } else if (e < 680000) {

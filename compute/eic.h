@@ -14,6 +14,9 @@ struct EicInputs {
   char answer = ' ';     // "Y": claim without a child at home
 };
 
+// The largest credit of the year, in cents.
+inline constexpr int32_t kEicMaximum = 95300;
+
 // The credit in cents, whole dollars.
 int32_t earned_income_credit(const EicInputs& in);
 
