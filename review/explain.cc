@@ -167,6 +167,8 @@ class Restore {
   explicit Restore(Driver& d)
       : d_(d),
         summary_(d.calc().ret().summary.bytes),
+        main_(d.calc().forms().values().main_record().begin(),
+              d.calc().forms().values().main_record().end()),
         f1040_(d.calc().f1040),
         marginal_(d.calc().marginal),
         type_(d.calc().forms().current_type()),
@@ -174,10 +176,12 @@ class Restore {
   ~Restore() {
     Calc& c = d_.calc();
     c.set_observer(nullptr);
+    // The Form 1040 values carry over from one run to the next: back first.
     c.ret().summary.bytes = summary_;
-    d_.recalculate_all();
+    std::copy(main_.begin(), main_.end(), c.forms().values().main_record().begin());
     c.f1040 = f1040_;
     c.marginal = marginal_;
+    d_.recalculate_all();
     Forms& forms = c.forms();
     forms.load_screen(type_);
     forms.select_form_type(type_);
@@ -189,6 +193,7 @@ class Restore {
  private:
   Driver& d_;
   std::array<uint8_t, kCopySummarySize> summary_;
+  std::vector<uint8_t> main_;  // Form 1040's values: a replay stores into them
   F1040Values f1040_;
   float marginal_;
   int type_;

@@ -55,12 +55,16 @@ TEST(ExplainTest, TheReturnIsTheSameAfterAnExplanation) {
   Forms& forms = r.rig.program->forms();
   const auto main = forms.values().main_record();
   const std::vector<uint8_t> before(main.begin(), main.end());
+  r.d().recalculate_all();
   const auto summary = r.rig.program->return_state().summary.bytes;
-  for (auto field : {f::kTaxableIncome, f::kLine35, f::kAgi, f::kTotalIncome})
+  for (auto field : {f::kTaxableIncome, f::kLine35, f::kAgi, f::kTotalIncome}) {
     explain(r.d(), r.line(field));
+    EXPECT_EQ(r.rig.program->return_state().instances.highest, 0) << field.id;  // no copy added
+  }
   const auto after = forms.values().main_record();
   EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin(), after.end()));
-  EXPECT_EQ(r.rig.program->return_state().summary.bytes, summary);
+  const auto& now = r.rig.program->return_state().summary.bytes;
+  for (size_t k = 0; k < now.size(); ++k) EXPECT_EQ(now[k], summary[k]) << "summary byte " << k;
 }
 
 TEST(ExplainTest, LinesByPrintedNumberOrName) {
