@@ -379,7 +379,7 @@ TEST(CommandLineTest, AFirstArgumentThatIsNeitherAChoiceNorACommandIsRefused) {
   TempDir logs;
   auto refused = [](const std::string& word) {
     return "orvika: unknown command '" + word +
-           "' (show, recalc, print; a menu choice is one digit or Q)";
+           "' (show, recalc, print, why; a menu choice is one digit or Q)";
   };
   struct Case {
     std::vector<std::string> words;
@@ -429,7 +429,7 @@ TEST(CommandLineTest, UsageRefusalAndDispatchNameTheSameCommands) {
   std::istringstream lines(command_usage());
   for (std::string line; std::getline(lines, line);)
     if (line.size() > 2 && line[2] != ' ') usage.push_back(line.substr(2, line.find(' ', 2) - 2));
-  EXPECT_THAT(listed, ::testing::ElementsAre("show", "recalc", "print"));
+  EXPECT_THAT(listed, ::testing::ElementsAre("show", "recalc", "print", "why"));
   EXPECT_EQ(usage, listed);
   for (const std::string& name : listed) {
     EXPECT_TRUE(is_command({"orvika", name})) << name;
