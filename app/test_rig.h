@@ -78,7 +78,7 @@ struct TestRig {
     if (!fixture_forms.empty()) {
       compile_data_with(dir.path(), fixture_forms, layouts);
     } else if (with_data) {
-      for (const char* f : {"FORMS.S90", "SCREENS.S90", "ZEPTA.S90"})
+      for (const char* f : {"FORMS.S90", "SCREENS.S90", "ZEPTA.S90", "HELP.S90"})
         std::filesystem::copy_file(std::filesystem::path(ORVIKA_BUILD_DIR) / f, dir.path() / f);
       // The print layouts built beside them.
       for (const auto& e : std::filesystem::directory_iterator(ORVIKA_BUILD_DIR))

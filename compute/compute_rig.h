@@ -21,6 +21,7 @@
 #include "compute/return_setup.h"
 #include "forms/forms.h"
 #include "forms/instance_store.h"
+#include "forms/test_forms_world.h"
 #include "platform/memory_dos.h"
 
 namespace orvika {
@@ -33,12 +34,7 @@ class ComputeWorld {
         driver_(forms_, store_, ret_, options_) {
     register_computations(driver_);
     set_default_options(options_, "C:\\");
-    for (const char* name : {"FORMS.S90", "SCREENS.S90", "ZEPTA.S90"}) {
-      std::ifstream in(std::filesystem::path(ORVIKA_BUILD_DIR) / name, std::ios::binary);
-      const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-      EXPECT_FALSE(bytes.empty()) << name;
-      dos_.put_file(std::string("C:\\") + name, bytes);
-    }
+    put_built_data_files(dos_);
   }
 
   // The catalogue, the far memory and the work file, as the program starts.

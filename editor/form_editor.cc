@@ -18,6 +18,7 @@
 #include "editor/forms_list.h"
 #include "editor/support.h"
 #include "editor/validation.h"
+#include "editor/why_window.h"
 #include "form_fields.h"
 #include "screen/navigation.h"
 #include "screen/painter.h"
@@ -70,8 +71,13 @@ char filing_status(Forms& forms) {
 // One activation of the editor on one instance.
 class Activation {
  public:
-  Activation(Session& s, FormEditor& editor, int instance)
-      : s_(s), ui_(s.ui), forms_(s.forms), editor_(editor), instance_(instance) {
+  Activation(Session& s, FormEditor& editor, int instance, int start_line)
+      : s_(s),
+        ui_(s.ui),
+        forms_(s.forms),
+        editor_(editor),
+        instance_(instance),
+        start_line_(start_line) {
     const InstanceRecord& r = s.ret.instances.table[instance];
     t_ = r.form_type;
     copy_ = r.copy;
@@ -126,7 +132,7 @@ class Activation {
     int label;
     bool (Activation::*run)();
   };
-  static const std::array<Action, 9> kActions;
+  static const std::array<Action, 10> kActions;
   bool help();
   bool save();
   bool recalc();
@@ -135,6 +141,9 @@ class Activation {
   bool print();
   bool open_forms_list();
   bool toggle_override();
+  bool why();
+  // Line `line` of copy `instance`: here, or that form opened as F6 opens one.
+  bool go_to(int instance, int line);
   bool leave();
   bool leave_requested();
   // After a nested activation: false when this one is to give way to the
@@ -151,6 +160,7 @@ class Activation {
   Forms& forms_;
   FormEditor& editor_;
   int instance_;
+  int start_line_;
   int t_ = 0;
   int copy_ = 0;
   int page_ = 1;
@@ -160,6 +170,7 @@ class Activation {
   int title_col_ = 1;
   size_t title_len_ = 0;
   uint32_t changes_at_save_ = 0;
+  bool help_fault_told_ = false;
 };
 
 void Activation::run() {
@@ -182,7 +193,7 @@ void Activation::run() {
   prepare();
 
   page_ = 1;
-  line_ = first_input_field(forms_, t_, 1);
+  line_ = valid_line(start_line_) ? start_line_ : first_input_field(forms_, t_, 1);
   redraw_ = Redraw::kPage;
   for (;;) {
     if (!field_on_page(forms_, t_, page_, line_)) {
@@ -417,7 +428,8 @@ bool Activation::reload() {
 bool Activation::back_from_nested() {
   if (!editor_.main_form_requested()) return true;
   if (instance_ == kMainInstance) {
-    editor_.main_form_reached();
+    const int line = editor_.main_form_reached();
+    if (valid_line(line)) line_ = line;
     return true;
   }
   s_.hooks.recalculate_chain(instance_);
@@ -438,7 +450,7 @@ bool Activation::leave_requested() {
 
 // The editor's function keys by the label the editor's key bar gives them:
 // the bar's table says which key, this one what it does.
-const std::array<Activation::Action, 9> Activation::kActions = {{
+const std::array<Activation::Action, 10> Activation::kActions = {{
     {label::kHelp, &Activation::help},
     {label::kSave, &Activation::save},
     {label::kRecalc, &Activation::recalc},
@@ -447,11 +459,18 @@ const std::array<Activation::Action, 9> Activation::kActions = {{
     {label::kPrint, &Activation::print},
     {label::kStatus, &Activation::open_forms_list},
     {label::kOverride, &Activation::toggle_override},
+    {label::kWhy, &Activation::why},
     {label::kReturn, &Activation::leave},
 }};
 
 bool Activation::help() {
-  help_screen(ui_);
+  const std::string text(forms_.line_help().text(t_, line_));
+  help_screen(ui_, text);
+  // A damaged help file is told of once; the key help stands without it.
+  if (const std::string& fault = forms_.line_help_fault(); !fault.empty() && !help_fault_told_) {
+    help_fault_told_ = true;
+    ui_.messages.show(fault);
+  }
   ui_.clear_background(3, 22);
   forms_.select_form_type(t_);
   redraw_ = Redraw::kPage;
@@ -534,6 +553,50 @@ bool Activation::toggle_override() {
   return true;
 }
 
+bool Activation::why() {
+  if (!s_.hooks.explain || !valid_line(line_)) {
+    ui_.video.beep();
+    return true;
+  }
+  // The explanation reads the amounts the recalculation leaves.
+  s_.hooks.recalculate_chain(instance_);
+  if (!reload()) return false;
+  const Explanation e = s_.hooks.explain(LineRef{t_, instance_, line_});
+  if (!reload()) return false;
+  const std::optional<LineRef> to = why_window(ui_, e);
+  ui_.clear_background(3, 22);
+  forms_.select_form_type(t_);
+  resume(true);
+  if (!to) return true;
+  return go_to(to->instance, to->field);
+}
+
+bool Activation::go_to(int instance, int line) {
+  const bool held = instance >= 0 && instance < kMaxInstances &&
+                    instance <= s_.ret.instances.highest &&
+                    s_.ret.instances.table[instance].form_type != 0;
+  if (!held) {
+    ui_.video.beep();
+    return true;
+  }
+  if (instance == instance_) {
+    if (valid_line(line)) line_ = line;
+    return true;
+  }
+  refresh_description();
+  // The main form is open below every other form: go back to it there.
+  if (instance == kMainInstance) {
+    editor_.request_main_form(line);
+    return back_from_nested();
+  }
+  editor_.edit(instance, line);
+  if (!still_here()) return false;
+  if (!back_from_nested()) return false;
+  if (!reload()) return false;
+  resume(true);
+  return true;
+}
+
 bool Activation::leave() { return !leave_requested(); }
 
 bool Activation::dispatch(int k) {
@@ -578,9 +641,9 @@ bool Activation::dispatch(int k) {
 
 }  // namespace
 
-void FormEditor::edit(int instance) {
+void FormEditor::edit(int instance, int line) {
   if (instance < 0 || instance >= kMaxInstances) return;
-  Activation(s_, *this, instance).run();
+  Activation(s_, *this, instance, line).run();
 }
 
 }  // namespace orvika

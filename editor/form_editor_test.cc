@@ -171,7 +171,7 @@ TEST(FormEditorTest, F1ShowsTheHelpOfTheEditorsKeys) {
   e.run_new_return({key::F(1)});
   EXPECT_EQ(e.rig.row(3).substr(16, 32), "Display function key HELP screen");
   EXPECT_EQ(e.rig.row(4).substr(16, 42), "Write the tax return in memory onto a disk");
-  EXPECT_EQ(e.rig.row(5).substr(16, 3), "   ");
+  EXPECT_EQ(e.rig.row(5).substr(16, 47), "Explain how the highlighted line got its amount");
   EXPECT_EQ(e.rig.row(6).substr(16, 26), "Recalculate the tax return");
   EXPECT_EQ(e.rig.row(12).substr(16, 38), "Return to the previous screen function");
 }

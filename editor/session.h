@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "returns/context.h"
+#include "review/explain.h"
 
 namespace orvika {
 
@@ -18,6 +19,8 @@ struct Hooks {
   std::function<int()> save_command = [] { return 0; };
   // F7 in the editor: the print options screen and the print run.
   std::function<void()> print_from_editor = [] {};
+  // F3 in the editor: how a line got its amount. Unset, F3 beeps.
+  std::function<Explanation(const LineRef&)> explain;
 };
 
 // The instance list shared by the copy picker and the forms list.

@@ -24,6 +24,7 @@
 #include "forms/forms.h"
 #include "forms/instance_store.h"
 #include "forms/return_state.h"
+#include "forms/test_forms_world.h"
 #include "platform/fake_terminal.h"
 #include "platform/faulty_dos.h"
 #include "platform/memory_dos.h"
@@ -64,12 +65,7 @@ class EditorWorld {
       for (const auto& [t, layout] : out.layouts) forms_.values().install(t, layout);
       return;
     }
-    for (const char* name : {"FORMS.S90", "SCREENS.S90", "ZEPTA.S90"}) {
-      std::ifstream in(std::filesystem::path(ORVIKA_BUILD_DIR) / name, std::ios::binary);
-      const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-      EXPECT_FALSE(bytes.empty()) << name;
-      memory_.put_file(std::string("C:\\") + name, bytes);
-    }
+    put_built_data_files(memory_);
   }
 
   // What the program's start-up does before its opening screen: the

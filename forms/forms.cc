@@ -189,6 +189,15 @@ int Forms::load_screen(int t) {
   return result;
 }
 
+const LineHelp& Forms::line_help() {
+  if (!line_help_) {
+    line_help_.emplace();
+    std::string error;
+    if (!line_help_->load(dos_, &error)) line_help_fault_ = error;
+  }
+  return *line_help_;
+}
+
 int Forms::read_definition(int t, const std::string& file, uint32_t offset) {
   open_failure_.clear();
   load_failure_ = msg::kDiskError;

@@ -1,7 +1,8 @@
 // The form data of a run, in three parts: the catalogue (catalogue.h), the
 // value store with every form type's values (value_store.h), and here the
 // screen definitions: the system screen (SCREENS.S90), the form screens
-// (ZEPTA.S90), their cache and the current-form tables.
+// (ZEPTA.S90), their cache and the current-form tables, and the line help
+// (HELP.S90).
 //
 // Only one form screen is in the shared tables at a time; select_form_type
 // points the current tables at a type, and load_screen fills them. Loading a
@@ -12,11 +13,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "forms/catalogue.h"
 #include "forms/form_type.h"
+#include "forms/line_help.h"
 #include "forms/schema.h"
 #include "forms/value_store.h"
 #include "platform/dos.h"
@@ -80,6 +83,12 @@ class Forms {
 
   uint8_t* type_flags(int t);  // t's own line flag array, or nullptr
 
+  // The line help, read from HELP.S90 at its first use; without texts when
+  // the file is missing or damaged. line_help_fault() then says why, and is
+  // empty for a file that is simply not there.
+  const LineHelp& line_help();
+  const std::string& line_help_fault() const { return line_help_fault_; }
+
   // Counters for tests: how often a definition was read from a file.
   int disk_reads() const { return disk_reads_; }
 
@@ -110,6 +119,8 @@ class Forms {
   uint8_t* current_flags_ = nullptr;
   int current_type_ = 0;
   int disk_reads_ = 0;
+  std::optional<LineHelp> line_help_;
+  std::string line_help_fault_;
 
   // A form screen kept in the screen cache; its budget in far_ limits what
   // may be kept, the copies themselves live here.

@@ -16,15 +16,21 @@
 
 namespace orvika {
 
+// The form data files the build made, put on drive C: of a disk in memory,
+// as the program finds them beside itself.
+inline void put_built_data_files(MemoryDos& dos) {
+  for (const char* name : {"FORMS.S90", "SCREENS.S90", "ZEPTA.S90"}) {
+    std::ifstream in(std::filesystem::path(ORVIKA_BUILD_DIR) / name, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_FALSE(bytes.empty()) << name;
+    dos.put_file(std::string("C:\\") + name, bytes);
+  }
+}
+
 class FormsWorld {
  public:
   FormsWorld() : forms_(dos_, [this](int n) { messages_.push_back(n); }) {
-    for (const char* name : {"FORMS.S90", "SCREENS.S90", "ZEPTA.S90"}) {
-      std::ifstream in(std::filesystem::path(ORVIKA_BUILD_DIR) / name, std::ios::binary);
-      const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-      EXPECT_FALSE(bytes.empty()) << name;
-      dos_.put_file(std::string("C:\\") + name, bytes);
-    }
+    put_built_data_files(dos_);
   }
 
   Forms& forms() { return forms_; }

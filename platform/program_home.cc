@@ -19,7 +19,8 @@ bool has_data(const fs::path& dir) {
 bool is_data_file(const fs::path& p) {
   const std::string name = p.filename().string();
   const std::string ext = p.extension().string();
-  return name == "FORMS.S90" || name == "SCREENS.S90" || name == "ZEPTA.S90" || ext == ".P90";
+  return name == "FORMS.S90" || name == "SCREENS.S90" || name == "ZEPTA.S90" ||
+         name == "HELP.S90" || ext == ".P90";
 }
 
 std::string contents(const fs::path& p) {

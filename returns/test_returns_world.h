@@ -15,6 +15,7 @@
 #include "forms/forms.h"
 #include "forms/instance_store.h"
 #include "forms/return_state.h"
+#include "forms/test_forms_world.h"
 #include "platform/fake_terminal.h"
 #include "platform/faulty_dos.h"
 #include "platform/memory_dos.h"
@@ -33,12 +34,7 @@ class ReturnsWorld {
         store_(forms_, dos_, options_, ret_, work_, [this](int n) { ui_.messages.show(n); }),
         context_{ui_, dialog_, forms_, options_, store_, ret_} {
     set_default_options(options_, "C:\\");
-    for (const char* name : {"FORMS.S90", "SCREENS.S90", "ZEPTA.S90"}) {
-      std::ifstream in(std::filesystem::path(ORVIKA_BUILD_DIR) / name, std::ios::binary);
-      const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-      EXPECT_FALSE(bytes.empty()) << name;
-      memory_.put_file(std::string("C:\\") + name, bytes);
-    }
+    put_built_data_files(memory_);
   }
 
   // The catalogue, the far memory and the work file, as the program starts.

@@ -34,7 +34,7 @@ constexpr std::array<LabelEntry, 24> kLabels = {{
     {"Save R", "Leave calculator and transfer result to tax form"},
     {"NoSave", "Leave calculator but do not change tax form"},
     {"Print ", "Print the tax return currently in memory"},
-    {"      ", " "},
+    {" Why  ", "Explain how the highlighted line got its amount"},
     {"      ", " "},
 }};
 
@@ -59,11 +59,11 @@ constexpr std::array<LineMark, 3> kLineMarks = {{
 
 using namespace label;
 
-constexpr std::array<KeySet, 11> kKeySets = {{
+constexpr std::array<KeySet, 12> kKeySets = {{
     // Keys::kAnswer
     {{}, {key::kEsc, key::kEnter}, false, 0},
     // Keys::kEditor
-    {{kHelp, kSave, kNone, kRecalc, kCalc, kSupp, kPrint, kStatus, kOverride, kReturn},
+    {{kHelp, kSave, kWhy, kRecalc, kCalc, kSupp, kPrint, kStatus, kOverride, kReturn},
      {key::kEsc},
      true,
      0},
@@ -110,8 +110,13 @@ constexpr std::array<KeySet, 11> kKeySets = {{
      '+'},
     // Keys::kPrint
     {{kHelp, kGo, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kReturn}, {key::kEsc}, false, 0},
+    // Keys::kWhy: Enter goes to the highlighted source line
+    {{kHelp, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kReturn},
+     {key::kEsc, key::kEnter, key::kUp, key::kDown, key::kPgUp, key::kPgDn},
+     false,
+     0},
 }};
-static_assert(kKeySets.size() == static_cast<size_t>(Keys::kPrint) + 1, "one row per key bar");
+static_assert(kKeySets.size() == static_cast<size_t>(Keys::kWhy) + 1, "one row per key bar");
 
 uint8_t swap_colors(uint8_t a) { return static_cast<uint8_t>(((a & 0x0f) << 4) | (a >> 4)); }
 

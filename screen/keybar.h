@@ -34,6 +34,7 @@ inline constexpr int kRecallMem = 18;
 inline constexpr int kSaveResult = 19;
 inline constexpr int kNoSave = 20;
 inline constexpr int kPrint = 21;
+inline constexpr int kWhy = 22;
 inline constexpr int kBlank = 23;
 }  // namespace label
 
@@ -51,6 +52,7 @@ enum class Keys {
   kReturnFiles,  // the list of returns on disk
   kSave,         // the save page
   kPrint,        // the print options
+  kWhy,          // the editor's window on how a line got its amount
 };
 
 // One key bar: F1's label first, the other keys that end an entry (0 ends

@@ -161,7 +161,7 @@ TEST(KeyBarTest, SettingUpABarLeavesNothingOfThePreviousOne) {
   bar.set_up(Keys::kEditor);
   EXPECT_TRUE(bar.shows(Keys::kEditor));
   EXPECT_FALSE(bar.is_exit('+'));
-  EXPECT_FALSE(bar.is_exit(key::F(3)));
+  EXPECT_TRUE(bar.is_exit(key::F(3)));
   EXPECT_TRUE(bar.is_exit(key::F(9)));
   EXPECT_TRUE(bar.page_keys());
   EXPECT_EQ(bar.completion(), 0);

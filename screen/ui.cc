@@ -55,6 +55,8 @@ std::vector<std::string> Ui::wrapped_rows(int rows, int col, std::string_view te
 
 namespace {
 
+constexpr int kLineHelpFirstRow = 14, kLineHelpLastRow = 20;
+
 // Rows 14 to 20 of the help screen: the editing keys in two columns, what
 // typing a field's last place does, and on a form the marks beside its lines.
 void write_editing_help(Ui& ui) {
@@ -92,7 +94,7 @@ void write_editing_help(Ui& ui) {
 
 }  // namespace
 
-void help_screen(Ui& ui) {
+void help_screen(Ui& ui, std::string_view line_text) {
   ui.forms.select_form_type(kSystem);
   ui.clear_background(3, 22);
   ui.painter.paint_page(kSystem, kHelpPage, true);
@@ -100,7 +102,10 @@ void help_screen(Ui& ui) {
   ui.video.set_attr(ui.options.colors.text);
   for (int i = 1; i <= 10; ++i)
     ui.video.write_text(i + 2, 17, key_help_text(ui.keybar.label_of(i)));
-  write_editing_help(ui);
+  if (line_text.empty())
+    write_editing_help(ui);
+  else
+    ui.write_wrapped(kLineHelpFirstRow, 2, kLineHelpLastRow, line_text);
   ui.video.read_key();
   ui.video.show_cursor();
 }

@@ -60,8 +60,10 @@ struct Ui {
   void recalculating(const std::function<void()>& work);
 };
 
-// The help screen of the labelled keys; waits for a key.
-void help_screen(Ui& ui);
+// The help screen of the labelled keys; waits for a key. A form line's help
+// text, when there is one, stands word-wrapped under the function keys in
+// place of the editing keys.
+void help_screen(Ui& ui, std::string_view line_text = {});
 
 // Asks q on the status row; true for yes.
 bool yes_no_prompt(Ui& ui, const std::string& question);

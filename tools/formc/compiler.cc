@@ -34,14 +34,15 @@ int type_of_file_name(const std::string& name) {
   return (base[0] - '0') * 10 + (base[1] - '0');
 }
 
-// The .txt files of one folder, in name order.
+// The files of one folder with the given extension, in name order.
 void read_dir(const std::filesystem::path& data_dir, const std::string& dir,
-              std::vector<SourceFile>* files, Diagnostics* errors) {
+              std::vector<SourceFile>* files, Diagnostics* errors,
+              const std::string& extension = ".txt") {
   std::error_code ec;
   if (!std::filesystem::is_directory(data_dir / dir, ec)) return;
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(data_dir / dir, ec)) {
-    if (e.path().extension() == ".txt") names.push_back(e.path().filename().string());
+    if (e.path().extension() == extension) names.push_back(e.path().filename().string());
   }
   std::sort(names.begin(), names.end());
   for (const auto& n : names) {
@@ -70,6 +71,15 @@ bool read_sources(const std::filesystem::path& data_dir, DataSources* out, Diagn
 bool read_layouts(const std::filesystem::path& data_dir, DataSources* out, Diagnostics* errors) {
   const size_t before = errors->size();
   read_dir(data_dir, "print", &out->layouts, errors);
+  return errors->size() == before;
+}
+
+bool read_help(const std::filesystem::path& data_dir, DataSources* out, Diagnostics* errors) {
+  const size_t before = errors->size();
+  std::vector<SourceFile> files;
+  read_dir(data_dir, "forms", &files, errors, ".help");
+  out->with_help = true;
+  for (auto& f : files) out->helps.push_back({std::move(f.name), std::move(f.content)});
   return errors->size() == before;
 }
 
@@ -161,6 +171,11 @@ bool compile(const DataSources& in, Outputs* out, Diagnostics* errors) {
                              " bytes with their zeros here; the pool holds " +
                              std::to_string(kLabelPool)});
     }
+  }
+  if (in.with_help) {
+    std::vector<const ScreenSrc*> forms;
+    for (size_t i = 1; i < screens.size(); ++i) forms.push_back(&screens[i].source);
+    compile_help(in.helps, forms, &out->help, errors);
   }
   if (errors->size() != before) return false;
 

@@ -1,6 +1,6 @@
 // formc --data DIR --out DIR --header FILE
 // Compiles the form-data sources into the files the program reads: the
-// screen files, the print layout files and the generated header.
+// screen files, the line help, the print layout files and the generated header.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   orvika::formc::Outputs outputs;
   if (!orvika::formc::read_sources(data, &sources, &errors) ||
       !orvika::formc::read_layouts(data, &sources, &errors) ||
+      !orvika::formc::read_help(data, &sources, &errors) ||
       !orvika::formc::compile(sources, &outputs, &errors)) {
     for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.str().c_str());
     return 1;
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
       {dir / "FORMS.S90", &outputs.forms},
       {dir / "SCREENS.S90", &outputs.screens},
       {dir / "ZEPTA.S90", &outputs.zepta},
+      {dir / "HELP.S90", &outputs.help},
       {header, &outputs.header}};
   auto write = [](const std::filesystem::path& path, const std::string& bytes) {
     std::string error;
