@@ -38,21 +38,22 @@ std::string Calc::text(int t, TextField f, int width) {
 bool Calc::flagged(int t, AnyField f) { return view(t).flagged(f); }
 
 void Calc::store_amount(int t, AmountField f, int32_t v) {
-  view(t).set_amount(f, v);
+  if (!replaying_) view(t).set_amount(f, v);
   if (observer_ != nullptr) observer_->stored(t, held(t), f.id, v);
 }
 
 void Calc::store_ch(int t, CharField f, char c) {
-  view(t).set_ch(f, c);
+  if (!replaying_) view(t).set_ch(f, c);
   if (observer_ != nullptr) observer_->stored(t, held(t), f.id, c);
 }
 
 void Calc::store_count(int t, CountField f, int16_t v) {
-  view(t).set_count(f, v);
+  if (!replaying_) view(t).set_count(f, v);
   if (observer_ != nullptr) observer_->stored(t, held(t), f.id, v);
 }
 
 void Calc::store_text(int t, TextField f, const std::string& s, int width) {
+  if (replaying_) return;
   // Cut to the width the computation gives, blank up to the line's own.
   view(t).set_text(f, std::string_view(s).substr(0, static_cast<size_t>(std::max(width, 0))));
 }
@@ -71,6 +72,10 @@ void Calc::set_count(int t, CountField f, int16_t v) {
 
 void Calc::set_text(int t, TextField f, const std::string& s, int width) {
   if (!flagged(t, f)) store_text(t, f, s, width);
+}
+
+void Calc::attach_automatically(int t) {
+  if (!replaying_) store_.attach_automatically(t);
 }
 
 int32_t Calc::round_to_dollars(int32_t cents, bool whole_dollars) {

@@ -83,8 +83,18 @@ class Calc {
   }
   void set_switcher(std::function<void(int)> fn) { switcher_ = std::move(fn); }
 
-  void set_observer(CalcObserver* observer) { observer_ = observer; }
+  // A replaying observer sees every store, but no store reaches the return
+  // and no copy is attached: a replay reruns a computation to see what it
+  // would store, and must leave the return as it was.
+  void set_observer(CalcObserver* observer, bool replaying = false) {
+    observer_ = observer;
+    replaying_ = observer != nullptr && replaying;
+  }
   CalcObserver* observer() const { return observer_; }
+  bool replaying() const { return replaying_; }
+
+  // Attaches a copy of t as the computation asks (none while replaying).
+  void attach_automatically(int t);
 
   float marginal = 0.0f;  // marginal bracket value of the last tax computed
   // Worked out by the first half of the Form 1040 computation.
@@ -100,6 +110,7 @@ class Calc {
   Options& options_;
   std::function<void(int)> switcher_;
   CalcObserver* observer_ = nullptr;
+  bool replaying_ = false;
 };
 
 // Clamps a 64-bit intermediate into the 32-bit amount range.

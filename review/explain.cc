@@ -202,7 +202,7 @@ class Restore {
 
 // Runs one instance's computation under an observer.
 void replay(Driver& d, int instance, CalcObserver& observer) {
-  d.calc().set_observer(&observer);
+  d.calc().set_observer(&observer, true);
   if (d.context_switch(instance)) d.compute_instance(instance);
   d.calc().set_observer(nullptr);
 }
