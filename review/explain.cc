@@ -329,6 +329,8 @@ Explanation explain(Driver& d, const LineRef& line) {
   }
 
   e.how = Explanation::How::kCalculated;
+  for (const fields::LineRule& r : fields::kRules)
+    if (r.form_type == line.type && r.field == line.field) e.rule = r.text;
   int32_t stored_value = 0;
   {
     Replayer same(rec.run, Key{-1, -1, -1}, 0, line);
