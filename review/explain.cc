@@ -147,9 +147,17 @@ std::string row_text(Forms& forms, int t, int f) {
 // The printed line number at the start of a row and the label after it,
 // without the leader dots and the calculated-line mark.
 void number_and_label(const std::string& row, std::string& number, std::string& label) {
-  std::string s = trim(row);
-  if (s.size() >= 2 && s.compare(s.size() - 2, 2, " C") == 0) s = trim(s.substr(0, s.size() - 2));
-  while (!s.empty() && (s.back() == '.' || s.back() == ' ')) s.pop_back();
+  // The leader dots, the calculated-line mark and the pointer glyphs ("<"
+  // and a control character) are no part of the label.
+  std::string s = row;
+  for (size_t was = s.size() + 1; was != s.size();) {
+    was = s.size();
+    while (!s.empty() && (static_cast<unsigned char>(s.back()) < 0x20 || s.back() == '<' ||
+                          s.back() == '.' || s.back() == ' '))
+      s.pop_back();
+    if (s.size() >= 2 && s.compare(s.size() - 2, 2, " C") == 0) s.resize(s.size() - 2);
+  }
+  s = trim(s);
   number.clear();
   if (!s.empty() && std::isdigit(static_cast<unsigned char>(s[0]))) {
     const size_t end = s.find(' ');

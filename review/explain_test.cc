@@ -46,6 +46,7 @@ TEST(ExplainTest, ACalculatedLineNamesItsDirectSourcesOnly) {
   const Explanation taxable = explain(r.d(), r.line(f::kTaxableIncome));
   EXPECT_EQ(taxable.how, Explanation::How::kCalculated);
   EXPECT_EQ(taxable.line.number, "37");
+  EXPECT_EQ(taxable.line.label, "Taxable income: line 35 less line 36");
   EXPECT_EQ(taxable.rule, "Taxable income: line 35 minus line 36, not less than zero.");
   EXPECT_EQ(r.sources(f::kTaxableIncome),
             (std::vector<std::string>{"exemption_amount", "line_35"}));
