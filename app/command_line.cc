@@ -16,6 +16,7 @@
 #include "base/bytes.h"
 #include "base/field_kind.h"
 #include "base/messages.h"
+#include "form_fields.h"
 #include "platform/ascii.h"
 #include "platform/host_dos.h"
 #include "platform/host_output.h"
@@ -24,6 +25,7 @@
 #include "returns/commands.h"
 #include "returns/return_file.h"
 #include "review/checks.h"
+#include "review/explain.h"
 
 namespace orvika {
 
@@ -102,6 +104,7 @@ struct Invocation {
   bool json = false;
   std::string out_kind, out_path;  // "--pdf", "--text" or "--ldt", and its file
   char mode = 0;
+  std::string line;  // why: the line asked about
 };
 
 // One command: its name, its lines of the usage text, the options it takes
@@ -112,6 +115,7 @@ struct Subcommand {
   bool takes_json;    // --json
   bool takes_output;  // --pdf, --text or --ldt (one of them needed) and --mode
   int (*run)(Command& command, const Invocation& call);
+  bool takes_line = false;  // a LINE after the file
 };
 
 class Command {
@@ -129,6 +133,7 @@ class Command {
   int recalc();
   int print(const std::string& kind, const std::string& out_path, char mode);
   int check(bool json);
+  int why(const std::string& line, bool json);
 
  private:
   int fail(const std::string& reason, int code = kFailed) {
@@ -395,7 +400,87 @@ bool Command::output_allowed(const std::string& file, const std::string& out_pat
   return true;
 }
 
-constexpr std::array<Subcommand, 4> kSubcommands = {{
+// A line's amount as its form shows it: counts whole, the rest with cents.
+std::string line_amount(const NamedLine& n) {
+  const FormSpec& spec = fields::kSchema[static_cast<size_t>(n.line.type)];
+  const bool count = spec.fields != nullptr && n.line.field < spec.field_count &&
+                     spec.fields[n.line.field].kind == kKindI;
+  return trim(format_amount(n.amount, 14, count ? 0 : 2));
+}
+
+nlohmann::ordered_json json_line(const NamedLine& n) {
+  nlohmann::ordered_json j;
+  j["form"] = n.form;
+  j["copy"] = n.copy;
+  j["line"] = n.number;
+  j["label"] = n.label;
+  j["name"] = n.name;
+  j["field"] = n.line.field;
+  j["instance"] = n.line.instance;
+  j["amount"] = static_cast<double>(n.amount) / 100;
+  return j;
+}
+
+std::string line_title(const NamedLine& n) {
+  std::string s = n.form;
+  if (n.copy != 0) s += " copy " + std::to_string(n.copy);
+  s += n.number.empty() ? ", " + n.name : " line " + n.number;
+  return s;
+}
+
+int Command::why(const std::string& text, bool json) {
+  Program& p = *program_;
+  Driver& d = p.driver();
+  std::string error;
+  const std::optional<LineRef> line = parse_line(d, text, error);
+  if (!line) return fail(error);
+  d.recalculate_all();
+  const Explanation e = explain(d, *line);
+  static constexpr const char* kHow[] = {"empty", "typed", "overridden", "delivered", "calculated"};
+  const char* how = kHow[static_cast<int>(e.how)];
+  if (json) {
+    nlohmann::ordered_json doc;
+    doc["line"] = json_line(e.line);
+    doc["how"] = how;
+    if (e.how == Explanation::How::kOverridden)
+      doc["calculated"] = static_cast<double>(e.calculated) / 100;
+    doc["from"] = nlohmann::ordered_json::array();
+    for (const NamedLine& n : e.from) doc["from"].push_back(json_line(n));
+    if (!e.rule.empty()) doc["rule"] = e.rule;
+    out_ << doc.dump(2) << "\n";
+    return 0;
+  }
+  out_ << line_title(e.line);
+  if (!e.line.label.empty()) out_ << " (" << e.line.label << ")";
+  out_ << ": " << line_amount(e.line) << "\n";
+  switch (e.how) {
+    case Explanation::How::kEmpty:
+      out_ << "Nothing typed, and nothing calculates it.\n";
+      break;
+    case Explanation::How::kTyped:
+      out_ << "Typed by you.\n";
+      break;
+    case Explanation::How::kOverridden: {
+      NamedLine calc = e.line;
+      calc.amount = e.calculated;
+      out_ << "Overridden by you; the calculation gives " << line_amount(calc) << ".\n";
+      break;
+    }
+    case Explanation::How::kDelivered:
+    case Explanation::How::kCalculated:
+      out_ << (e.how == Explanation::How::kDelivered ? "Delivered by:\n" : "Calculated from:\n");
+      for (const NamedLine& n : e.from) {
+        std::string head = "  " + line_title(n);
+        if (!n.label.empty()) head += " (" + n.label + ")";
+        out_ << head << ": " << line_amount(n) << "\n";
+      }
+      break;
+  }
+  if (!e.rule.empty()) out_ << e.rule << "\n";
+  return 0;
+}
+
+constexpr std::array<Subcommand, 5> kSubcommands = {{
     {"show", "  show FILE.R90 [--json]   list the forms and lines of a saved return\n", true, false,
      [](Command& c, const Invocation& call) { return c.show(call.json); }},
     {"recalc",
@@ -413,6 +498,12 @@ constexpr std::array<Subcommand, 4> kSubcommands = {{
      "  check FILE.R90 [--json]  list the problems and notices of a saved return\n"
      "                           (exit code 1 when it has problems)\n",
      true, false, [](Command& c, const Invocation& call) { return c.check(call.json); }},
+    {"why",
+     "  why FILE.R90 LINE [--json]\n"
+     "                           how a line got its amount (LINE as 1040:37, W-2#2:1\n"
+     "                           or 1040:taxable_income)\n",
+     true, false, [](Command& c, const Invocation& call) { return c.why(call.line, call.json); },
+     true},
 }};
 
 std::span<const Subcommand> Command::subcommands() { return kSubcommands; }
@@ -444,11 +535,15 @@ int Command::run(const Subcommand& sub, const std::vector<std::string>& rest) {
       return fail(command + ": unknown option '" + a + "'", kUsage);
     } else if (call.file.empty()) {
       call.file = a;
+    } else if (sub.takes_line && call.line.empty()) {
+      call.line = a;
     } else {
       return fail(command + ": one return file only ('" + a + "')", kUsage);
     }
   }
   if (call.file.empty()) return fail(command + " needs a return file (FILE.R90)", kUsage);
+  if (sub.takes_line && call.line.empty())
+    return fail(command + " needs a line (FORM:LINE, e.g. 1040:37)", kUsage);
   if (sub.takes_output && call.out_kind.empty())
     return fail(command + " needs --pdf, --text or --ldt and a file name", kUsage);
 

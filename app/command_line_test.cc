@@ -435,7 +435,7 @@ TEST(CommandLineTest, AFirstArgumentThatIsNeitherAChoiceNorACommandIsRefused) {
   TempDir logs;
   auto refused = [](const std::string& word) {
     return "orvika: unknown command '" + word +
-           "' (show, recalc, print, check; a menu choice is one digit or Q)";
+           "' (show, recalc, print, check, why; a menu choice is one digit or Q)";
   };
   struct Case {
     std::vector<std::string> words;
@@ -485,7 +485,7 @@ TEST(CommandLineTest, UsageRefusalAndDispatchNameTheSameCommands) {
   std::istringstream lines(command_usage());
   for (std::string line; std::getline(lines, line);)
     if (line.size() > 2 && line[2] != ' ') usage.push_back(line.substr(2, line.find(' ', 2) - 2));
-  EXPECT_THAT(listed, ::testing::ElementsAre("show", "recalc", "print", "check"));
+  EXPECT_THAT(listed, ::testing::ElementsAre("show", "recalc", "print", "check", "why"));
   EXPECT_EQ(usage, listed);
   for (const std::string& name : listed) {
     EXPECT_TRUE(is_command({"orvika", name})) << name;

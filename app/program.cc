@@ -97,6 +97,7 @@ Program::Program(Platform platform)
   };
   auto printer = std::make_shared<PrintRun>(session_, platform.printers);
   hooks_.print_from_editor = [printer] { printer->print_from_editor(); };
+  hooks_.explain = [this](const LineRef& line) { return explain(driver_, line); };
   printer->work_file_check = [this](char choice) { return work_file_check(choice); };
   printer->choose_forms = [this](std::array<char, 100>& marks) {
     // The list's marks are by list position; the print run reads them by instance.

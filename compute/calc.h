@@ -18,6 +18,22 @@
 
 namespace orvika {
 
+// Watches a recalculation from inside Calc, where every computation reads
+// and stores its values: for finding which lines a line was calculated
+// from. Null in a normal run. Amounts, counts and one-character lines are
+// passed as 32-bit values.
+class CalcObserver {
+ public:
+  virtual ~CalcObserver() = default;
+  // The driver starts and ends the computation run of an instance.
+  virtual void run_starts(int instance) = 0;
+  virtual void run_ends(int instance) = 0;
+  // A read of field f of instance i (of type t); the value returned is what
+  // the computation sees.
+  virtual int32_t read(int t, int i, int f, bool amount, int32_t value) = 0;
+  virtual void stored(int t, int i, int f, int32_t value) = 0;
+};
+
 class Calc {
  public:
   Calc(Forms& forms, InstanceStore& store, ReturnState& ret, Options& options)
@@ -67,18 +83,34 @@ class Calc {
   }
   void set_switcher(std::function<void(int)> fn) { switcher_ = std::move(fn); }
 
+  // A replaying observer sees every store, but no store reaches the return
+  // and no copy is attached: a replay reruns a computation to see what it
+  // would store, and must leave the return as it was.
+  void set_observer(CalcObserver* observer, bool replaying = false) {
+    observer_ = observer;
+    replaying_ = observer != nullptr && replaying;
+  }
+  CalcObserver* observer() const { return observer_; }
+  bool replaying() const { return replaying_; }
+
+  // Attaches a copy of t as the computation asks (none while replaying).
+  void attach_automatically(int t);
+
   float marginal = 0.0f;  // marginal bracket value of the last tax computed
   // Worked out by the first half of the Form 1040 computation.
   F1040Values f1040;
 
  private:
   FormView view(int t) { return forms_.values().view(t); }
+  int held(int t) const { return forms_.type(t).held; }
 
   Forms& forms_;
   InstanceStore& store_;
   ReturnState& ret_;
   Options& options_;
   std::function<void(int)> switcher_;
+  CalcObserver* observer_ = nullptr;
+  bool replaying_ = false;
 };
 
 // Clamps a 64-bit intermediate into the 32-bit amount range.

@@ -65,6 +65,8 @@ void Driver::compute_instance(int instance) {
     default:
       break;
   }
+  CalcObserver* observer = calc_.observer();
+  if (observer != nullptr) observer->run_starts(instance);
   if (computations_[t]) {
     ++runs_[t];
     computations_[t](calc_, arg);
@@ -72,6 +74,7 @@ void Driver::compute_instance(int instance) {
     ++runs_[f1040::kFormType];
     computations_[f1040::kFormType](calc_, 0);
   }
+  if (observer != nullptr) observer->run_ends(instance);
 }
 
 void Driver::settle(const std::function<void()>& pass) {

@@ -253,11 +253,11 @@ void self_employment_tax(Calc& c, F1040Values& v) {
   HeldCopy keep(c.forms(), c.store());
   if (v.se_income_taxpayer > kSelfEmploymentThreshold && !v.taxpayer_has_se &&
       c.ch(kT, F::kSeExempt) != 'Y') {
-    c.store().attach_automatically(kScheduleSE);
+    c.attach_automatically(kScheduleSE);
   }
   if (v.se_income_spouse > kSelfEmploymentThreshold && !v.spouse_has_se &&
       c.ch(kT, F::kSpouseSeExempt) != 'Y') {
-    c.store().attach_automatically(kScheduleSE);
+    c.attach_automatically(kScheduleSE);
   }
 
   const bool exempt = c.ch(kT, F::kSeExempt) == 'Y' || c.ch(kT, F::kSpouseSeExempt) == 'Y';

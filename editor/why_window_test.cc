@@ -265,6 +265,7 @@ TEST(WhyWindowTest, F3WithoutAnExplanationBeeps) {
   TestRig before;
   play(before, new_return());
   TestRig rig;
+  rig.program->hooks().explain = nullptr;
   play(rig, new_return({key::F(3)}));
   EXPECT_EQ(rig.terminal.beeps(), before.terminal.beeps() + 1);
   EXPECT_FALSE(rig.terminal.contains("Why this amount"));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,20 @@ struct Explanation {
   std::vector<NamedLine> from;  // kDelivered: the copies; kCalculated: the direct sources
   std::string rule;             // one sentence, e.g. "Taxable income: line 35 minus line 36"
 };
+
+class Driver;
+
+// The line as the printed form names it, with its amount in the return in
+// memory.
+NamedLine name_line(Driver& driver, const LineRef& line);
+
+// How the line got its amount. The return in memory is left as it was,
+// byte for byte, and the form that was current stays current.
+Explanation explain(Driver& driver, const LineRef& line);
+
+// A line as the command line names it: a form by its printed name, a copy as
+// "W-2#2", then a printed line number or a generated name ("1040:37",
+// "W-2#2:1", "1040:taxable_income"). Without a value, error says why.
+std::optional<LineRef> parse_line(Driver& driver, const std::string& text, std::string& error);
 
 }  // namespace orvika

@@ -16,6 +16,6 @@ done
 # when the program ends).
 E2E_PROGRAM="./orvika 2>err.txt" e2e_start 80 25 shwo FILE.R90
 e2e_wait_exit 2
-grep -qxF "orvika: unknown command 'shwo' (show, recalc, print, check; a menu choice is one digit or Q)" \
+grep -qxF "orvika: unknown command 'shwo' (show, recalc, print, check, why; a menu choice is one digit or Q)" \
   "$E2E_DIR/err.txt" || e2e_fail "no reason in: $(cat "$E2E_DIR/err.txt")"
 echo "PASS"

@@ -10,6 +10,7 @@
 #include "tools/formc/checks.h"
 #include "tools/formc/encode.h"
 #include "tools/formc/header.h"
+#include "tools/formc/rules.h"
 
 namespace orvika::formc {
 
@@ -81,6 +82,13 @@ bool read_help(const std::filesystem::path& data_dir, DataSources* out, Diagnost
   out->with_help = true;
   for (auto& f : files) out->helps.push_back({std::move(f.name), std::move(f.content)});
   return errors->size() == before;
+}
+
+bool read_rules(const std::filesystem::path& data_dir, DataSources* out, Diagnostics* errors) {
+  out->rules.name = "rules.txt";
+  if (read_file(data_dir / "rules.txt", &out->rules.content)) return true;
+  errors->push_back({"rules.txt", 0, "cannot read the file"});
+  return false;
 }
 
 bool compile(const DataSources& in, Outputs* out, Diagnostics* errors) {
@@ -197,6 +205,8 @@ bool compile(const DataSources& in, Outputs* out, Diagnostics* errors) {
   }
   out->zepta = zepta_file(zepta);
   out->header = header_file(catalogue, screens);
+  if (!compile_rules(in.rules.name, in.rules.content, catalogue, screens, &out->header, errors))
+    return false;
   out->layouts = form_layouts(screens);
   return true;
 }

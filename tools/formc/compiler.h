@@ -28,6 +28,8 @@ struct DataSources {
   // forms/*.help; checked only when read, since tests replace the forms.
   bool with_help = false;
   std::vector<HelpFile> helps;
+  // rules.txt; without it the rule table is empty.
+  SourceFile rules;
 };
 
 struct Outputs {
@@ -51,6 +53,9 @@ bool read_layouts(const std::filesystem::path& data_dir, DataSources* out, Diagn
 
 // Adds forms/*.help (in name order) and has compile check them.
 bool read_help(const std::filesystem::path& data_dir, DataSources* out, Diagnostics* errors);
+
+// Adds rules.txt, the calculated lines' sentences.
+bool read_rules(const std::filesystem::path& data_dir, DataSources* out, Diagnostics* errors);
 
 bool compile(const DataSources& in, Outputs* out, Diagnostics* errors);
 

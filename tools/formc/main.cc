@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   if (!orvika::formc::read_sources(data, &sources, &errors) ||
       !orvika::formc::read_layouts(data, &sources, &errors) ||
       !orvika::formc::read_help(data, &sources, &errors) ||
+      !orvika::formc::read_rules(data, &sources, &errors) ||
       !orvika::formc::compile(sources, &outputs, &errors)) {
     for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.str().c_str());
     return 1;
