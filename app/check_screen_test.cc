@@ -183,5 +183,27 @@ TEST(CheckScreenTest, PgDnShowsTheNextPage) {
   EXPECT_EQ(next.row(6 + static_cast<int>(found.size()) - 12), std::string(80, ' ')) << next.dump();
 }
 
+// F7 in the editor: the options say how many problems the return has.
+TEST(CheckScreenTest, PrintOptionsTellTheProblems) {
+  CheckDesk two;
+  two.fill_two_problems();
+  two.run({'5', key::kEnter, key::F(7)});
+  ASSERT_THAT(two.row(3), HasSubstr("Print Options")) << two.dump();
+  EXPECT_THAT(two.row(19), HasSubstr("This return has 2 problems")) << two.dump();
+
+  CheckDesk one;
+  const int w = one.fill_clean();
+  one.amount(w, kW2, w2::kFederalWithheld, 3100000);
+  one.c().switch_to(0);
+  one.run({'5', key::kEnter, key::F(7)});
+  EXPECT_THAT(one.row(19), HasSubstr("This return has 1 problem:")) << one.dump();
+
+  CheckDesk clean;
+  clean.fill_clean();
+  clean.run({'5', key::kEnter, key::F(7)});
+  ASSERT_THAT(clean.row(3), HasSubstr("Print Options")) << clean.dump();
+  EXPECT_EQ(clean.row(19), std::string(80, ' ')) << clean.dump();
+}
+
 }  // namespace
 }  // namespace orvika

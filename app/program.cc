@@ -115,6 +115,7 @@ Program::Program(Platform platform)
     return true;
   };
   commands_.print_from_disk = [printer] { return printer->print_returns_from_disk(); };
+  printer->count_problems = [this] { return count_problems(check_in_memory()); };
 }
 
 std::vector<Finding> Program::check_in_memory() {
