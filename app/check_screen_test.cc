@@ -205,5 +205,23 @@ TEST(CheckScreenTest, PrintOptionsTellTheProblems) {
   EXPECT_EQ(clean.row(19), std::string(80, ' ')) << clean.dump();
 }
 
+// The count on the options comes from a check made while a copy is open in
+// the editor: it sees what was typed there, and that stays.
+TEST(CheckScreenTest, TheCountLeavesTheOpenCopyAsTyped) {
+  for (bool leave : {false, true}) {
+    CheckDesk d;
+    d.fill_two_problems();
+    d.rig.terminal.keys({'8', key::kEnter, key::kDown, key::kEnter});
+    d.rig.terminal.type("250");
+    if (leave) {
+      d.run({key::kTab, key::F(7), key::kEsc});
+      EXPECT_EQ(d.p().forms().values().view(kW2).amount(w2::kFederalWithheld), 25000) << d.dump();
+    } else {
+      d.run({key::kTab, key::F(7)});
+      EXPECT_THAT(d.row(19), HasSubstr("This return has 1 problem:")) << d.dump();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvika
