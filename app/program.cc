@@ -7,6 +7,7 @@
 
 #include "compute/computations.h"
 #include "compute/return_setup.h"
+#include "editor/check_list.h"
 #include "editor/forms_list.h"
 #include "form_fields.h"
 #include "platform/ascii.h"
@@ -15,6 +16,7 @@
 #include "returns/directory.h"
 #include "returns/return_codec.h"
 #include "returns/return_file.h"
+#include "review/checks.h"
 #include "screen/binder.h"
 #include "screen/navigation.h"
 
@@ -114,6 +116,18 @@ Program::Program(Platform platform)
     return true;
   };
   commands_.print_from_disk = [printer] { return printer->print_returns_from_disk(); };
+  printer->count_problems = [this] { return count_problems(check_in_memory()); };
+}
+
+std::vector<Finding> Program::check_in_memory() {
+  return check_return({forms_, store_, ret_, driver_, platform_.dos, work_});
+}
+
+void Program::check_screen() {
+  // The check reads the amounts the editor would show.
+  recalculate_all();
+  const std::optional<Finding> chosen = check_list(ui_, forms_, check_in_memory());
+  if (chosen) editor_.edit(chosen->instance, chosen->field);
 }
 
 std::vector<std::string> Program::exit_lines() {
@@ -397,6 +411,14 @@ void Program::main_menu(char pretyped) {
         break;
       case '7':
         redraw = commands_.restore_return();
+        break;
+      case '8':
+        if (ret_.instances.return_in_memory()) {
+          check_screen();
+        } else {
+          ui_.messages.show(msg::kNoReturnInMemory);
+          redraw = 0;
+        }
         break;
       case 'Q':
       case 'q':

@@ -21,6 +21,7 @@
 #include "platform/dos.h"
 #include "platform/printer.h"
 #include "platform/terminal.h"
+#include "review/checks.h"
 #include "screen/dialog.h"
 #include "screen/ui.h"
 
@@ -81,6 +82,11 @@ class Program {
   int end_of_session();
   // The whole return, with "Re-calculating.." on the status row meanwhile.
   void recalculate_all();
+  // The findings of the check of the return in memory, as it stands.
+  std::vector<Finding> check_in_memory();
+  // Main menu choice 8: the return recalculated, its check listed, and the
+  // form of the finding chosen there opened at its line.
+  void check_screen();
   // At start, when a recovery file is there: asks, and on yes makes its
   // return the return in memory under its own name; on no deletes it. True
   // when the return was recovered.

@@ -1,6 +1,7 @@
 // The print options screen and the readiness check of a port.
 #include <array>
 #include <span>
+#include <string>
 
 #include "base/messages.h"
 #include "form_fields.h"
@@ -20,10 +21,12 @@ namespace {
 constexpr int kSystem = fields::System::kFormType;
 constexpr int kFramePage = fields::System::kPageFrame;
 constexpr int kOptionsPage = fields::System::kPagePrintOptions;
+// The blank row between the options and their help.
+constexpr int kProblemsRow = 19, kProblemsCol = 4;
 
 }  // namespace
 
-int PrintRun::options_screen() {
+int PrintRun::options_screen(int problems) {
   Ui& ui = s_.ui;
   Options& o = s_.options;
   Forms& forms = s_.forms;
@@ -59,6 +62,13 @@ int PrintRun::options_screen() {
     bar.draw();
     ui.painter.paint_page(kSystem, kFramePage, true);
     ui.painter.paint_page(kSystem, kOptionsPage, true);
+    if (problems > 0) {
+      ui.video.set_attr(static_cast<uint8_t>(s_.options.colors.value | 0x08));
+      ui.video.write_text(kProblemsRow, kProblemsCol,
+                          "This return has " + std::to_string(problems) +
+                              (problems == 1 ? " problem" : " problems") +
+                              ": main menu choice 8 lists them.");
+    }
     k = s_.dialog.run(kSystem, kOptionsPage);
     if (k == key::kEsc || k == key::F(2) || k == key::F(10)) break;
     if (k == key::kF1) help_screen(ui);

@@ -121,7 +121,7 @@ bool PrintRun::cancelled() {
 }
 
 void PrintRun::print_from_editor() {
-  const int k = options_screen();
+  const int k = options_screen(count_problems ? count_problems() : 0);
   if (k == key::kEsc || k == key::F(10)) return;
   if (!check_ready()) return;
   // Only a print goes on to name the return and set the flag.

@@ -46,8 +46,9 @@ class PrintRun {
   // ports may be null: no port is ready then.
   PrintRun(ReturnsContext& context, PrinterPorts* ports);
 
-  // The print options screen (page 4): Esc, F2 or F10.
-  int options_screen();
+  // The print options screen (page 4): Esc, F2 or F10. With problems > 0 it
+  // says how many the return has; printing stays possible.
+  int options_screen(int problems = 0);
   // 1 to go on, 0 when the user answered "not ready" with Esc.
   int check_ready();
   // The return in memory: done when printed, cancelled on Esc, else failed
@@ -66,6 +67,9 @@ class PrintRun {
   // instances to print; fills the marks by instance and returns false when
   // it was left without Go. Unset: every instance prints.
   std::function<bool(std::array<char, 100>& marks)> choose_forms;
+  // The problems the check finds in the return in memory, for the options
+  // screen of a print from the editor. Unset: none are told.
+  std::function<int()> count_problems;
 
   // The command line's run: every byte goes into memory instead of the
   // output the options choose, and bytes is then the document. A PDF or

@@ -59,7 +59,7 @@ constexpr std::array<LineMark, 3> kLineMarks = {{
 
 using namespace label;
 
-constexpr std::array<KeySet, 12> kKeySets = {{
+constexpr std::array<KeySet, 13> kKeySets = {{
     // Keys::kAnswer
     {{}, {key::kEsc, key::kEnter}, false, 0},
     // Keys::kEditor
@@ -115,8 +115,13 @@ constexpr std::array<KeySet, 12> kKeySets = {{
      {key::kEsc, key::kEnter, key::kUp, key::kDown, key::kPgUp, key::kPgDn},
      false,
      0},
+    // Keys::kCheck: Enter opens the highlighted finding's form at its line
+    {{kHelp, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kReturn},
+     {key::kEsc, key::kEnter, key::kUp, key::kDown, key::kPgUp, key::kPgDn},
+     false,
+     0},
 }};
-static_assert(kKeySets.size() == static_cast<size_t>(Keys::kWhy) + 1, "one row per key bar");
+static_assert(kKeySets.size() == static_cast<size_t>(Keys::kCheck) + 1, "one row per key bar");
 
 uint8_t swap_colors(uint8_t a) { return static_cast<uint8_t>(((a & 0x0f) << 4) | (a >> 4)); }
 

@@ -53,6 +53,7 @@ enum class Keys {
   kSave,         // the save page
   kPrint,        // the print options
   kWhy,          // the editor's window on how a line got its amount
+  kCheck,        // the list of the check of the return
 };
 
 // One key bar: F1's label first, the other keys that end an entry (0 ends
