@@ -104,29 +104,29 @@ std::vector<Check> the_checks() {
   namespace W = fields::W2;
   const int kW2 = W::kFormType;
   std::vector<Check> c = {
-      {kMainForm, F::kFirstName, "Label", Severity::kProblem, "Your first name is missing.",
+      {kMainForm, F::kFirstName, "Name", Severity::kProblem, "Your first name is missing.",
        [](const Copy& x) { return x.main.empty(F::kFirstName); }},
-      {kMainForm, F::kLastName, "Label", Severity::kProblem, "Your last name is missing.",
+      {kMainForm, F::kLastName, "Name", Severity::kProblem, "Your last name is missing.",
        [](const Copy& x) { return x.main.empty(F::kLastName); }},
-      {kMainForm, F::kSsn, "Label", Severity::kProblem, "Your social security number is missing.",
+      {kMainForm, F::kSsn, "SSN", Severity::kProblem, "Your social security number is missing.",
        [](const Copy& x) { return x.main.empty(F::kSsn); }},
-      {kMainForm, F::kSsn, "Label", Severity::kProblem,
+      {kMainForm, F::kSsn, "SSN", Severity::kProblem,
        "Your social security number is not in the form ###-##-####.",
        [](const Copy& x) {
          return !x.main.empty(F::kSsn) && !ssn_well_formed(x.main.text(F::kSsn));
        }},
-      {kMainForm, F::kSpouseFirstName, "Label", Severity::kProblem,
+      {kMainForm, F::kSpouseFirstName, "Name", Severity::kProblem,
        "The spouse's name is missing on a joint or separate return.",
        [](const Copy& x) {
          return (x.status() == '2' || x.status() == '3') && x.main.empty(F::kSpouseFirstName) &&
                 x.main.empty(F::kSpouseLastName);
        }},
-      {kMainForm, F::kSpouseSsn, "Label", Severity::kProblem,
+      {kMainForm, F::kSpouseSsn, "SSN", Severity::kProblem,
        "The spouse's social security number is missing on a joint or separate return.",
        [](const Copy& x) {
          return (x.status() == '2' || x.status() == '3') && x.main.empty(F::kSpouseSsn);
        }},
-      {kMainForm, F::kSpouseSsn, "Label", Severity::kProblem,
+      {kMainForm, F::kSpouseSsn, "SSN", Severity::kProblem,
        "The spouse's social security number is not in the form ###-##-####.",
        [](const Copy& x) {
          return !x.main.empty(F::kSpouseSsn) && !ssn_well_formed(x.main.text(F::kSpouseSsn));
