@@ -321,6 +321,37 @@ TEST(CommandLineTest, CheckListsTheFindingsOfASavedReturn) {
   }
 }
 
+TEST(CommandLineTest, WhyLine7NamesEachW2ThatDeliversTheWages) {
+  ReturnRig r;
+  ASSERT_TRUE(r.started);
+  r.new_return();
+  r.at(0).set_ch(m::kFilingStatus, '1');
+  for (const auto& [employer, wages] :
+       {std::pair{"ACME TOOLS", 25'000'00}, {"BETA BAKERY", 7'123'45}}) {
+    const int w = r.add(w2::kFormType, 0, m::kTaxpayerWages);
+    r.at(w).set_ch(w2::kOwner, '1');
+    r.at(w).set_text(w2::kEmployerName, employer);
+    r.at(w).set_amount(w2::kWages, wages);
+  }
+  const std::string file = save(r, "TWO").string();
+
+  const Ran text = command({"why", file, "1040:7"});
+  EXPECT_EQ(text.code, 0) << text.err;
+  EXPECT_EQ(text.out,
+            "Form 1040 line 7 (Wages, salaries, tips, etc): 32123.45\n"
+            "Delivered by:\n"
+            "  Form W-2 copy 1 line 10 (Wages, tips, other compensation): 25000.00\n"
+            "  Form W-2 copy 2 line 10 (Wages, tips, other compensation): 7123.45\n");
+  const Ran json = command({"why", file, "1040:7", "--json"});
+  ASSERT_EQ(json.code, 0) << json.err;
+  const nlohmann::json j = nlohmann::json::parse(json.out);
+  EXPECT_EQ(j["line"]["name"], "wages");
+  EXPECT_EQ(j["how"], "delivered");
+  ASSERT_EQ(j["from"].size(), 2u);
+  EXPECT_EQ(j["from"][1]["copy"], 2);
+  EXPECT_EQ(j["from"][1]["amount"], 7123.45);
+}
+
 TEST(CommandLineTest, PrintWritesTheRunOfTheSavedReturn) {
   ReturnRig r;
   ASSERT_TRUE(r.started);

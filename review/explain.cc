@@ -83,6 +83,11 @@ class Replayer : public CalcObserver {
     const size_t n = seen_[k]++;
     const auto it = recorded_.find(k);
     if (it != recorded_.end() && n < it->second.size()) value = it->second[n];
+    // The line itself is read back as this run stored it: a replay's stores
+    // do not reach the return, and a line built up in steps (line 7, then
+    // plus the dependent care benefits) must carry the change along. Other
+    // lines keep their recorded values, so only direct sources show.
+    if (did_store && t == line_.type && i == line_.instance && f == line_.field) value = last;
     if (amount && k == changed_) value = clamp_amount(int64_t{value} + delta_);
     return value;
   }
@@ -167,6 +172,15 @@ void number_and_label(const std::string& row, std::string& number, std::string& 
   label = s;
 }
 
+// Whether a row carries the calculated-line mark (" C" after the leader dots).
+bool calculated_mark(const std::string& row) {
+  std::string s = row;
+  while (!s.empty() && (static_cast<unsigned char>(s.back()) < 0x20 || s.back() == '<' ||
+                        s.back() == '.' || s.back() == ' '))
+    s.pop_back();
+  return s.size() >= 2 && s.compare(s.size() - 2, 2, " C") == 0;
+}
+
 // Puts the return back as it was: what a replay stored outside the values
 // it recalculates, then every calculated line, then the form that was
 // current.
@@ -246,6 +260,63 @@ int32_t value_of(Driver& d, const LineRef& line) {
   return 0;
 }
 
+// A copy hangs under its parent's line and the line paired with it (a W-2
+// under the wages of both the taxpayer and the spouse).
+bool hangs_under(const InstanceRecord& r, int type, int copy, int field) {
+  return r.parent_type == type && r.parent_copy == copy &&
+         (r.parent_line == field || (r.paired_line != 0 && r.paired_line == field));
+}
+
+// Whether copies of a supporting form deliver the line: the catalogue says
+// their type delivers it, or copies hang under it.
+bool delivered(Driver& d, const LineRef& line) {
+  Calc& c = d.calc();
+  const Instances& in = c.ret().instances;
+  for (int t = 0; line.type == kMainForm && t < kFormTypes; ++t)
+    if (delivers(t, AmountField(line.field)) && c.copies(t) > 0) return true;
+  const int copy = in.table[static_cast<size_t>(line.instance)].copy;
+  for (int i = 1; i <= in.highest && i < kMaxInstances; ++i) {
+    const InstanceRecord& r = in.table[static_cast<size_t>(i)];
+    if (r.form_type != 0 && hangs_under(r, line.type, copy, line.field)) return true;
+  }
+  return false;
+}
+
+// Each copy's line that reaches a delivered line: the copy's run changed,
+// then the line's own run.
+std::vector<NamedLine> delivering_copies(Driver& d, const LineRef& line, const Recorder& rec,
+                                         int32_t amount) {
+  Calc& c = d.calc();
+  const Instances& in = c.ret().instances;
+  const int copy = in.table[static_cast<size_t>(line.instance)].copy;
+  std::vector<NamedLine> from;
+  const std::array<uint8_t, kCopySummarySize> settled = c.ret().summary.bytes;
+  for (const auto& [instance, log] : rec.last_runs) {
+    const InstanceRecord& r = in.table[static_cast<size_t>(instance)];
+    const bool under = hangs_under(r, line.type, copy, line.field);
+    if (!under && !(line.type == kMainForm && delivers(r.form_type, AmountField(line.field))))
+      continue;
+    for (const Key& k : read_fields(log, log.reads.size())) {
+      if (std::get<1>(k) != instance) continue;
+      bool source = false;
+      for (int32_t delta : kDeltas) {
+        Replayer copy_run(log, k, delta, line);
+        replay(d, instance, copy_run);
+        Replayer line_run(rec.run, Key{-1, -1, -1}, 0, line);
+        replay(d, rec.run.instance, line_run);
+        c.ret().summary.bytes = settled;
+        source = line_run.did_store && line_run.last != amount;
+        if (source) break;
+      }
+      if (source) {
+        from.push_back(name_line(d, {std::get<0>(k), std::get<1>(k), std::get<2>(k)}));
+        break;
+      }
+    }
+  }
+  return from;
+}
+
 }  // namespace
 
 NamedLine name_line(Driver& d, const LineRef& line) {
@@ -296,38 +367,9 @@ Explanation explain(Driver& d, const LineRef& line) {
   }
 
   Recorder rec = record(d, line);
-  const bool delivered_line = line.type == kMainForm && [&] {
-    for (int t = 0; t < kFormTypes; ++t)
-      if (delivers(t, AmountField(line.field)) && c.copies(t) > 0) return true;
-    return false;
-  }();
-
-  if (delivered_line && rec.found) {
-    // Each copy's line that reaches it: the copy's run changed, then the
-    // line's own run.
+  if (delivered(d, line) && rec.found) {
     e.how = Explanation::How::kDelivered;
-    const std::array<uint8_t, kCopySummarySize> settled = c.ret().summary.bytes;
-    for (const auto& [instance, log] : rec.last_runs) {
-      const int t = c.ret().instances.table[static_cast<size_t>(instance)].form_type;
-      if (!delivers(t, AmountField(line.field))) continue;
-      for (const Key& k : read_fields(log, log.reads.size())) {
-        if (std::get<1>(k) != instance) continue;
-        bool source = false;
-        for (int32_t delta : kDeltas) {
-          Replayer copy_run(log, k, delta, line);
-          replay(d, instance, copy_run);
-          Replayer line_run(rec.run, Key{-1, -1, -1}, 0, line);
-          replay(d, rec.run.instance, line_run);
-          c.ret().summary.bytes = settled;
-          if (line_run.did_store && line_run.last != e.line.amount) source = true;
-          if (source) break;
-        }
-        if (source) {
-          e.from.push_back(name_line(d, {std::get<0>(k), std::get<1>(k), std::get<2>(k)}));
-          break;
-        }
-      }
-    }
+    e.from = delivering_copies(d, line, rec, e.line.amount);
     return e;
   }
 
@@ -357,7 +399,21 @@ Explanation explain(Driver& d, const LineRef& line) {
       }
     }
   }
-  // The amounts as the return holds them once put back.
+  // A total of lines the copies deliver and nothing else (line 7 of W-2
+  // wages alone) is delivered by those copies.
+  std::vector<NamedLine> copies;
+  for (const NamedLine& n : e.from) {
+    if (n.amount == 0) continue;
+    if (!delivered(d, n.line)) return e;
+    const Recorder source = record(d, n.line);
+    if (!source.found) return e;
+    for (const NamedLine& copy : delivering_copies(d, n.line, source, n.amount))
+      copies.push_back(copy);
+  }
+  if (!copies.empty()) {
+    e.how = Explanation::How::kDelivered;
+    e.from = copies;
+  }
   return e;
 }
 
@@ -420,17 +476,24 @@ std::optional<LineRef> parse_line(Driver& d, const std::string& text, std::strin
   for (int f = 0; f <= last; ++f)
     if (spec.fields != nullptr && f < spec.field_count && number == spec.fields[f].name)
       return LineRef{type, instance, f};
-  // By printed number: the first line of that number that holds an amount,
+  // By printed number: several screen lines may share one (7 for the W-2
+  // wages, the other wages and their total); the calculated total is the
+  // line the printed form calls that, then the first that holds an amount,
   // else the first of that number.
-  int first = -1;
+  int first = -1, amount = -1;
   for (int f = 0; f <= last; ++f) {
+    const std::string row = row_text(c.forms(), type, f);
     std::string n, label;
-    number_and_label(row_text(c.forms(), type, f), n, label);
+    number_and_label(row, n, label);
     if (n != number) continue;
     const int kind = kind_of(c.forms().field(f).kind);
-    if (kind == kKindDollar || kind == kKindN) return LineRef{type, instance, f};
+    if (kind == kKindDollar || kind == kKindN) {
+      if (calculated_mark(row)) return LineRef{type, instance, f};
+      if (amount < 0) amount = f;
+    }
     if (first < 0) first = f;
   }
+  if (amount >= 0) return LineRef{type, instance, amount};
   if (first >= 0) return LineRef{type, instance, first};
   error = text + ": " + c.forms().type(type).list_name + " has no line " + number;
   return std::nullopt;
