@@ -22,6 +22,9 @@ constexpr int kFormCol = 2, kFormWidth = 14;
 constexpr int kNumberCol = 17, kNumberWidth = 5;
 constexpr int kLabelCol = 23, kLabelWidth = 40;
 constexpr int kAmountCol = 65, kAmountWidth = 14;
+// A source row is its columns side by side, one blank between.
+static_assert(kNumberCol == kFormCol + kFormWidth + 1 &&
+              kLabelCol == kNumberCol + kNumberWidth + 1);
 constexpr int kWaitMs = 250;
 constexpr uint8_t kBright = 0x08;
 
