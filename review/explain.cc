@@ -334,8 +334,12 @@ std::vector<NamedLine> delivering_copies(Driver& d, const LineRef& line, const R
         source = line_run.did_store && line_run.last != amount;
         if (source) break;
       }
+      // A line of nothing delivers nothing: a Schedule C's allowable loss
+      // is read before its net profit, and is empty when there is a profit.
       if (source) {
-        from.push_back(name_line(d, {std::get<0>(k), std::get<1>(k), std::get<2>(k)}));
+        const NamedLine n = name_line(d, {std::get<0>(k), std::get<1>(k), std::get<2>(k)});
+        if (n.amount == 0) continue;
+        from.push_back(n);
         break;
       }
     }
@@ -429,10 +433,15 @@ Explanation explain(Driver& d, const LineRef& line) {
   }
 
   Recorder rec = record(d, line);
+  // A copy whose lines reach the line other than through the copy summary
+  // block (Schedule D's gain, read from the schedule itself) is a source
+  // found as for a calculated line.
   if (delivered(d, line) && rec.found) {
-    e.how = Explanation::How::kDelivered;
     e.from = delivering_copies(d, line, rec, e.line.amount);
-    return e;
+    if (!e.from.empty()) {
+      e.how = Explanation::How::kDelivered;
+      return e;
+    }
   }
 
   if (!rec.found) {
