@@ -45,9 +45,9 @@ struct TableRig {
   ComputeRig rig;
 };
 
-// Line 32 has no field: line 35 takes line 31 for it. Lines 31 and 35 are
-// not in the table: the computation works them out from the income lines
-// and from both deductions rather than from lines 23 and 34.
+// Line 32 has no field: line 35 takes line 31 for it. Line 31 is not in
+// the table: the computation works it out from the income lines rather
+// than from line 23.
 TEST(ExplainTableTest, EachTotalLineNamesTheLinesTheFormComputesItFrom) {
   TableRig r;
   struct Row {
@@ -67,6 +67,7 @@ TEST(ExplainTableTest, EachTotalLineNamesTheLinesTheFormComputesItFrom) {
        f::kTotalAdjustments,
        {"alimony_paid", "early_withdrawal_penalty", "half_se_tax", "health_insurance_deduction",
         "ira_deduction", "keogh", "other_adjustment", "spouse_ira_deduction", "spouse_keogh"}},
+      {"35", f::kLine35, {"agi", "deductions"}},
       {"37", f::kTaxableIncome, {"exemption_amount", "line_35"}},
       {"38", f::kTax, {"form_8814_tax", "special_tax", "table_tax"}},
       {"40", f::kLine40, {"additional_taxes", "tax"}},
