@@ -99,7 +99,7 @@ int32_t Calc::sum_attached_copies(int t, int parent_type, int parent_copy, int o
     const InstanceRecord& r = ret_.instances.table[i];
     if (r.parent_type == parent_type && r.parent_copy == parent_copy) {
       int at_offset = offset + 4 * (copy - 1);
-      if (at_offset + 4 <= kCopySummarySize) sum += ret_.summary.get_long(at_offset);
+      if (at_offset + 4 <= kCopySummarySize) sum += summary().get_long(at_offset);
     }
   }
   return clamp_amount(sum);

@@ -32,6 +32,34 @@ class CalcObserver {
   // the computation sees.
   virtual int32_t read(int t, int i, int f, bool amount, int32_t value) = 0;
   virtual void stored(int t, int i, int f, int32_t value) = 0;
+  // A long of the copy summary block, read or filled at a byte offset: how
+  // the copies' results reach the forms above them.
+  virtual int32_t summary_read(int /*offset*/, int32_t value) { return value; }
+  virtual void summary_stored(int /*offset*/, int32_t /*value*/) {}
+};
+
+// The copy summary block as a computation reads and fills it: its longs pass
+// the observer, like the lines' values do.
+class SummaryAccess {
+ public:
+  SummaryAccess(CopySummary& summary, CalcObserver* observer)
+      : summary_(summary), observer_(observer) {}
+  int32_t get_long(int offset) const {
+    const int32_t v = summary_.get_long(offset);
+    return observer_ == nullptr ? v : observer_->summary_read(offset, v);
+  }
+  void set_long(int offset, int32_t v) {
+    summary_.set_long(offset, v);
+    if (observer_ != nullptr) observer_->summary_stored(offset, v);
+  }
+  int16_t get_short(int offset) const { return summary_.get_short(offset); }
+  void set_short(int offset, int16_t v) { summary_.set_short(offset, v); }
+  char get_char(int offset) const { return summary_.get_char(offset); }
+  void set_char(int offset, char c) { summary_.set_char(offset, c); }
+
+ private:
+  CopySummary& summary_;
+  CalcObserver* observer_;
 };
 
 class Calc {
@@ -70,7 +98,7 @@ class Calc {
   int32_t sum_attached_copies(int t, int parent_type, int parent_copy, int offset);
 
   int copies(int t) const { return forms_.type(t).instances; }
-  CopySummary& summary() { return ret_.summary; }
+  SummaryAccess summary() { return {ret_.summary, observer_}; }
   ReturnState& ret() { return ret_; }
   Options& options() { return options_; }
   Forms& forms() { return forms_; }

@@ -27,7 +27,7 @@ int held_copy(Calc& c, int t) {
 void carry_f8814(Calc& c) {
   const int copy = held_copy(c, f8814::kFormType);
   if (copy < 1 || copy > kF8814Copies) return;
-  CopySummary& s = c.summary();
+  SummaryAccess s = c.summary();
   s.set_long(layout::kF8814Income + 4 * (copy - 1),
              c.amount(f8814::kFormType, f8814::kLine22Amount));
   s.set_long(layout::kF8814Tax + 4 * (copy - 1), c.amount(f8814::kFormType, f8814::kTax));

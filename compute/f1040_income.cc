@@ -90,7 +90,7 @@ void filing_status_and_dependents(Calc& c, F1040Values& v) {
 
 // Steps 3-7: W-2 and W-2P statements, line 7 before dependent care benefits.
 void wages(Calc& c, F1040Values& v) {
-  CopySummary& s = c.summary();
+  SummaryAccess s = c.summary();
   c.store_text(kT, F::kBenefitsMarker, "  ", 2);
   bool wages_collected = false;
 
@@ -171,7 +171,7 @@ void limit_to_total(Calc& c, AmountField total, AmountField taxable) {
 
 // Steps 8-17: the schedules of lines 8 to 19 and self-employment income.
 void schedules(Calc& c, F1040Values& v) {
-  CopySummary& s = c.summary();
+  SummaryAccess s = c.summary();
   if (c.copies(kScheduleB) > 0) compute_schedule_b(c);
 
   if (c.copies(kScheduleC) > 0) {
@@ -241,7 +241,7 @@ void schedules(Calc& c, F1040Values& v) {
 
 // Steps 18-21: who has a Schedule SE, the automatic one, and line 47.
 void self_employment_tax(Calc& c, F1040Values& v) {
-  CopySummary& s = c.summary();
+  SummaryAccess s = c.summary();
   v.taxpayer_has_se = false;
   v.spouse_has_se = false;
   for (int k = 0; k < summary_copies(c, kScheduleSE, kScheduleSECopies); ++k) {
@@ -286,7 +286,7 @@ void adjustments(Calc& c, F1040Values& v) {
                sum({v.partnership_se_spouse, v.farm_spouse, v.schedule_c_spouse,
                     c.amount(kT, F::kSpouseWages)}));
 
-  CopySummary& s = c.summary();
+  SummaryAccess s = c.summary();
   s.set_long(layout::kIraNondeductible, 0);
   s.set_long(layout::kIraSpouseNondeductible, 0);
   if (c.copies(kIraWorksheet) > 0) {

@@ -71,7 +71,9 @@ void deductions(Calc& c) {
   c.store_amount(k1040, f::kDeductions, line34);
   c.store_ch(k1040, f::kItemizedMarker, line34 == itemized && itemized > 0 ? 'X' : ' ');
 
-  c.set_amount(k1040, f::kLine35, difference(c.amount(k1040, f::kAgi), line34));
+  // Line 34 is read back, just stored, so that line 35 is seen to come from it.
+  c.set_amount(k1040, f::kLine35,
+               difference(c.amount(k1040, f::kAgi), c.amount(k1040, f::kDeductions)));
 }
 
 void exemptions(Calc& c) {

@@ -113,7 +113,7 @@ void compute_partnership(Calc& c, int copy) {
   }
 
   if (copy < 1 || copy > kCopies) return;
-  CopySummary& s = c.summary();
+  SummaryAccess s = c.summary();
   const int element = copy - 1;
   // Kept even when no entry is in use, so that emptied entries stop counting.
   s.set_short(layout::kPartnershipEntries + 2 * element, in_use);
@@ -124,7 +124,7 @@ void compute_partnership(Calc& c, int copy) {
 }
 
 void compute_schedule_e2(Calc& c) {
-  const CopySummary& s = c.summary();
+  SummaryAccess s = c.summary();
 
   // Part II: every partnership and S corporation entry.
   const int entries = std::min(c.copies(kP), kCopies);

@@ -122,7 +122,7 @@ TEST(PartnershipTest, LettersColumnTotalsAndEntriesInUse) {
 TEST(PartnershipTest, PageTwoTotalsTrustsRemicAndFarmRental) {
   PRig t;
   Calc& c = t.c();
-  CopySummary& s = c.summary();
+  CopySummary& s = c.ret().summary;
   // Two copies of entries, their column totals as computed.
   t.add_entries();
   t.add_entries();

@@ -88,7 +88,7 @@ void compute_row(Calc& c, int t, AmountField price, RowSums& sums) {
 RowSums sheet_totals(Calc& c, int t, const SheetTotals& at) {
   RowSums sums;
   const int n = std::min(c.copies(t), kSheetCopies);
-  const CopySummary& summary = c.summary();
+  SummaryAccess summary = c.summary();
   for (int i = 0; i < n; ++i) {
     sums.price += summary.get_long(at.price + 4 * i);
     sums.loss += summary.get_long(at.losses + 4 * i);
@@ -182,7 +182,7 @@ void compute_sales_sheet(Calc& c, int form_type, int copy) {
   if (copy < 1 || copy > kSheetCopies) return;
   const SheetTotals& at = form_type == kShortTermSheet ? kShortTotals : kLongTotals;
   const int element = 4 * (copy - 1);
-  CopySummary& summary = c.summary();
+  SummaryAccess summary = c.summary();
   summary.set_long(at.price + element, clamp_amount(sums.price));
   summary.set_long(at.cost + element, clamp_amount(sums.cost));
   summary.set_long(at.losses + element, clamp_amount(sums.loss));

@@ -96,7 +96,7 @@ TEST(ScheduleDTest, SalesSheetsTotalEachCopyAndScheduleDAddsThemAll) {
   c.store_amount(kLongSheet, s::kRow1Cost, 700000);
   t.rig.program->driver().compute_instance(long1);
 
-  const CopySummary& sum = c.summary();
+  const CopySummary& sum = c.ret().summary;
   // Copy 1 of the short-term sheet: price 5,000 + 1,000, cost 4,000 + 1,500.
   EXPECT_EQ(sum.get_long(layout::kShortSheetPrice), 600000);
   EXPECT_EQ(sum.get_long(layout::kShortSheetCost), 550000);

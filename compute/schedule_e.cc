@@ -99,7 +99,7 @@ void compute_schedule_e(Calc& c, int copy) {
       sums[kLosses] -= income;
   }
 
-  CopySummary& summary = c.summary();
+  SummaryAccess summary = c.summary();
   const bool has_element = copy >= 1 && copy <= kCopies;
   if (has_element) {
     summary.set_short(layout::kSchEProperties + 2 * (copy - 1), in_use);

@@ -92,7 +92,7 @@ TEST(ScheduleETest, ColumnsAddUpAndExpenseOnlyPropertyCountsFromTheSecondRun) {
   t.put(e::kCTaxes, 40000);
   t.put(e::kCOther4, 10000);
   compute_schedule_e(t.c(), 1);
-  const CopySummary& s = t.c().summary();
+  const CopySummary& s = t.c().ret().summary;
   EXPECT_EQ(s.get_short(layout::kSchEProperties), 2);
   compute_schedule_e(t.c(), 1);
   EXPECT_EQ(s.get_short(layout::kSchEProperties), 3);

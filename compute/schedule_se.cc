@@ -64,7 +64,7 @@ Earnings earnings_of(Calc& c, char owner) {
 
 // Social security wages and tips of the W-2 copies that belong to owner.
 int32_t social_security_wages(Calc& c, char owner) {
-  const CopySummary& s = c.summary();
+  SummaryAccess s = c.summary();
   int64_t wages = 0;
   const int n = std::min(c.copies(kW2), kW2Copies);
   for (int k = 0; k < n; ++k) {
@@ -179,7 +179,7 @@ void describe(Calc& c, int copy, char owner) {
 
 void compute_schedule_se(Calc& c, int copy) {
   const F1040Values& v = c.f1040;
-  CopySummary& s = c.summary();
+  SummaryAccess s = c.summary();
   c.store_amount(kSE, se::kWageBase, kWageBase);
   c.store_amount(kSE, se::kShortWageBase, kWageBase);
   c.store_amount(kSE, se::kOptionalMaximum, kOptionalMaximum);

@@ -130,7 +130,7 @@ void compute_schedule_a(Calc& c) {
              {a::kMedicalDeduction, a::kTotalContributions, a::kTotalInterest, a::kTotalTaxes,
               a::kMiscDeduction, a::kCasualtyLosses, a::kOtherMiscDeductions, a::kMovingExpenses}));
 
-  CopySummary& s = c.summary();
+  SummaryAccess s = c.summary();
   s.set_long(layout::kSchAMiscDeduction, c.amount(kA, a::kMiscDeduction));
   s.set_long(layout::kSchATotalTaxes, c.amount(kA, a::kTotalTaxes));
   s.set_long(layout::kSchAPersonalInterest, c.amount(kA, a::kPersonalInterestAllowed));

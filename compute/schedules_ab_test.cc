@@ -164,7 +164,7 @@ TEST(ScheduleATest, CopySummaryGetsLines24And8And12b) {
          {kA, a::kRealEstateTaxes, 70000},
          {kA, a::kPersonalInterest, 90000}});
   compute_schedule_a(r.calc());
-  const CopySummary& s = r.calc().summary();
+  const CopySummary& s = r.calc().ret().summary;
   EXPECT_EQ(s.get_long(layout::kSchAMiscDeduction), 30000);  // 500 - 2% of 10,000
   EXPECT_EQ(s.get_long(layout::kSchATotalTaxes), 70000);
   EXPECT_EQ(s.get_long(layout::kSchAPersonalInterest), 9000);
@@ -176,7 +176,7 @@ TEST(ScheduleATest, StateTaxesComeFromWageStatementsUnderTheMainForm) {
   r.add(fields::W2::kFormType);
   r.add(fields::W2G::kFormType);
   ASSERT_EQ(r.rig.program->instances().table[w2].parent_type, kMain);
-  CopySummary& s = r.calc().summary();
+  CopySummary& s = r.calc().ret().summary;
   s.set_long(layout::kW2StateLocalWithheld, 30000);
   s.set_long(layout::kW2StateLocalWithheld + 4, 12000);
   s.set_long(layout::kW2GStateWithheld, 500);

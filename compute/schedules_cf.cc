@@ -116,7 +116,7 @@ void compute_schedule_c(Calc& c, int copy) {
   const int32_t result = allowable_loss(c, kC, sc::kNetProfit, sc::kAllowableLoss);
 
   if (copy >= 1 && copy <= kScheduleCCopies) {
-    CopySummary& s = c.summary();
+    SummaryAccess s = c.summary();
     s.set_long(layout::kSchCNetProfit + 4 * (copy - 1), result);
     s.set_char(layout::kSchCOwner + copy - 1, c.ch(kC, sc::kOwner));
   }

@@ -73,7 +73,7 @@ bool holds_32_bits(uint8_t kind_byte) {
 void compute_w2(Calc& c, int copy) {
   if (copy < 1 || copy > kW2Copies) return;
   const int t = w2::kFormType;
-  CopySummary& s = c.summary();
+  SummaryAccess s = c.summary();
   s.set_char(code_at(layout::kW2Owner, copy), c.ch(t, w2::kOwner));
   s.set_char(code_at(layout::kW2BenefitsFlag, copy),
              c.amount(t, w2::kFringeBenefits) > 0 ? 'Y' : ' ');
@@ -93,7 +93,7 @@ void compute_w2(Calc& c, int copy) {
 void compute_w2p(Calc& c, int copy) {
   if (copy < 1 || copy > kW2PCopies) return;
   const int t = w2p::kFormType;
-  CopySummary& s = c.summary();
+  SummaryAccess s = c.summary();
   s.set_char(code_at(layout::kW2POwner, copy), c.ch(t, w2p::kOwner));
   s.set_long(long_at(layout::kW2PGross, copy), c.amount(t, w2p::kGross));
   s.set_long(long_at(layout::kW2PTaxable, copy), c.amount(t, w2p::kTaxable));
@@ -105,7 +105,7 @@ void compute_w2p(Calc& c, int copy) {
 void compute_w2g(Calc& c, int copy) {
   if (copy < 1 || copy > kW2GCopies) return;
   const int t = w2g::kFormType;
-  CopySummary& s = c.summary();
+  SummaryAccess s = c.summary();
   s.set_long(long_at(layout::kW2GWinnings, copy), c.amount(t, w2g::kGrossWinnings));
   s.set_long(long_at(layout::kW2GFederalWithheld, copy), c.amount(t, w2g::kFederalWithheld));
   s.set_long(long_at(layout::kW2GStateWithheld, copy), c.amount(t, w2g::kStateTax));

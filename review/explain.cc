@@ -15,6 +15,10 @@ namespace {
 
 using Key = std::tuple<int, int, int>;  // type, instance, field
 
+// The type in a key of a long of the copy summary block; its field is the
+// byte offset.
+constexpr int kSlot = -2;
+
 struct Read {
   Key key;
   bool amount = false;
@@ -54,11 +58,25 @@ class Recorder : public CalcObserver {
       before_here_ = current_.reads.size();
     }
   }
+  int32_t summary_read(int offset, int32_t value) override {
+    return read(kSlot, 0, offset, true, value);
+  }
+  void summary_stored(int offset, int32_t) override {
+    slot_writers[offset] = {current_.instance, current_.reads.size()};
+  }
+
+  // The run that filled a long of the copy summary block, and how many
+  // reads it had made then.
+  struct Writer {
+    int instance = -1;
+    size_t reads_before = 0;
+  };
 
   bool found = false;
   RunLog run;
   size_t reads_before = 0;
   std::map<int, RunLog> last_runs;
+  std::map<int, Writer> slot_writers;
 
  private:
   LineRef line_;
@@ -69,11 +87,14 @@ class Recorder : public CalcObserver {
 
 // Runs one computation again: every read answers what the recorded run
 // read (by field and occurrence), the reads of one field answer that plus a
-// change; the line's last store is kept.
+// change; the line's last store is kept. With a live summary, the copy
+// summary block is read as it is now (a copy's run replayed just before has
+// filled it).
 class Replayer : public CalcObserver {
  public:
-  Replayer(const RunLog& log, const Key& changed, int32_t delta, const LineRef& line)
-      : changed_(changed), delta_(delta), line_(line) {
+  Replayer(const RunLog& log, const Key& changed, int32_t delta, const LineRef& line,
+           bool live_summary = false)
+      : changed_(changed), delta_(delta), line_(line), live_summary_(live_summary) {
     for (const Read& r : log.reads) recorded_[r.key].push_back(r.value);
   }
   void run_starts(int) override {}
@@ -97,6 +118,10 @@ class Replayer : public CalcObserver {
       last = value;
     }
   }
+  int32_t summary_read(int offset, int32_t value) override {
+    return live_summary_ ? value : read(kSlot, 0, offset, true, value);
+  }
+  void summary_stored(int offset, int32_t value) override { stored(kSlot, 0, offset, value); }
 
   bool did_store = false;
   int32_t last = 0;
@@ -107,6 +132,7 @@ class Replayer : public CalcObserver {
   Key changed_;
   int32_t delta_;
   LineRef line_;
+  bool live_summary_;
 };
 
 // Changes large enough to pass a floor or a table step, in both directions.
@@ -300,21 +326,61 @@ std::vector<NamedLine> delivering_copies(Driver& d, const LineRef& line, const R
       if (std::get<1>(k) != instance) continue;
       bool source = false;
       for (int32_t delta : kDeltas) {
-        Replayer copy_run(log, k, delta, line);
+        Replayer copy_run(log, k, delta, line, true);
         replay(d, instance, copy_run);
-        Replayer line_run(rec.run, Key{-1, -1, -1}, 0, line);
+        Replayer line_run(rec.run, Key{-1, -1, -1}, 0, line, true);
         replay(d, rec.run.instance, line_run);
         c.ret().summary.bytes = settled;
         source = line_run.did_store && line_run.last != amount;
         if (source) break;
       }
+      // A line of nothing delivers nothing: a Schedule C's allowable loss
+      // is read before its net profit, and is empty when there is a profit.
       if (source) {
-        from.push_back(name_line(d, {std::get<0>(k), std::get<1>(k), std::get<2>(k)}));
+        const NamedLine n = name_line(d, {std::get<0>(k), std::get<1>(k), std::get<2>(k)});
+        if (n.amount == 0) continue;
+        from.push_back(n);
         break;
       }
     }
   }
   return from;
+}
+
+void add_once(std::vector<NamedLine>& from, const NamedLine& n) {
+  if (std::none_of(from.begin(), from.end(), [&](const NamedLine& m) { return m.line == n.line; }))
+    from.push_back(n);
+}
+
+// The lines that fill a long of the copy summary block: the direct sources
+// of the run that stored it (a copy's line, or the lines summed into it),
+// found as for a line. A long filled from other longs names their lines.
+void add_slot_sources(Driver& d, const Recorder& rec, int offset, int depth,
+                      std::vector<NamedLine>& from) {
+  const auto writer = rec.slot_writers.find(offset);
+  if (writer == rec.slot_writers.end() || depth > 3) return;
+  const auto run = rec.last_runs.find(writer->second.instance);
+  if (run == rec.last_runs.end()) return;
+  Calc& c = d.calc();
+  const std::array<uint8_t, kCopySummarySize> settled = c.ret().summary.bytes;
+  const LineRef slot{kSlot, 0, offset};
+  Replayer same(run->second, Key{-1, -1, -1}, 0, slot);
+  replay(d, run->first, same);
+  for (const Key& k : read_fields(run->second, writer->second.reads_before)) {
+    if (k == Key{kSlot, 0, offset}) continue;
+    for (int32_t delta : kDeltas) {
+      Replayer r(run->second, k, delta, slot);
+      replay(d, run->first, r);
+      if (r.did_store && r.last != same.last) {
+        if (std::get<0>(k) == kSlot)
+          add_slot_sources(d, rec, std::get<2>(k), depth + 1, from);
+        else
+          add_once(from, name_line(d, {std::get<0>(k), std::get<1>(k), std::get<2>(k)}));
+        break;
+      }
+    }
+  }
+  c.ret().summary.bytes = settled;
 }
 
 }  // namespace
@@ -367,10 +433,15 @@ Explanation explain(Driver& d, const LineRef& line) {
   }
 
   Recorder rec = record(d, line);
+  // A copy whose lines reach the line other than through the copy summary
+  // block (Schedule D's gain, read from the schedule itself) is a source
+  // found as for a calculated line.
   if (delivered(d, line) && rec.found) {
-    e.how = Explanation::How::kDelivered;
     e.from = delivering_copies(d, line, rec, e.line.amount);
-    return e;
+    if (!e.from.empty()) {
+      e.how = Explanation::How::kDelivered;
+      return e;
+    }
   }
 
   if (!rec.found) {
@@ -394,7 +465,12 @@ Explanation explain(Driver& d, const LineRef& line) {
       Replayer r(rec.run, k, delta, line);
       replay(d, rec.run.instance, r);
       if (r.did_store && r.last != stored_value) {
-        e.from.push_back(name_line(d, {std::get<0>(k), std::get<1>(k), std::get<2>(k)}));
+        // A read of the copy summary block is a read of the lines that
+        // filled it.
+        if (std::get<0>(k) == kSlot)
+          add_slot_sources(d, rec, std::get<2>(k), 0, e.from);
+        else
+          add_once(e.from, name_line(d, {std::get<0>(k), std::get<1>(k), std::get<2>(k)}));
         break;
       }
     }

@@ -45,9 +45,9 @@ struct TableRig {
   ComputeRig rig;
 };
 
-// Line 32 has no field: line 35 takes line 31 for it. Lines 31 and 35 are
-// not in the table: the computation works them out from the income lines
-// and from both deductions rather than from lines 23 and 34.
+// Line 32 has no field: line 35 takes line 31 for it. Line 31 is not in
+// the table: the computation works it out from the income lines rather
+// than from line 23.
 TEST(ExplainTableTest, EachTotalLineNamesTheLinesTheFormComputesItFrom) {
   TableRig r;
   struct Row {
@@ -67,6 +67,7 @@ TEST(ExplainTableTest, EachTotalLineNamesTheLinesTheFormComputesItFrom) {
        f::kTotalAdjustments,
        {"alimony_paid", "early_withdrawal_penalty", "half_se_tax", "health_insurance_deduction",
         "ira_deduction", "keogh", "other_adjustment", "spouse_ira_deduction", "spouse_keogh"}},
+      {"35", f::kLine35, {"agi", "deductions"}},
       {"37", f::kTaxableIncome, {"exemption_amount", "line_35"}},
       {"38", f::kTax, {"form_8814_tax", "special_tax", "table_tax"}},
       {"40", f::kLine40, {"additional_taxes", "tax"}},
@@ -93,6 +94,125 @@ TEST(ExplainTableTest, EachTotalLineNamesTheLinesTheFormComputesItFrom) {
     EXPECT_NE(e.line.amount, 0);
     std::vector<std::string> names;
     for (const NamedLine& n : e.from) names.push_back(n.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, row.from);
+  }
+}
+
+// Schedules' totals, and the Form 1040 lines the schedules feed.
+struct SchedulesRig {
+  SchedulesRig() {
+    EXPECT_TRUE(rig.program->start_up());
+    rig.program->prepare_new_return(1);
+    rig.program->options().prefs[0] = 'N';
+    Calc& c = d().calc();
+    c.store_ch(k1040, f::kFilingStatus, '1');
+    c.store_amount(k1040, f::kOtherWages, 30'000'00);
+    put(fields::SchA::kFormType, {{fields::SchA::kRealEstateTaxes, 9'000'00},
+                                  {fields::SchA::kMortgageInterestInstitutions, 6'000'00},
+                                  {fields::SchA::kCashContributions, 1'500'00},
+                                  {fields::SchA::kMedicalExpenses, 4'000'00},
+                                  {fields::SchA::kMovingExpenses, 700'00},
+                                  {fields::SchA::kCasualtyLosses, 300'00}});
+    put(fields::SchB::kFormType, {{fields::SchB::kInterest1, 1'100'00},
+                                  {fields::SchB::kInterest2, 200'00},
+                                  {fields::SchB::kDividends1, 900'00},
+                                  {fields::SchB::kDividends2, 100'00}});
+    put(fields::SchC::kFormType, {{fields::SchC::kGrossReceipts, 20'000'00},
+                                  {fields::SchC::kAdvertising, 1'000'00},
+                                  {fields::SchC::kSupplies, 2'000'00}});
+    d().calc().store_ch(fields::SchC::kFormType, fields::SchC::kOwner, '1');
+    put(fields::SchD::kFormType, {{fields::SchD::kSt1Price, 3'000'00},
+                                  {fields::SchD::kSt1Cost, 2'000'00},
+                                  {fields::SchD::kLt1Price, 9'000'00},
+                                  {fields::SchD::kLt1Cost, 5'000'00}});
+    put(fields::SchE::kFormType, {{fields::SchE::kARents, 12'000'00},
+                                  {fields::SchE::kARepairs, 2'000'00},
+                                  {fields::SchE::kATaxes, 1'000'00}});
+    d().recalculate_all();
+  }
+  void put(int t, std::initializer_list<std::pair<AmountField, int32_t>> lines) {
+    rig.program->store().attach_automatically(t);
+    for (const auto& [field, cents] : lines) d().calc().store_amount(t, field, cents);
+  }
+  Driver& d() { return rig.program->driver(); }
+  LineRef line(int t, AnyField field) {
+    return {t, rig.program->store().instance_of_copy(t, 1), field.id};
+  }
+  ComputeRig rig;
+};
+
+// Schedule SE's tax is worked out from lines 1 and 2 and the wages, not
+// from its line 4: the computation keeps its running amounts to itself.
+// Schedule B's line 2 adds the seller-financed interest to the payers'.
+TEST(ExplainTableTest, TheSchedulesTotalsAndTheForm1040LinesTheyFeed) {
+  SchedulesRig r;
+  namespace a = fields::SchA;
+  namespace b = fields::SchB;
+  namespace c = fields::SchC;
+  namespace sd = fields::SchD;
+  namespace e = fields::SchE;
+  namespace se = fields::SchSE;
+  struct Row {
+    int type;
+    AnyField line;
+    const char* number;
+    std::vector<std::string> from;  // form#copy:name
+  } const rows[] = {
+      {a::kFormType,
+       a::kTotalItemized,
+       "26",
+       {"Schedule A#0:casualty_losses", "Schedule A#0:medical_deduction",
+        "Schedule A#0:misc_deduction", "Schedule A#0:moving_expenses",
+        "Schedule A#0:other_misc_deductions", "Schedule A#0:total_contributions",
+        "Schedule A#0:total_interest", "Schedule A#0:total_taxes"}},
+      {b::kFormType,
+       b::kInterestSubtotal,
+       "2",
+       {"Schedule B#0:interest_1", "Schedule B#0:interest_2", "Schedule B#0:interest_3",
+        "Schedule B#0:interest_4", "Schedule B#0:interest_5", "Schedule B#0:interest_6",
+        "Schedule B#0:seller_financed_interest"}},
+      {b::kFormType,
+       b::kDividendsTotal,
+       "6",
+       {"Schedule B#0:dividends_1", "Schedule B#0:dividends_10", "Schedule B#0:dividends_2",
+        "Schedule B#0:dividends_3", "Schedule B#0:dividends_4", "Schedule B#0:dividends_5",
+        "Schedule B#0:dividends_6", "Schedule B#0:dividends_7", "Schedule B#0:dividends_8",
+        "Schedule B#0:dividends_9"}},
+      {c::kFormType,
+       c::kNetProfit,
+       "29",
+       {"Schedule C#1:gross_income", "Schedule C#1:total_expenses"}},
+      {sd::kFormType,
+       sd::kNetCapital,
+       "20",
+       {"Schedule D#0:net_long_term", "Schedule D#0:net_short_term"}},
+      {e::kFormType,
+       e::kNetIncome,
+       "26",
+       {"Schedule E#1:total_income", "Schedule E#1:total_losses"}},
+      {se::kFormType,
+       se::kShortTax,
+       "5",
+       {"Schedule SE#1:short_business_profit", "Schedule SE#1:short_farm_profit",
+        "Schedule SE#1:short_ss_wages"}},
+      // Through the copy summary block, or read from the schedule itself.
+      {k1040, f::kBusinessIncome, "12", {"Schedule C#1:net_profit"}},
+      {k1040, f::kCapitalGain, "13", {"Schedule D#0:net_capital"}},
+      {k1040, f::kLine18, "18", {"Schedule E#1:net_income"}},
+      {k1040, f::kSeTax, "47", {"Schedule SE#1:short_tax", "Schedule SE#1:tax"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.number);
+    const int instance =
+        row.type == k1040 ? 0 : r.rig.program->store().instance_of_copy(row.type, 1);
+    const Explanation x = explain(r.d(), {row.type, instance, row.line.id});
+    EXPECT_TRUE(x.how == Explanation::How::kCalculated || x.how == Explanation::How::kDelivered);
+    EXPECT_EQ(x.line.number, row.number);
+    EXPECT_NE(x.line.amount, 0);
+    std::vector<std::string> names;
+    for (const NamedLine& n : x.from)
+      names.push_back(n.form + "#" + std::to_string(n.copy) + ":" + n.name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, row.from);
   }
