@@ -40,6 +40,8 @@
 #include "platform/fake_terminal.h"
 #include "platform/memory_dos.h"
 #include "returns/return_file.h"
+#include "review/checks.h"
+#include "review/explain.h"
 
 namespace {
 
@@ -181,5 +183,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (ReturnImage* walked : {&before, &after})
     for (InstanceImage& i : walked->instances) i.record.work_pos_low = i.record.work_pos_high = 0;
   check(same_image(before, after));
+
+  // The check and the explanation of a line of Form 1040 and of one copy,
+  // picked by the input's last byte (one past the last field too), only
+  // read: the return is the same afterwards. They recalculate many times, so
+  // one input in sixteen takes them, and the codec keeps most of the runs.
+  if (size % 16 != 0) return 0;
+  ReviewContext review{forms, store, ret, driver, dos, work};
+  const std::vector<Finding> findings = check_return(review);
+  check(count_problems(findings) <= static_cast<int>(findings.size()));
+  const int pick = data[size - 1];
+  const int main_type = fields::F1040::kFormType;
+  explain(driver, LineRef{main_type, 0, pick % (forms.type(main_type).last_field + 2)});
+  if (in.highest >= 1) {
+    const int i = 1 + pick % in.highest;
+    const int t = in.table[i].form_type;
+    explain(driver, LineRef{t, i, pick % (forms.type(t).last_field + 2)});
+  }
+  const std::optional<ReturnImage> reviewed = file.capture();
+  check(reviewed.has_value());
+  ReturnImage looked = *reviewed;
+  looked.time = after.time;
+  for (InstanceImage& i : looked.instances) i.record.work_pos_low = i.record.work_pos_high = 0;
+  check(same_image(after, looked));
   return 0;
 }
