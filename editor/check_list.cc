@@ -5,6 +5,7 @@
 
 #include "form_fields.h"
 #include "screen/keybar.h"
+#include "screen/list_cursor.h"
 
 namespace orvika {
 
@@ -20,7 +21,6 @@ constexpr int kKindCol = 3, kKindWidth = 7;
 constexpr int kFormWidth = 15;
 constexpr int kLineWidth = 5;
 constexpr int kTextWidth = 45;
-constexpr int kWaitMs = 250;
 constexpr const char* kMoreNote = "More on next page...";
 constexpr const char* kNothing = "No problems or notices found.";
 
@@ -42,13 +42,11 @@ class CheckList {
   int count() const { return static_cast<int>(findings_.size()); }
   void paint();
   void paint_rows();
-  int read_key();
 
   Ui& ui_;
   Forms& forms_;
   const std::vector<Finding>& findings_;
-  int selected_ = 0;
-  int first_ = 0;  // the finding on the first row
+  ListCursor cursor_{kCheckRows};
 };
 
 void CheckList::paint() {
@@ -70,30 +68,19 @@ void CheckList::paint_rows() {
     video.write_text(kFirstRow, kKindCol, kNothing);
     return;
   }
-  for (int i = first_; i < std::min(count(), first_ + kCheckRows); ++i) {
-    video.set_attr(i == selected_ ? reversed(colors.text) : colors.text);
-    video.write_text(kFirstRow + i - first_, kKindCol,
+  for (int i = cursor_.first; i < std::min(count(), cursor_.first + kCheckRows); ++i) {
+    video.set_attr(i == cursor_.selected ? reversed(colors.text) : colors.text);
+    video.write_text(kFirstRow + i - cursor_.first, kKindCol,
                      check_row(forms_, findings_[static_cast<size_t>(i)]));
   }
-  if (first_ + kCheckRows < count()) {
+  if (cursor_.first + kCheckRows < count()) {
     video.set_attr(colors.value);
     video.write_text(kMoreRow, kKindCol, kMoreNote);
   }
   // The row cuts a long sentence: the highlighted one stands whole below.
   video.set_attr(colors.value);
   ui_.write_wrapped(kTextRow, kKindCol, kTextLastRow,
-                    findings_[static_cast<size_t>(selected_)].text);
-}
-
-int CheckList::read_key() {
-  Video& video = ui_.video;
-  while (!video.key_waiting(kWaitMs)) {
-    ui_.keybar.update_indicators(false);
-    ui_.editor.refresh_clock();
-  }
-  const int k = video.read_key();
-  if (ui_.messages.shown()) ui_.messages.clear();
-  return k;
+                    findings_[static_cast<size_t>(cursor_.selected)].text);
 }
 
 std::optional<Finding> CheckList::run() {
@@ -102,8 +89,7 @@ std::optional<Finding> CheckList::run() {
   paint();
   std::optional<Finding> chosen;
   for (bool open = true; open;) {
-    const int k = read_key();
-    int to = selected_;
+    const int k = ui_.wait_key();
     switch (k) {
       case key::kEsc:
       case key::F(10):
@@ -119,34 +105,21 @@ std::optional<Finding> CheckList::run() {
           ui_.video.beep();
           break;
         }
-        chosen = findings_[static_cast<size_t>(selected_)];
+        chosen = findings_[static_cast<size_t>(cursor_.selected)];
         open = false;
         break;
-      case key::kUp:
-        --to;
-        break;
-      case key::kDown:
-        ++to;
-        break;
-      case key::kPgUp:
-        to = first_ - kCheckRows;
-        break;
-      case key::kPgDn:
-        to = first_ + kCheckRows;
-        break;
       default:
-        ui_.video.beep();
+        switch (cursor_.on_key(k, count())) {
+          case ListCursor::Move::kMoved:
+            paint_rows();
+            break;
+          case ListCursor::Move::kAtEnd:
+          case ListCursor::Move::kNotAMove:
+            ui_.video.beep();
+            break;
+        }
         break;
     }
-    if (to == selected_) continue;
-    to = std::clamp(to, 0, std::max(count() - 1, 0));
-    if (to == selected_) {
-      ui_.video.beep();
-      continue;
-    }
-    selected_ = to;
-    first_ = selected_ / kCheckRows * kCheckRows;
-    paint_rows();
   }
   ui_.video.show_cursor();
   return chosen;

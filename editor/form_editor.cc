@@ -32,7 +32,6 @@ constexpr const char* kNotAvailable = "(not available)";
 constexpr const char* kCalculatedLineNote = "Calculated line: F9 overrides it";
 // The title, centred on row 1, ends before the clock at column 66.
 constexpr size_t kTitleRoom = 53;
-constexpr int kWaitMs = 250;
 constexpr uint8_t kOverrideBit = 0x80;
 constexpr uint8_t kBright = 0x08;
 constexpr int kMainInstance = 0;
@@ -308,17 +307,11 @@ int Activation::read_key() {
   StatusRowScope summary(ui_.messages, [this] { show_tax_summary(); });
   if (stopping_line(line_)) return ui_.editor.edit(line_);
   // No line to stop on here: only commands and movement keys act.
-  Video& video = ui_.video;
   for (;;) {
-    while (!video.key_waiting(kWaitMs)) {
-      ui_.keybar.update_indicators(false);
-      ui_.editor.refresh_clock();
-    }
-    const int k = video.read_key();
-    if (ui_.messages.shown()) ui_.messages.clear();
+    const int k = ui_.wait_key();
     if (ui_.keybar.is_exit(k)) return -k;
     if (is_navigation(k)) return k;
-    video.beep();
+    ui_.video.beep();
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/amount_format.h"
 #include "screen/keybar.h"
+#include "screen/list_cursor.h"
 
 namespace orvika {
 
@@ -25,7 +26,6 @@ constexpr int kAmountCol = 65, kAmountWidth = 14;
 // A source row is its columns side by side, one blank between.
 static_assert(kNumberCol == kFormCol + kFormWidth + 1 &&
               kLabelCol == kNumberCol + kNumberWidth + 1);
-constexpr int kWaitMs = 250;
 constexpr uint8_t kBright = 0x08;
 
 uint8_t reversed(uint8_t a) { return static_cast<uint8_t>(((a & 0x0f) << 4) | (a >> 4)); }
@@ -61,12 +61,10 @@ class WhyWindow {
   int sources() const { return static_cast<int>(e_.from.size()); }
   void paint();
   void paint_sources();
-  int read_key();
 
   Ui& ui_;
   const Explanation& e_;
-  int selected_ = 0;
-  int first_ = 0;  // the source on the first source row
+  ListCursor cursor_{kSourceRows};
 };
 
 void WhyWindow::paint() {
@@ -94,28 +92,17 @@ void WhyWindow::paint_sources() {
   const Colors& colors = ui_.options.colors;
   Video& video = ui_.video;
   ui_.clear_background(kFirstSourceRow, kLastSourceRow);
-  for (int i = first_; i < std::min(sources(), first_ + kSourceRows); ++i) {
-    video.set_attr(i == selected_ ? reversed(colors.text) : colors.text);
-    video.write_text(kFirstSourceRow + i - first_, kFormCol,
+  for (int i = cursor_.first; i < std::min(sources(), cursor_.first + kSourceRows); ++i) {
+    video.set_attr(i == cursor_.selected ? reversed(colors.text) : colors.text);
+    video.write_text(kFirstSourceRow + i - cursor_.first, kFormCol,
                      line_row(e_.from[static_cast<size_t>(i)]));
   }
   // Where more sources stand than the rows show.
   video.set_attr(colors.text);
   std::string more;
-  if (first_ > 0) more += "PgUp";
-  if (first_ + kSourceRows < sources()) more += more.empty() ? "PgDn" : ", PgDn";
+  if (cursor_.first > 0) more += "PgUp";
+  if (cursor_.first + kSourceRows < sources()) more += more.empty() ? "PgDn" : ", PgDn";
   video.write_text(kHintRow, kAmountCol, fitted(more.empty() ? "" : "More: " + more, 14));
-}
-
-int WhyWindow::read_key() {
-  Video& video = ui_.video;
-  while (!video.key_waiting(kWaitMs)) {
-    ui_.keybar.update_indicators(false);
-    ui_.editor.refresh_clock();
-  }
-  const int k = video.read_key();
-  if (ui_.messages.shown()) ui_.messages.clear();
-  return k;
 }
 
 std::optional<LineRef> WhyWindow::run() {
@@ -125,8 +112,7 @@ std::optional<LineRef> WhyWindow::run() {
   paint();
   std::optional<LineRef> chosen;
   for (bool open = true; open;) {
-    const int k = read_key();
-    int to = selected_;
+    const int k = ui_.wait_key();
     switch (k) {
       case key::kEsc:
       case key::F(10):
@@ -142,35 +128,21 @@ std::optional<LineRef> WhyWindow::run() {
           ui_.video.beep();
           break;
         }
-        chosen = e_.from[static_cast<size_t>(selected_)].line;
+        chosen = e_.from[static_cast<size_t>(cursor_.selected)].line;
         open = false;
         break;
-      case key::kUp:
-        --to;
-        break;
-      case key::kDown:
-        ++to;
-        break;
-      case key::kPgUp:
-        to -= kSourceRows;
-        break;
-      case key::kPgDn:
-        to += kSourceRows;
-        break;
       default:
-        ui_.video.beep();
+        switch (cursor_.on_key(k, sources())) {
+          case ListCursor::Move::kMoved:
+            paint_sources();
+            break;
+          case ListCursor::Move::kAtEnd:
+          case ListCursor::Move::kNotAMove:
+            ui_.video.beep();
+            break;
+        }
         break;
     }
-    if (to == selected_) continue;
-    to = std::clamp(to, 0, std::max(sources() - 1, 0));
-    if (to == selected_) {
-      ui_.video.beep();
-      continue;
-    }
-    selected_ = to;
-    if (selected_ < first_) first_ = selected_ / kSourceRows * kSourceRows;
-    if (selected_ >= first_ + kSourceRows) first_ = selected_ / kSourceRows * kSourceRows;
-    paint_sources();
   }
   ui_.video.show_cursor();
   return chosen;

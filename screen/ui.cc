@@ -94,6 +94,17 @@ void write_editing_help(Ui& ui) {
 
 }  // namespace
 
+int Ui::wait_key() {
+  constexpr int kWaitMs = 250;
+  while (!video.key_waiting(kWaitMs)) {
+    keybar.update_indicators(false);
+    editor.refresh_clock();
+  }
+  const int k = video.read_key();
+  if (messages.shown()) messages.clear();
+  return k;
+}
+
 void help_screen(Ui& ui, std::string_view line_text) {
   ui.forms.select_form_type(kSystem);
   ui.clear_background(3, 22);

@@ -58,6 +58,9 @@ struct Ui {
   // work (a whole return's recalculation) under "Re-calculating.." on the
   // status row, which is blanked after it.
   void recalculating(const std::function<void()>& work);
+  // The next key, the lock indicators and the clock kept up to date while
+  // it is awaited; a message shown goes when it comes.
+  int wait_key();
 };
 
 // The help screen of the labelled keys; waits for a key. A form line's help

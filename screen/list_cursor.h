@@ -1,0 +1,20 @@
+// The highlight of a list shown a page of rows at a time, as the check's list
+// and the Why window move it: Up and Down by one, PgUp and PgDn by a page,
+// the first row shown always at a page's start.
+#pragma once
+
+namespace orvika {
+
+struct ListCursor {
+  enum class Move { kMoved, kAtEnd, kNotAMove };
+
+  int page = 1;      // rows shown at a time
+  int selected = 0;  // the highlighted entry
+  int first = 0;     // the entry on the first row
+
+  // Moves for key k over count entries; kAtEnd when k would leave the list
+  // (the caller beeps), kNotAMove for any other key.
+  Move on_key(int k, int count);
+};
+
+}  // namespace orvika
