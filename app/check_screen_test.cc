@@ -9,6 +9,7 @@
 #include "app/test_rig.h"
 #include "form_fields.h"
 #include "review/checks.h"
+#include "review/test_check_return.h"
 
 namespace orvika {
 namespace {
@@ -25,44 +26,7 @@ constexpr const char* kMenu = "Enter your choice";
 
 // A started program with a new return filled line by line, then its main
 // menu run on the keys given.
-struct CheckDesk {
-  CheckDesk() {
-    EXPECT_TRUE(p().start_up());
-    EXPECT_TRUE(p().work_file_check('1').is_done());
-    p().prepare_new_return(k1040);
-  }
-  Program& p() { return *rig.program; }
-  Calc& c() { return p().driver().calc(); }
-  int attach(int t) { return p().store().attach_automatically(t); }
-  void amount(int i, int t, AmountField field, int32_t v) {
-    c().switch_to(i);
-    c().store_amount(t, field, v);
-  }
-  void ch(int i, int t, CharField field, char v) {
-    c().switch_to(i);
-    c().store_ch(t, field, v);
-  }
-  void text(int i, int t, TextField field, const std::string& s) {
-    c().switch_to(i);
-    c().store_text(t, field, s, p().forms().values().view(t).width(field));
-  }
-  // Nothing the check finds; the W-2 is returned.
-  int fill_clean() {
-    text(0, k1040, f::kFirstName, "ANNA");
-    text(0, k1040, f::kLastName, "LUND");
-    text(0, k1040, f::kSsn, "123-45-6789");
-    ch(0, k1040, f::kFilingStatus, '1');
-    const int w = attach(kW2);
-    ch(w, kW2, w2::kOwner, '1');
-    text(w, kW2, w2::kEmployerName, "ACME");
-    amount(w, kW2, w2::kWages, 3000000);
-    amount(w, kW2, w2::kFederalWithheld, 400000);
-    amount(w, kW2, w2::kSsWages, 3000000);
-    amount(w, kW2, w2::kSsTax, 229500);
-    p().driver().recalculate_all();
-    c().switch_to(0);
-    return w;
-  }
+struct CheckDesk : CheckReturn {
   // Two problems: the SSN on Form 1040 and the W-2's withholding.
   void fill_two_problems() {
     const int w = fill_clean();
@@ -70,10 +34,7 @@ struct CheckDesk {
     amount(w, kW2, w2::kFederalWithheld, 3100000);
     c().switch_to(0);
   }
-  std::vector<Finding> findings() {
-    return check_return(
-        {p().forms(), p().store(), p().return_state(), p().driver(), *rig.dos, p().work_file()});
-  }
+  std::vector<Finding> findings() { return check(); }
   // False when the menu ended before the keys ran out.
   bool run(std::initializer_list<int> keys) {
     rig.terminal.keys(keys);
@@ -86,8 +47,6 @@ struct CheckDesk {
   }
   std::string row(int r) const { return rig.row(r); }
   std::string dump() const { return rig.terminal.dump(); }
-
-  TestRig rig;
 };
 
 TEST(CheckScreenTest, ListsEachProblemAtItsLine) {

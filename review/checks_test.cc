@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/test_rig.h"
 #include "form_fields.h"
+#include "review/test_check_return.h"
 
 namespace orvika {
 namespace {
@@ -20,50 +20,7 @@ using Severity = Finding::Severity;
 constexpr int k1040 = f::kFormType;
 constexpr int kW2 = w2::kFormType;
 
-// A new return of Form 1040 on a started program, filled line by line.
-struct CheckRig {
-  CheckRig() {
-    EXPECT_TRUE(p().start_up());
-    EXPECT_TRUE(p().work_file_check('1').is_done());
-    p().prepare_new_return(1);
-  }
-  Program& p() { return *rig.program; }
-  Calc& c() { return p().driver().calc(); }
-  ReviewContext context() {
-    return {p().forms(), p().store(), p().return_state(), p().driver(), *rig.dos, p().work_file()};
-  }
-  std::vector<Finding> check() { return check_return(context()); }
-  int attach(int t) { return p().store().attach_automatically(t); }
-  void amount(int i, int t, AmountField field, int32_t v) {
-    c().switch_to(i);
-    c().store_amount(t, field, v);
-  }
-  void ch(int i, int t, CharField field, char v) {
-    c().switch_to(i);
-    c().store_ch(t, field, v);
-  }
-  void text(int i, int t, TextField field, const std::string& s) {
-    c().switch_to(i);
-    c().store_text(t, field, s, p().forms().values().view(t).width(field));
-  }
-  // A return with nothing the check finds.
-  void fill_clean() {
-    text(0, k1040, f::kFirstName, "ANNA");
-    text(0, k1040, f::kLastName, "LUND");
-    text(0, k1040, f::kSsn, "123-45-6789");
-    ch(0, k1040, f::kFilingStatus, '1');
-    const int w = attach(kW2);
-    ch(w, kW2, w2::kOwner, '1');
-    text(w, kW2, w2::kEmployerName, "ACME");
-    amount(w, kW2, w2::kWages, 3000000);
-    amount(w, kW2, w2::kFederalWithheld, 400000);
-    amount(w, kW2, w2::kSsWages, 3000000);
-    amount(w, kW2, w2::kSsTax, 229500);  // exactly 7.65%
-    p().driver().recalculate_all();
-  }
-
-  TestRig rig;
-};
+using CheckRig = CheckReturn;
 
 bool has(const std::vector<Finding>& found, int type, int copy, int field, Severity s) {
   return std::any_of(found.begin(), found.end(), [&](const Finding& x) {
