@@ -85,44 +85,10 @@ void CheckList::paint_rows() {
 
 std::optional<Finding> CheckList::run() {
   ui_.keybar.set_up(Keys::kCheck);
-  ui_.video.hide_cursor();
-  paint();
-  std::optional<Finding> chosen;
-  for (bool open = true; open;) {
-    const int k = ui_.wait_key();
-    switch (k) {
-      case key::kEsc:
-      case key::F(10):
-        open = false;
-        break;
-      case key::kF1:
-        help_screen(ui_);
-        ui_.video.hide_cursor();
-        paint();
-        break;
-      case key::kEnter:
-        if (count() == 0) {
-          ui_.video.beep();
-          break;
-        }
-        chosen = findings_[static_cast<size_t>(cursor_.selected)];
-        open = false;
-        break;
-      default:
-        switch (cursor_.on_key(k, count())) {
-          case ListCursor::Move::kMoved:
-            paint_rows();
-            break;
-          case ListCursor::Move::kAtEnd:
-          case ListCursor::Move::kNotAMove:
-            ui_.video.beep();
-            break;
-        }
-        break;
-    }
-  }
-  ui_.video.show_cursor();
-  return chosen;
+  const std::optional<int> chosen = run_list(
+      ui_, cursor_, count(), [this] { paint(); }, [this] { paint_rows(); });
+  if (!chosen) return std::nullopt;
+  return findings_[static_cast<size_t>(*chosen)];
 }
 
 }  // namespace

@@ -108,44 +108,10 @@ void WhyWindow::paint_sources() {
 std::optional<LineRef> WhyWindow::run() {
   ui_.keybar.set_up(Keys::kWhy);
   ui_.keybar.draw();
-  ui_.video.hide_cursor();
-  paint();
-  std::optional<LineRef> chosen;
-  for (bool open = true; open;) {
-    const int k = ui_.wait_key();
-    switch (k) {
-      case key::kEsc:
-      case key::F(10):
-        open = false;
-        break;
-      case key::kF1:
-        help_screen(ui_);
-        ui_.video.hide_cursor();
-        paint();
-        break;
-      case key::kEnter:
-        if (sources() == 0) {
-          ui_.video.beep();
-          break;
-        }
-        chosen = e_.from[static_cast<size_t>(cursor_.selected)].line;
-        open = false;
-        break;
-      default:
-        switch (cursor_.on_key(k, sources())) {
-          case ListCursor::Move::kMoved:
-            paint_sources();
-            break;
-          case ListCursor::Move::kAtEnd:
-          case ListCursor::Move::kNotAMove:
-            ui_.video.beep();
-            break;
-        }
-        break;
-    }
-  }
-  ui_.video.show_cursor();
-  return chosen;
+  const std::optional<int> chosen = run_list(
+      ui_, cursor_, sources(), [this] { paint(); }, [this] { paint_sources(); });
+  if (!chosen) return std::nullopt;
+  return e_.from[static_cast<size_t>(*chosen)].line;
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 // the first row shown always at a page's start.
 #pragma once
 
+#include <functional>
+#include <optional>
+
 namespace orvika {
+
+struct Ui;
 
 struct ListCursor {
   enum class Move { kMoved, kAtEnd, kNotAMove };
@@ -16,5 +21,13 @@ struct ListCursor {
   // (the caller beeps), kNotAMove for any other key.
   Move on_key(int k, int count);
 };
+
+// A list's keys until Enter on an entry (its index) or Esc or F10 (none):
+// the moves above repaint the rows, F1 shows the key help and then the whole
+// list again; Enter on an empty list, a move past an end and any other key
+// beep. The cursor is hidden meanwhile.
+std::optional<int> run_list(Ui& ui, ListCursor& cursor, int count,
+                            const std::function<void()>& paint,
+                            const std::function<void()>& paint_rows);
 
 }  // namespace orvika
