@@ -19,7 +19,6 @@ namespace w2 = fields::W2;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr int k1040 = f::kFormType;
 constexpr int kW2 = w2::kFormType;
 constexpr int kAnyKey = 'x';
 constexpr const char* kMenu = "Enter your choice";
