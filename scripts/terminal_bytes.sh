@@ -56,8 +56,8 @@ e2e_start 80 25
 e2e_new_return
 # The clock's minute ticking over would add its bytes to a key's.
 while [ "$(date +%S)" -gt 50 ]; do sleep 1; done
-measure "typed character" e2e_type "J"
-measure "second typed character" e2e_type "o"
+measure "first typed character (the clock drawn too)" e2e_type "J"
+measure "typed character" e2e_type "o"
 measure "Tab" e2e_keys Tab
 measure "PgDn" e2e_keys PgDn
 measure "PgUp" e2e_keys PgUp
