@@ -29,10 +29,10 @@ int pair_count(ColourMode mode) {
   return 0;
 }
 
-// pair = bg * n + (fg ^ 7): the xor puts white (7) on black at 0.
+// pair = (bg ^ 7) * n + fg: the xor puts black on light grey at 0.
 PairColours pair_colours(int pair, ColourMode mode) {
   const int n = columns(mode);
-  return {(pair % n) ^ 7, pair / n};
+  return {pair % n, (pair / n) ^ 7};
 }
 
 CellStyle cell_style(uint8_t attr, ColourMode mode) {
@@ -57,8 +57,10 @@ CellStyle cell_style(uint8_t attr, ColourMode mode) {
       s.bold = true;
     }
   }
-  s.pair = curses_colour(bg) * columns(mode) + (cfg ^ 7);
+  s.pair = (curses_colour(bg) ^ 7) * columns(mode) + cfg;
   return s;
 }
+
+bool shows_background_only(uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
 
 }  // namespace orvika

@@ -19,13 +19,15 @@ struct CellStyle {
   bool reverse = false;
   bool underline = false;
   bool blink = false;
+  bool operator==(const CellStyle&) const = default;
 };
 
 // curses colour number of a PC colour 0..7 (PC 1 is blue, curses 1 is red).
 int curses_colour(int pc_colour);
 
-// Pairs a mode needs, numbered from 0; light grey on black is pair 0, the
-// pair curses gives the terminal's default colours.
+// Pairs a mode needs, numbered from 0. Black on light grey, the field being
+// typed in, is pair 0: curses ends every refresh in pair 0, so a typed
+// character costs no colour change before it and no reset after it.
 int pair_count(ColourMode mode);
 
 // Foreground and background curses colours of a pair.
@@ -36,5 +38,9 @@ struct PairColours {
 PairColours pair_colours(int pair, ColourMode mode);
 
 CellStyle cell_style(uint8_t attr, ColourMode mode);
+
+// Whether a cell of this character shows only its background: its
+// foreground (and so its pair's foreground, bold, blink) can be anyone's.
+bool shows_background_only(uint8_t ch);
 
 }  // namespace orvika

@@ -7,11 +7,14 @@
 namespace orvika {
 namespace {
 
-TEST(CellStyleTest, LightGreyOnBlackIsPairZero) {
+// Curses ends every refresh in pair 0: the field being typed in, black on
+// light grey, is drawn there, so a typed character needs no colour change.
+TEST(CellStyleTest, BlackOnLightGreyIsPairZero) {
   for (ColourMode m : {ColourMode::kColour8, ColourMode::kColour16}) {
-    const CellStyle s = cell_style(0x07, m);
+    const CellStyle s = cell_style(0x70, m);
     EXPECT_EQ(s.pair, 0);
     EXPECT_FALSE(s.bold);
+    EXPECT_NE(cell_style(0x07, m).pair, 0);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -119,6 +120,10 @@ bool CursesTerminal::start(std::string* error) {
       colours_ = ColourMode::kColour16;
     } else if (COLORS >= 8 && COLOR_PAIRS >= pair_count(ColourMode::kColour8)) {
       colours_ = ColourMode::kColour8;
+    }
+    if (colours_ != ColourMode::kMono) {
+      const PairColours zero = pair_colours(0, colours_);
+      assume_default_colors(zero.fg, zero.bg);
     }
     for (int p = 1; p < pair_count(colours_); ++p) {
       const PairColours c = pair_colours(p, colours_);
@@ -271,9 +276,18 @@ void CursesTerminal::choose_layout() {
   }
 }
 
+// Blanks the whole window in light grey on black; curses' own blank is
+// pair 0, which is not.
+void CursesTerminal::erase_plain() const {
+  const CellStyle plain = cell_style(Cell{}.attr, colours_);
+  const chtype blank = ' ' | video_attrs(plain) | static_cast<chtype>(COLOR_PAIR(plain.pair));
+  erase();
+  for (int y = 0; y < LINES; ++y) mvhline(y, 0, blank, COLS);
+}
+
 void CursesTerminal::redraw_all() {
   clearok(stdscr, TRUE);
-  erase();
+  erase_plain();
   shown_valid_ = false;
   if (layout_ == Layout::kTooSmall) {
     show_size_notice();
@@ -291,8 +305,11 @@ void CursesTerminal::redraw_all() {
 void CursesTerminal::show_size_notice() {
   const std::string text =
       "Need 80x24 or more, have " + std::to_string(COLS) + "x" + std::to_string(LINES);
-  erase();
+  erase_plain();
+  const CellStyle plain = cell_style(Cell{}.attr, colours_);
+  attrset(video_attrs(plain) | static_cast<attr_t>(COLOR_PAIR(plain.pair)));
   mvaddnstr(0, 0, text.c_str(), COLS);
+  attrset(A_NORMAL);
   curs_set(0);
   refresh();
 }
@@ -316,14 +333,32 @@ void CursesTerminal::draw_changes() {
   shown_valid_ = true;
 }
 
+// A blank shows only its background, so on colours it takes the style of
+// its left neighbour of the same background: no colour change between them.
+// From column 1 always, so a cell's style never depends on what is redrawn.
+std::array<CellStyle, kScreenCols> CursesTerminal::row_styles(size_t base, int to) const {
+  std::array<CellStyle, kScreenCols> styles;
+  for (int c = 0; c <= to; ++c) {
+    const Cell& cell = canvas_[base + static_cast<size_t>(c)];
+    CellStyle s = cell_style(cell.attr, colours_);
+    if (c > 0 && colours_ != ColourMode::kMono && shows_background_only(cell.ch)) {
+      const CellStyle& left = styles[static_cast<size_t>(c - 1)];
+      if (pair_colours(left.pair, colours_).bg == pair_colours(s.pair, colours_).bg) s = left;
+    }
+    styles[static_cast<size_t>(c)] = s;
+  }
+  return styles;
+}
+
 void CursesTerminal::draw_row(int canvas_row, int y, int from, int to) {
   const size_t base = static_cast<size_t>((canvas_row - 1) * kScreenCols);
   const int n = to - from + 1;
+  const std::array<CellStyle, kScreenCols> styles = row_styles(base, to);
   if (utf8_) {
     cchar_t run[kScreenCols];
     for (int i = 0; i < n; ++i) {
       const Cell& cell = canvas_[base + static_cast<size_t>(from + i)];
-      const CellStyle s = cell_style(cell.attr, colours_);
+      const CellStyle& s = styles[static_cast<size_t>(from + i)];
       const wchar_t text[2] = {static_cast<wchar_t>(cp437_to_unicode(cell.ch)), L'\0'};
       setcchar(&run[i], text, video_attrs(s), static_cast<short>(s.pair), nullptr);
     }
@@ -332,7 +367,7 @@ void CursesTerminal::draw_row(int canvas_row, int y, int from, int to) {
     chtype run[kScreenCols];
     for (int i = 0; i < n; ++i) {
       const Cell& cell = canvas_[base + static_cast<size_t>(from + i)];
-      const CellStyle s = cell_style(cell.attr, colours_);
+      const CellStyle& s = styles[static_cast<size_t>(from + i)];
       const AsciiGlyph g = cp437_to_ascii(cell.ch);
       chtype ch = g.line_drawing ? NCURSES_ACS(g.ch) : static_cast<chtype>(g.ch);
       run[i] = ch | video_attrs(s) | static_cast<chtype>(COLOR_PAIR(s.pair));

@@ -22,6 +22,8 @@
 
 #include <signal.h>
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "platform/cell_style.h"
@@ -60,6 +62,8 @@ class CursesTerminal : public Terminal {
   void choose_layout();
   void redraw_all();
   void draw_changes();
+  std::array<CellStyle, kScreenCols> row_styles(size_t base, int to) const;
+  void erase_plain() const;
   void draw_row(int canvas_row, int y, int from, int to);
   void place_cursor();
   void show_size_notice();
