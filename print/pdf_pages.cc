@@ -3,7 +3,9 @@
 #include <hpdf.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/cp437.h"
 
@@ -19,6 +21,8 @@ constexpr float kAdvance = 7.2f;
 // that a reader of the file counts them the same way from the page edge.
 constexpr float kLeft = 3 * kAdvance;
 static_assert(kLeft + kPdfColumns * kAdvance < kPageWidth);
+// A run of words ends at this many blanks in a row (or the line's end).
+constexpr std::string_view kGap = "    ";
 constexpr float kAscent = 9.5f;  // the first baseline below the top of its line
 
 void HPDF_STDCALL on_error(HPDF_STATUS, HPDF_STATUS, void* failed) {
@@ -40,7 +44,9 @@ char latin(uint8_t b) {
 
 class Document {
  public:
-  Document() : pdf_(HPDF_New(on_error, &failed_)) {}
+  Document() : pdf_(HPDF_New(on_error, &failed_)) {
+    for (int b = 0; b < 256; ++b) latin_[b] = latin(static_cast<uint8_t>(b));
+  }
   ~Document() {
     if (pdf_ != nullptr) HPDF_Free(pdf_);
   }
@@ -77,22 +83,26 @@ class Document {
     };
     HPDF_Page_BeginText(page);
     HPDF_Page_SetFontAndSize(page, font_, kFontSize);
+    std::string run;
     for (size_t n = 0; n < p.lines.size(); ++n) {
       const std::string& text = p.lines[n].text;
       if (text.empty()) continue;
-      // Each word at its own column, so that a reader of the file finds
-      // the columns as printed whatever it makes of blanks.
+      // Each run of words at its own column: in the fixed-pitch font the
+      // blanks between words put each one where it was printed, and a gap
+      // of blanks starts a fresh run so that a reader of the file finds the
+      // columns as printed whatever it makes of blanks.
       for (size_t c = 0; c < text.size();) {
         if (text[c] == ' ') {
           ++c;
           continue;
         }
-        std::string word;
+        run.clear();
         size_t end = c;
-        for (; end < text.size() && text[end] != ' '; ++end)
-          word += latin(static_cast<uint8_t>(text[end]));
-        HPDF_Page_TextOut(page, kLeft + static_cast<float>(c) * kAdvance, baseline(n),
-                          word.c_str());
+        while (end < text.size()) {
+          if (kGap.starts_with(std::string_view(text).substr(end, kGap.size()))) break;
+          run += latin_[static_cast<uint8_t>(text[end++])];
+        }
+        HPDF_Page_TextOut(page, kLeft + static_cast<float>(c) * kAdvance, baseline(n), run.c_str());
         c = end;
       }
     }
@@ -123,6 +133,7 @@ class Document {
   bool failed_ = false;
   HPDF_Doc pdf_;
   HPDF_Font font_ = nullptr;
+  std::array<char, 256> latin_{};  // latin() of every byte, looked up once
 };
 
 }  // namespace

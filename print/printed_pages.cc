@@ -8,6 +8,8 @@ namespace {
 
 constexpr uint8_t kEsc = 27;
 
+bool printable(uint8_t b) { return b >= 32 && b != 127; }
+
 class PageBuilder {
  public:
   void byte(uint8_t b) {
@@ -29,9 +31,23 @@ class PageBuilder {
         column_ = (column_ / 8 + 1) * 8;
         break;
       default:
-        if (b >= 32 && b != 127) put(b);
+        if (printable(b)) put(b);
         break;
     }
+  }
+  // Printable bytes in a row, as put one by one would place them.
+  void text(std::string_view run) {
+    open_ = true;
+    if (page_.lines.size() <= line_) page_.lines.resize(line_ + 1);
+    PrintedLine& l = page_.lines[line_];
+    // Most runs go on the end of their line: added at once.
+    if (l.text.size() == column_) {
+      l.text.append(run);
+      l.underline.insert(l.underline.end(), run.size(), underline_);
+      column_ += run.size();
+      return;
+    }
+    for (const char c : run) put(static_cast<uint8_t>(c));
   }
   // A printer command: it prints nothing but belongs to the page.
   void command() { open_ = true; }
@@ -124,6 +140,13 @@ std::vector<PrintedPage> pages_from_bytes(std::string_view bytes) {
     if (b == kEsc) {
       out.command();
       i += command(bytes, i, out);
+      continue;
+    }
+    if (printable(b)) {
+      size_t end = i + 1;
+      while (end < bytes.size() && printable(static_cast<uint8_t>(bytes[end]))) ++end;
+      out.text(bytes.substr(i, end - i));
+      i = end;
       continue;
     }
     out.byte(b);
