@@ -757,6 +757,45 @@ TEST(HostDosTreeTest, NothingIsMadeOutsideTheDriveDirectory) {
   EXPECT_FALSE(fs::exists(world.root() / "ESCAPE.TXT"));
 }
 
+// The program's own temporary and backup names, asked as it spells them
+// (upper case), are their exact host names: a file another program left
+// under such a name in another case is not theirs. Every other name, and
+// those names asked in another case, are still matched without regard to
+// case, directories on the way too.
+TEST(HostDosTreeTest, OwnFileNamesAreTheirExactHostNames) {
+  HostWorld world;
+  ASSERT_TRUE(world.ready());
+  Dos& dos = world.dos();
+  DosWorld& disk = world;
+  disk.make_directory("C:\\Tax");
+  disk.put("C:\\Tax\\smith.bak", "theirs");
+  disk.put("C:\\Tax\\Smith.$$$", "theirs");
+  disk.put("C:\\Tax\\jones.r90", "JONES");
+  disk.put("C:\\Tax\\JONES.BAK", "old");
+  const std::pair<const char*, bool> cases[] = {
+      {"C:\\TAX\\SMITH.BAK", false}, {"C:\\TAX\\SMITH.$$$", false}, {"C:\\tax\\smith.bak", true},
+      {"C:\\TAX\\Smith.Bak", true},  {"c:\\tax\\SMITH.$$$", false}, {"c:\\tax\\smith.$$$", true},
+      {"C:\\TAX\\JONES.R90", true},  {"C:\\TAX\\JONES.BAK", true},  {"C:\\TAX\\JONES.$$$", false},
+  };
+  for (const auto& [path, there] : cases) {
+    EXPECT_EQ(dos.path_exists(path), there) << path;
+    const int h = dos.open(path, DosOpen::kRead);
+    EXPECT_EQ(h >= 0, there) << path;
+    if (h >= 0) dos.close(h);
+    if (!there) {
+      EXPECT_TRUE(dos_open_missing(dos)) << path;
+    }
+  }
+  EXPECT_FALSE(dos.remove("C:\\TAX\\SMITH.$$$"));
+  ASSERT_TRUE(dos_write_file(dos, "C:\\TAX\\SMITH.BAK", "ours"));
+  EXPECT_EQ(world.get("C:\\Tax\\SMITH.BAK"), "ours");
+  EXPECT_EQ(world.get("C:\\Tax\\smith.bak"), "theirs");
+  EXPECT_EQ(world.get("C:\\Tax\\Smith.$$$"), "theirs");
+  std::string read;
+  ASSERT_TRUE(dos_read_file(dos, "C:\\TAX\\JONES.BAK", read));
+  EXPECT_EQ(read, "old");
+}
+
 // What only the memory shows.
 
 class MemoryDosTest : public testing::Test {

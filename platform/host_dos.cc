@@ -42,11 +42,27 @@ bool host_directory(const std::string& host) {
   return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A file name as the program spells the files it makes for itself, the
+// temporary copy of a save (NAME.$$$) and the backup (NAME.BAK): upper
+// case. Such a file that is not there under that name is not there at all.
+bool own_file_name(std::string_view name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view ext = name.substr(dot + 1);
+  if (ext != "$$$" && ext != "BAK") return false;
+  for (char c : name)
+    if (c >= 'a' && c <= 'z') return false;
+  return true;
+}
+
 // The host name in `dir` that is `name` without regard to case; the
-// upper-case form when there is none.
-std::string match_host_name(const std::string& dir, const std::string& name) {
+// upper-case form when there is none. The last part of a path, when it is
+// one of the program's own file names, is its exact host name: a save then
+// never reads through a large directory for a name that is not there.
+std::string match_host_name(const std::string& dir, const std::string& name, bool last) {
   struct stat st;
   if (::lstat((dir + "/" + name).c_str(), &st) == 0) return name;
+  if (last && own_file_name(name)) return name;
   if (DIR* d = ::opendir(dir.c_str())) {
     std::string found;
     while (dirent* e = ::readdir(d)) {
@@ -191,7 +207,7 @@ HostDos::Parse HostDos::parse(const std::string& dos_path, Resolved& out) {
       if (part == "..") {
         if (!parts.empty()) parts.pop_back();
       } else if (part != ".") {
-        parts.push_back(match_host_name(join(*root, parts), part));
+        parts.push_back(match_host_name(join(*root, parts), part, end == std::string::npos));
       }
       if (end == std::string::npos) break;
       start = end + 1;
