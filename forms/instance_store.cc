@@ -74,7 +74,7 @@ int InstanceStore::make_instance_current(int t, int i) {
     // held). A copy in the work file is read; one never written takes the
     // areas: blank after a deleted copy, as they are when none was held
     // (the editor clears those).
-    if (!never_written && !read_instance(i)) {
+    if (!never_written && !bring_in(i)) {
       ft.held = 0;
       return 0;
     }
@@ -88,7 +88,7 @@ int InstanceStore::make_instance_current(int t, int i) {
   if (!put_away(h)) return 0;
   if (never_written) {
     clear_form_values(t);
-  } else if (!read_instance(i)) {
+  } else if (!bring_in(i)) {
     // A failed read changes nothing in memory, so the areas still hold h.
     return 0;
   }
@@ -129,6 +129,12 @@ int InstanceStore::write_instance(int i) {
 
 int InstanceStore::put_away(int i) {
   if (transfer(i, true, true)) return 1;
+  show_message_(msg::kTempFileError);
+  return 0;
+}
+
+int InstanceStore::bring_in(int i) {
+  if (transfer(i, false, true)) return 1;
   show_message_(msg::kTempFileError);
   return 0;
 }
@@ -214,9 +220,18 @@ bool InstanceStore::move_record(InstanceRecord& rec, std::span<uint8_t> values,
   auto& image = file_image();
   const auto known_pos =
       static_cast<uint32_t>(rec.work_pos_low | (uint32_t{rec.work_pos_high} << 16));
-  if (writing && only_changed && !rec.never_written()) {
+  if (only_changed && !rec.never_written()) {
     auto it = image.find(known_pos);
-    if (it != image.end() && it->second == record_) return true;
+    if (it != image.end() && it->second.size() == record_.size()) {
+      if (writing && it->second == record_) return true;
+      // The file held open and locked for the session has what was last
+      // moved; with one opened for each transfer, the drive is asked again.
+      if (!writing && options_.disk_mode != 1) {
+        if (data > 0) std::memcpy(values.data(), it->second.data(), data);
+        if (nflags > 0) std::memcpy(flags.data(), it->second.data() + data, nflags);
+        return true;
+      }
+    }
   }
 
   const int handle = open_for_transfer();

@@ -111,8 +111,9 @@ class InstanceStore {
   int open_for_transfer();
   void end_transfer(int handle);
   // Moves instance i's values and line flags to or from the work file.
-  // A copy put away (only_changed) whose record the file already holds as
-  // it is in memory is not written again.
+  // With only_changed, a copy put away whose record the file already holds
+  // as it is in memory is not written again, and a copy brought in comes
+  // from what the file was last seen to hold when the file is kept open.
   bool transfer(int i, bool writing, bool only_changed = false);
   // Moves one record between the work file and the given areas; a record
   // never written takes the next place at the end of the file.
@@ -121,6 +122,9 @@ class InstanceStore {
   // Writes instance i away unless the file holds it as it is; 0 after
   // message 19.
   int put_away(int i);
+  // Reads instance i, from memory where the file is known to hold it; 0
+  // after message 19.
+  int bring_in(int i);
   // What the work file holds of each record (by its place), as this store
   // last wrote or read it; empty again for another work file.
   std::unordered_map<uint32_t, std::vector<uint8_t>>& file_image();

@@ -325,6 +325,8 @@ TEST(InstanceStoreTest, FailedReadKeepsTheHeldCopy) {
   // Copy 2's record is cut short: it is not taken for a blank copy, and
   // copy 1 (written before the read) stays the one in memory.
   std::filesystem::resize_file(s.work_file(), kW2Record + 100);
+  // Cut from outside, the file must be read again, not the copy it held.
+  s.store->work_file_rewritten();
   s.messages.clear();
   EXPECT_EQ(s.store->make_instance_current(w2::kFormType, two), 0);
   EXPECT_EQ(s.messages, std::vector<int>{kTempError});
