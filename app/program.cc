@@ -438,6 +438,7 @@ Outcome Program::work_file_check(char choice) {
   Dos& dos = platform_.dos;
   const int64_t threshold = choice == '1' ? 20000 : 12000;
   dos.set_critical_error(kNoCriticalError);
+  ++work_.generation;
   if (work_.handle > 0) {
     dos.close(work_.handle);
     dos.remove(work_.path);
@@ -496,6 +497,7 @@ void Program::shutdown() {
 
 void Program::release_work_file() {
   Dos& dos = platform_.dos;
+  ++work_.generation;
   if (work_.handle > 0) {
     dos.close(work_.handle);
     work_.handle = -1;
@@ -596,6 +598,7 @@ void Program::options_screen() {
 void Program::move_temporary_work_file() {
   Dos& dos = platform_.dos;
   std::string new_path = build_path(options_.work_dir, "TEMP!", ".S90");
+  ++work_.generation;
   if (work_.handle > 0) {
     int old_handle = work_.handle;
     if (options_.disk_mode == 1) old_handle = dos.open(work_.path, DosOpen::kReadWrite);

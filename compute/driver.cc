@@ -1,8 +1,7 @@
 #include "compute/driver.h"
 
-#include <array>
+#include <algorithm>
 #include <span>
-#include <vector>
 
 #include "base/amount_format.h"
 #include "form_fields.h"
@@ -23,19 +22,6 @@ namespace f1040 = fields::F1040;
 // comes back at most 22.5% x 50% of its size, so it has shrunk below a cent
 // well within the bound from any amount a return can hold; the bound only
 // stops a see-saw of rounding steps from running for ever.
-
-// What the forms read of each other: Form 1040's values and the copy
-// summary block.
-struct ReturnTotals {
-  std::vector<uint8_t> main;
-  std::array<uint8_t, kCopySummarySize> summary;
-  bool operator==(const ReturnTotals&) const = default;
-};
-
-ReturnTotals totals_of(Forms& forms, const ReturnState& ret) {
-  const std::span<uint8_t> main = forms.values().main_record();
-  return {std::vector<uint8_t>(main.begin(), main.end()), ret.summary.bytes};
-}
 
 }  // namespace
 
@@ -78,11 +64,15 @@ void Driver::compute_instance(int instance) {
 }
 
 void Driver::settle(const std::function<void()>& pass) {
+  // What the forms read of each other: Form 1040's values and the copy
+  // summary block, as they were before the pass.
+  const std::span<const uint8_t> main = forms_.values().main_record();
   for (int n = 0; n < kMaxPasses; ++n) {
-    const ReturnTotals before = totals_of(forms_, ret_);
+    settled_main_.assign(main.begin(), main.end());
+    const auto summary = ret_.summary.bytes;
     pass();
     // A pass that read only settled values changes nothing.
-    if (totals_of(forms_, ret_) == before) return;
+    if (std::ranges::equal(main, settled_main_) && ret_.summary.bytes == summary) return;
   }
 }
 

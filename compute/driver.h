@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "compute/calc.h"
 
@@ -66,6 +67,8 @@ class Driver {
   Calc calc_;
   std::array<Computation, kFormTypes> computations_{};
   std::array<int, kFormTypes> runs_{};
+  // Form 1040's values before a pass, kept between passes.
+  std::vector<uint8_t> settled_main_;
 };
 
 }  // namespace orvika

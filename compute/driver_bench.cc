@@ -36,9 +36,42 @@ void BM_RecalculateAll(benchmark::State& state) {
   report(state, r);
 }
 
+// Right after an edit: one line of the W-2 (of Form 1040 when there is
+// none) changes before each recalculation, so that it runs a second pass.
+void BM_RecalculateChainAfterEdit(benchmark::State& state) {
+  BenchReturn r(static_cast<ReturnSize>(state.range(0)));
+  if (!r.ok()) {
+    state.SkipWithError("the return could not be built");
+    return;
+  }
+  int start = r.w2_instance();
+  int32_t wages = 30'000'00;
+  for (auto _ : state) {
+    r.edit_wages(wages ^= 1);
+    r.driver().recalculate_chain(start);
+  }
+  report(state, r);
+}
+
+void BM_RecalculateAllAfterEdit(benchmark::State& state) {
+  BenchReturn r(static_cast<ReturnSize>(state.range(0)));
+  if (!r.ok()) {
+    state.SkipWithError("the return could not be built");
+    return;
+  }
+  int32_t wages = 30'000'00;
+  for (auto _ : state) {
+    r.edit_wages(wages ^= 1);
+    r.driver().recalculate_all();
+  }
+  report(state, r);
+}
+
 // Argument: 0 Form 1040 only, 1 with one W-2, 2 the largest return.
 BENCHMARK(BM_RecalculateChain)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RecalculateAll)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecalculateChainAfterEdit)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecalculateAllAfterEdit)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace orvika

@@ -57,6 +57,14 @@ class BenchReturn {
   int w2_instance() const { return w2_; }
   Driver& driver() { return program_->driver(); }
   Program& program() { return *program_; }
+  // Changes the wages on the W-2 whose chain is recalculated (the main
+  // form's wages when there is none), as a keystroke in the editor does.
+  void edit_wages(int32_t wages) {
+    if (w2_ > 0)
+      put(w2_, fields::W2::kWages, wages);
+    else
+      put(0, fields::F1040::kTaxpayerWages, wages);
+  }
   // The program directory, with the built data files.
   const std::filesystem::path& dir() const { return dir_; }
 
@@ -67,7 +75,7 @@ class BenchReturn {
     return i;
   }
   void put(int i, auto field, int32_t v) {
-    if (i < 0) return;
+    if (i < 0 || !ok_) return;
     int t = program_->instances().table[i].form_type;
     Forms& forms = program_->forms();
     forms.load_screen(t);

@@ -293,7 +293,12 @@ TEST(FormsListTest, DeletingTheHeldCopyBringsTheNextOneIn) {
       r.c.view(kW2).set_amount(w2::kWages, wages);
     }
     ASSERT_EQ(r.c.type(kW2).held, r.w2a);
-    if (!readable) r.c.world.memory().put_file(p.work_file_path(), "");
+    // Copies come from memory while the store knows what the file holds:
+    // emptied from outside, it must be read again.
+    if (!readable) {
+      r.c.world.memory().put_file(p.work_file_path(), "");
+      p.store().work_file_rewritten();
+    }
     delete_instance(r.c.session(), r.w2a);
     compact_instance_table(r.c.session());  // as the forms list does after deleting
     EXPECT_EQ(r.c.type(kW2).instances, 1) << readable;

@@ -74,7 +74,7 @@ int InstanceStore::make_instance_current(int t, int i) {
     // held). A copy in the work file is read; one never written takes the
     // areas: blank after a deleted copy, as they are when none was held
     // (the editor clears those).
-    if (!never_written && !read_instance(i)) {
+    if (!never_written && !bring_in(i)) {
       ft.held = 0;
       return 0;
     }
@@ -85,10 +85,10 @@ int InstanceStore::make_instance_current(int t, int i) {
 
   // The held copy's values are only in memory until the work file has them:
   // without that, or without the wanted copy's record, h stays held.
-  if (!write_instance(h)) return 0;
+  if (!put_away(h)) return 0;
   if (never_written) {
     clear_form_values(t);
-  } else if (!read_instance(i)) {
+  } else if (!bring_in(i)) {
     // A failed read changes nothing in memory, so the areas still hold h.
     return 0;
   }
@@ -127,6 +127,18 @@ int InstanceStore::write_instance(int i) {
   return 0;
 }
 
+int InstanceStore::put_away(int i) {
+  if (transfer(i, true, true)) return 1;
+  show_message_(msg::kTempFileError);
+  return 0;
+}
+
+int InstanceStore::bring_in(int i) {
+  if (transfer(i, false, true)) return 1;
+  show_message_(msg::kTempFileError);
+  return 0;
+}
+
 int InstanceStore::read_instance(int i) {
   if (transfer(i, false)) return 1;
   show_message_(msg::kTempFileError);
@@ -157,13 +169,13 @@ void InstanceStore::end_transfer(int handle) {
   if (options_.disk_mode == 1) dos_.close(handle);
 }
 
-bool InstanceStore::transfer(int i, bool writing) {
+bool InstanceStore::transfer(int i, bool writing, bool only_changed) {
   if (i < 0 || i >= kMaxInstances) return false;
   InstanceRecord& rec = ret_.instances.table[i];
   const int t = rec.form_type;
   if (t < 1 || t >= kFormTypes) return false;
   ValueStore& store = forms_.values();
-  return move_record(rec, store.own(t), record_flags(t, store.flags(t)), writing);
+  return move_record(rec, store.own(t), record_flags(t, store.flags(t)), writing, only_changed);
 }
 
 std::span<uint8_t> InstanceStore::record_flags(int t, std::span<uint8_t> flags) const {
@@ -186,51 +198,79 @@ bool InstanceStore::append_record(InstanceRecord& rec, std::span<const uint8_t> 
                      {const_cast<uint8_t*>(flags.data()), flags.size()}, true);
 }
 
+std::unordered_map<uint32_t, std::vector<uint8_t>>& InstanceStore::file_image() {
+  if (image_generation_ != work_.generation || image_path_ != work_.path) {
+    image_.clear();
+    image_path_ = work_.path;
+    image_generation_ = work_.generation;
+  }
+  return image_;
+}
+
 bool InstanceStore::move_record(InstanceRecord& rec, std::span<uint8_t> values,
-                                std::span<uint8_t> flags, bool writing) {
+                                std::span<uint8_t> flags, bool writing, bool only_changed) {
   if (!writing && rec.never_written()) return false;
-  const int handle = open_for_transfer();
-  if (handle < 0) return false;
-
-  bool ok = true;
-  {
-    const size_t data = values.size();
-    const size_t nflags = flags.size();
-    std::vector<uint8_t> record(data + nflags);
-
-    if (rec.never_written()) {
-      const int64_t end = dos_.seek(handle, 0, DosSeek::kEnd);
-      ok = end >= 0 && end < 0xffffffffLL;
-      if (ok) {
-        rec.work_pos_low = static_cast<uint16_t>(end & 0xffff);
-        rec.work_pos_high = static_cast<uint16_t>((end >> 16) & 0xffff);
-      }
-    } else {
-      const int64_t pos = int64_t{rec.work_pos_low} | (int64_t{rec.work_pos_high} << 16);
-      ok = dos_.seek(handle, pos, DosSeek::kSet) == pos;
-    }
-
-    const auto size = static_cast<int32_t>(record.size());
-    if (ok && writing) {
-      if (data > 0) std::memcpy(record.data(), values.data(), data);
-      if (nflags > 0) std::memcpy(record.data() + data, flags.data(), nflags);
-      ok = size == 0 || dos_.write(handle, record.data(), size) == size;
-    } else if (ok) {
-      // Read whole before anything is replaced, so a short record changes nothing.
-      int32_t got = 0;
-      while (got < size) {
-        const int32_t n = dos_.read(handle, record.data() + got, size - got);
-        if (n <= 0) break;
-        got += n;
-      }
-      ok = got == size;
-      if (ok) {
-        if (data > 0) std::memcpy(values.data(), record.data(), data);
-        if (nflags > 0) std::memcpy(flags.data(), record.data() + data, nflags);
+  const size_t data = values.size();
+  const size_t nflags = flags.size();
+  record_.resize(data + nflags);
+  if (writing) {
+    if (data > 0) std::memcpy(record_.data(), values.data(), data);
+    if (nflags > 0) std::memcpy(record_.data() + data, flags.data(), nflags);
+  }
+  auto& image = file_image();
+  const auto known_pos =
+      static_cast<uint32_t>(rec.work_pos_low | (uint32_t{rec.work_pos_high} << 16));
+  if (only_changed && !rec.never_written()) {
+    auto it = image.find(known_pos);
+    if (it != image.end() && it->second.size() == record_.size()) {
+      if (writing && it->second == record_) return true;
+      // The file held open and locked for the session has what was last
+      // moved; with one opened for each transfer, the drive is asked again.
+      if (!writing && options_.disk_mode != 1) {
+        if (data > 0) std::memcpy(values.data(), it->second.data(), data);
+        if (nflags > 0) std::memcpy(flags.data(), it->second.data() + data, nflags);
+        return true;
       }
     }
   }
+
+  const int handle = open_for_transfer();
+  if (handle < 0) return false;
+  bool ok = true;
+  int64_t pos = known_pos;
+  if (rec.never_written()) {
+    pos = dos_.seek(handle, 0, DosSeek::kEnd);
+    ok = pos >= 0 && pos < 0xffffffffLL;
+    if (ok) {
+      rec.work_pos_low = static_cast<uint16_t>(pos & 0xffff);
+      rec.work_pos_high = static_cast<uint16_t>((pos >> 16) & 0xffff);
+    }
+  }
+  const auto size = static_cast<int32_t>(record_.size());
+  if (ok && writing) {
+    ok = size == 0 || dos_.write_at(handle, pos, record_.data(), size) == size;
+  } else if (ok) {
+    // Read whole before anything is replaced, so a short record changes nothing.
+    int32_t got = 0;
+    while (got < size) {
+      const int32_t n = dos_.read_at(handle, pos + got, record_.data() + got, size - got);
+      if (n <= 0) break;
+      got += n;
+    }
+    ok = got == size;
+    if (ok) {
+      if (data > 0) std::memcpy(values.data(), record_.data(), data);
+      if (nflags > 0) std::memcpy(flags.data(), record_.data() + data, nflags);
+    }
+  }
   end_transfer(handle);
+
+  if (ok) {
+    image[static_cast<uint32_t>(pos)] = record_;
+  } else if (pos >= 0) {
+    // What a failed transfer left there is not known.
+    image.erase(static_cast<uint32_t>(pos));
+  }
   return ok;
 }
 
@@ -260,7 +300,7 @@ int InstanceStore::attach(int t, int depth) {
   FormType& ft = forms_.type(t);
   // The copy in memory goes to the work file before the new one takes its
   // place; when it cannot, no new copy is made over it.
-  if (ft.held != 0 && ft.max_copies > 1 && !write_instance(ft.held)) return -1;
+  if (ft.held != 0 && ft.max_copies > 1 && !put_away(ft.held)) return -1;
 
   // The copy is chained under the held copy of q and names copy 1 of q.
   const int p = forms_.type(q).held;

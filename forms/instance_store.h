@@ -5,6 +5,9 @@
 
 #include <functional>
 #include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "base/options.h"
 #include "forms/forms.h"
@@ -85,6 +88,10 @@ class InstanceStore {
   // supporting forms under the new indexes.
   void compact_table();
 
+  // The work file's bytes were put there from outside the store: what it
+  // remembers the file holds is forgotten.
+  void work_file_rewritten() { ++work_.generation; }
+
   // 0 for the main form types; otherwise the first instance of t followed
   // along the same-type chain copy - 1 times.
   int instance_of_copy(int t, int copy) const;
@@ -104,11 +111,23 @@ class InstanceStore {
   int open_for_transfer();
   void end_transfer(int handle);
   // Moves instance i's values and line flags to or from the work file.
-  bool transfer(int i, bool writing);
+  // With only_changed, a copy put away whose record the file already holds
+  // as it is in memory is not written again, and a copy brought in comes
+  // from what the file was last seen to hold when the file is kept open.
+  bool transfer(int i, bool writing, bool only_changed = false);
   // Moves one record between the work file and the given areas; a record
   // never written takes the next place at the end of the file.
   bool move_record(InstanceRecord& rec, std::span<uint8_t> values, std::span<uint8_t> flags,
-                   bool writing);
+                   bool writing, bool only_changed = false);
+  // Writes instance i away unless the file holds it as it is; 0 after
+  // message 19.
+  int put_away(int i);
+  // Reads instance i, from memory where the file is known to hold it; 0
+  // after message 19.
+  int bring_in(int i);
+  // What the work file holds of each record (by its place), as this store
+  // last wrote or read it; empty again for another work file.
+  std::unordered_map<uint32_t, std::vector<uint8_t>>& file_image();
   std::span<uint8_t> record_flags(int t, std::span<uint8_t> flags) const;
   int attach(int t, int depth);
 
@@ -118,6 +137,12 @@ class InstanceStore {
   ReturnState& ret_;
   WorkFile& work_;
   std::function<void(int)> show_message_;
+  // One transfer's record.
+  std::vector<uint8_t> record_;
+  // The work file (path and generation) the image is of.
+  std::string image_path_;
+  uint32_t image_generation_ = 0;
+  std::unordered_map<uint32_t, std::vector<uint8_t>> image_;
 };
 
 // Makes an instance the held copy of its type for as long as it lives, then

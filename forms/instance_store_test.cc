@@ -141,6 +141,16 @@ struct StoreRig {
 
   std::string unblank(int t) { return unblank_lines(values(), t); }
 
+  // W-2 copy i's record as the work file holds it, values then flags; empty
+  // when it cannot be read.
+  std::vector<uint8_t> work_record(int i) {
+    std::vector<uint8_t> own(static_cast<size_t>(w2::kDataSize));
+    std::vector<uint8_t> flags(static_cast<size_t>(w2::kFieldCount));
+    if (!store->read_record(record(i), own, flags)) return {};
+    own.insert(own.end(), flags.begin(), flags.end());
+    return own;
+  }
+
   TestRig rig;
   std::unique_ptr<InstanceStore> store;
   std::vector<int> messages;
@@ -325,11 +335,75 @@ TEST(InstanceStoreTest, FailedReadKeepsTheHeldCopy) {
   // Copy 2's record is cut short: it is not taken for a blank copy, and
   // copy 1 (written before the read) stays the one in memory.
   std::filesystem::resize_file(s.work_file(), kW2Record + 100);
+  // Cut from outside, the file must be read again, not the copy it held.
+  s.store->work_file_rewritten();
   s.messages.clear();
   EXPECT_EQ(s.store->make_instance_current(w2::kFormType, two), 0);
   EXPECT_EQ(s.messages, std::vector<int>{kTempError});
   EXPECT_EQ(s.forms().type(w2::kFormType).held, one);
   EXPECT_EQ(s.snapshot(w2::kFormType), copy1);
+}
+
+// Once the work file holds both copies as they are, switching between them
+// writes nothing; with the file kept open nothing is read either, while a
+// file opened for each transfer is read again. A changed copy is written.
+TEST(InstanceStoreTest, SwitchingUnchangedCopiesLeavesTheWorkFileAlone) {
+  for (const int mode : {1, 2}) {
+    StoreRig s(mode);
+    ASSERT_TRUE(s.ready) << mode;
+    const int one = s.store->attach_automatically(w2::kFormType);
+    s.fill(w2::kFormType, 3);
+    const auto copy1 = s.snapshot(w2::kFormType);
+    const int two = s.store->attach_automatically(w2::kFormType);
+    s.fill(w2::kFormType, 30);
+    const auto copy2 = s.snapshot(w2::kFormType);
+    ASSERT_EQ(s.store->make_instance_current(w2::kFormType, one), 1) << mode;
+    s.messages.clear();
+    const FaultyDos& dos = *s.rig.dos;
+    const int writes = dos.writes_seen(), reads = dos.reads_seen(), opens = dos.opens_seen();
+    for (int n = 0; n < 3; ++n) {
+      ASSERT_EQ(s.store->make_instance_current(w2::kFormType, two), 1) << mode;
+      EXPECT_EQ(s.snapshot(w2::kFormType), copy2) << mode;
+      ASSERT_EQ(s.store->make_instance_current(w2::kFormType, one), 1) << mode;
+      EXPECT_EQ(s.snapshot(w2::kFormType), copy1) << mode;
+    }
+    EXPECT_EQ(dos.writes_seen(), writes) << mode;
+    if (mode == 2) {
+      EXPECT_EQ(dos.reads_seen(), reads);
+      EXPECT_EQ(dos.opens_seen(), opens);
+    } else {
+      EXPECT_EQ(dos.reads_seen(), reads + 6);
+    }
+    s.fill(w2::kFormType, 60);
+    const auto changed = s.snapshot(w2::kFormType);
+    ASSERT_EQ(s.store->make_instance_current(w2::kFormType, two), 1) << mode;
+    EXPECT_EQ(dos.writes_seen(), writes + 1) << mode;
+    EXPECT_EQ(s.work_record(one), changed) << mode;
+    EXPECT_TRUE(s.messages.empty()) << mode;
+  }
+}
+
+// Bytes put back in the work file from outside (as a check of the return
+// does) make the store write a held copy away again, even one it had
+// written as it is now.
+TEST(InstanceStoreTest, AFileRewrittenFromOutsideTakesTheHeldCopyAgain) {
+  StoreRig s;
+  ASSERT_TRUE(s.ready);
+  const int one = s.store->attach_automatically(w2::kFormType);
+  s.fill(w2::kFormType, 7);
+  const int two = s.store->attach_automatically(w2::kFormType);
+  ASSERT_EQ(s.store->make_instance_current(w2::kFormType, one), 1);
+  const std::string before = read_host_file(s.work_file());
+  s.messages.clear();
+  s.fill(w2::kFormType, 8);
+  const auto edited = s.snapshot(w2::kFormType);
+  ASSERT_EQ(s.store->make_instance_current(w2::kFormType, two), 1);
+  ASSERT_EQ(s.store->make_instance_current(w2::kFormType, one), 1);
+  write_host_file(s.work_file(), before);
+  s.store->work_file_rewritten();
+  ASSERT_EQ(s.store->make_instance_current(w2::kFormType, two), 1);
+  EXPECT_EQ(s.work_record(one), edited);
+  EXPECT_TRUE(s.messages.empty());
 }
 
 // Each way the work file can fail while one copy gives way to another: the

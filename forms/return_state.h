@@ -15,6 +15,9 @@ namespace orvika {
 struct WorkFile {
   std::string path;  // DOS path, e.g. "C:\TEMP!.S90"
   int handle = -1;   // open while > 0
+  // Counts the times the file was made anew or had its bytes put back from
+  // outside the instance store, which then forgets what it holds.
+  uint32_t generation = 0;
 };
 
 struct ReturnState {

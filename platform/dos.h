@@ -75,6 +75,14 @@ class Dos {
   virtual int32_t read(int handle, void* buf, int32_t n) = 0;         // -1 on error
   virtual int32_t write(int handle, const void* buf, int32_t n) = 0;  // short when full
   virtual int64_t seek(int handle, int64_t offset, DosSeek whence) = 0;
+  // A read or write at a place in the file, as seek then read or write;
+  // where the file position is left afterwards is unspecified.
+  virtual int32_t read_at(int handle, int64_t pos, void* buf, int32_t n) {
+    return seek(handle, pos, DosSeek::kSet) == pos ? read(handle, buf, n) : -1;
+  }
+  virtual int32_t write_at(int handle, int64_t pos, const void* buf, int32_t n) {
+    return seek(handle, pos, DosSeek::kSet) == pos ? write(handle, buf, n) : -1;
+  }
   virtual bool flush(int handle) = 0;  // to the disk itself
   virtual bool close(int handle) = 0;
   virtual bool rename(const std::string& from, const std::string& to) = 0;

@@ -366,13 +366,29 @@ int HostDos::open(const std::string& path, DosOpen mode) {
   return kFirstHandle + slot;
 }
 
-int32_t HostDos::read(int handle, void* buf, int32_t n) {
+int32_t HostDos::read(int handle, void* buf, int32_t n) { return read_from(handle, -1, buf, n); }
+
+int32_t HostDos::write(int handle, const void* buf, int32_t n) {
+  return write_to(handle, -1, buf, n);
+}
+
+int32_t HostDos::read_at(int handle, int64_t pos, void* buf, int32_t n) {
+  return pos < 0 ? -1 : read_from(handle, pos, buf, n);
+}
+
+int32_t HostDos::write_at(int handle, int64_t pos, const void* buf, int32_t n) {
+  return pos < 0 ? -1 : write_to(handle, pos, buf, n);
+}
+
+int32_t HostDos::read_from(int handle, int64_t pos, void* buf, int32_t n) {
   int fd = fd_of(handle);
   if (fd < 0 || n < 0 || (buf == nullptr && n > 0)) return -1;
   auto* p = static_cast<char*>(buf);
   int32_t done = 0;
   while (done < n) {
-    ssize_t got = ::read(fd, p + done, static_cast<size_t>(n - done));
+    const auto want = static_cast<size_t>(n - done);
+    ssize_t got = pos < 0 ? ::read(fd, p + done, want)
+                          : ::pread(fd, p + done, want, static_cast<off_t>(pos + done));
     if (got < 0) {
       if (errno == EINTR) continue;
       if (errno == EIO) critical_error_ = kCritGeneral;
@@ -384,13 +400,15 @@ int32_t HostDos::read(int handle, void* buf, int32_t n) {
   return done;
 }
 
-int32_t HostDos::write(int handle, const void* buf, int32_t n) {
+int32_t HostDos::write_to(int handle, int64_t pos, const void* buf, int32_t n) {
   int fd = fd_of(handle);
   if (fd < 0 || n < 0 || (buf == nullptr && n > 0)) return -1;
   const auto* p = static_cast<const char*>(buf);
   int32_t done = 0;
   while (done < n) {
-    ssize_t put = ::write(fd, p + done, static_cast<size_t>(n - done));
+    const auto want = static_cast<size_t>(n - done);
+    ssize_t put = pos < 0 ? ::write(fd, p + done, want)
+                          : ::pwrite(fd, p + done, want, static_cast<off_t>(pos + done));
     if (put < 0) {
       if (errno == EINTR) continue;
       // A full disk is a short write, not an error.

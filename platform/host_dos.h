@@ -70,6 +70,9 @@ class HostDos : public Dos {
   int32_t read(int handle, void* buf, int32_t n) override;
   int32_t write(int handle, const void* buf, int32_t n) override;
   int64_t seek(int handle, int64_t offset, DosSeek whence) override;
+  // One system call each, the file position untouched.
+  int32_t read_at(int handle, int64_t pos, void* buf, int32_t n) override;
+  int32_t write_at(int handle, int64_t pos, const void* buf, int32_t n) override;
   bool flush(int handle) override;
   bool close(int handle) override;
   bool rename(const std::string& from, const std::string& to) override;
@@ -91,6 +94,9 @@ class HostDos : public Dos {
   // The host directory of a ready drive, or nullptr after setting the
   // not-ready code.
   const std::string* ready_root(char letter);
+  // Reads or writes at pos, or at the file position when pos < 0.
+  int32_t read_from(int handle, int64_t pos, void* buf, int32_t n);
+  int32_t write_to(int handle, int64_t pos, const void* buf, int32_t n);
   // A malformed path, or a drive that is not ready (code set).
   Parse parse(const std::string& dos_path, Resolved& out);
   // False for a malformed path or a drive that is not ready (code set).

@@ -318,6 +318,7 @@ class Keep {
     if (c_.dos.seek(h, 0, DosSeek::kSet) == 0)
       c_.dos.write(h, work_.data(), static_cast<int32_t>(work_.size()));
     done(h);
+    c_.store.work_file_rewritten();
   }
 
   const ReviewContext& c_;
