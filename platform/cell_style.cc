@@ -63,4 +63,25 @@ CellStyle cell_style(uint8_t attr, ColourMode mode) {
 
 bool shows_background_only(uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
 
+std::array<CellStyle, kScreenCols> row_styles(const Cell* row, ColourMode mode) {
+  std::array<CellStyle, kScreenCols> own;
+  for (size_t c = 0; c < own.size(); ++c) own[c] = cell_style(row[c].attr, mode);
+  if (mode == ColourMode::kMono) return own;
+  const auto bg = [mode](const CellStyle& s) { return pair_colours(s.pair, mode).bg; };
+  // The style of the first cell after each one that is not blank.
+  std::array<CellStyle, kScreenCols> next_solid = own;
+  for (size_t c = own.size() - 1; c-- > 0;)
+    next_solid[c] = shows_background_only(row[c + 1].ch) ? next_solid[c + 1] : own[c + 1];
+  std::array<CellStyle, kScreenCols> styles = own;
+  for (size_t c = 0; c < own.size(); ++c) {
+    if (!shows_background_only(row[c].ch)) continue;
+    if (c > 0 && bg(styles[c - 1]) == bg(own[c])) {
+      styles[c] = styles[c - 1];
+    } else if (bg(next_solid[c]) == bg(own[c])) {
+      styles[c] = next_solid[c];
+    }
+  }
+  return styles;
+}
+
 }  // namespace orvika

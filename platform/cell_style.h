@@ -3,7 +3,10 @@
 // attributes, or video attributes alone on a monochrome terminal.
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "platform/terminal.h"
 
 namespace orvika {
 
@@ -42,5 +45,13 @@ CellStyle cell_style(uint8_t attr, ColourMode mode);
 // Whether a cell of this character shows only its background: its
 // foreground (and so its pair's foreground, bold, blink) can be anyone's.
 bool shows_background_only(uint8_t ch);
+
+// The styles a row of cells is drawn with. On colours a blank takes the
+// style of a neighbour of its background, so that no colour change comes
+// between them: its left neighbour's, or, when that one's background
+// differs (or at the row's start), that of the first cell after it that
+// is not blank. A cell's style depends on the whole row, never on the part
+// that is redrawn.
+std::array<CellStyle, kScreenCols> row_styles(const Cell* row, ColourMode mode);
 
 }  // namespace orvika

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 namespace orvika {
 namespace {
@@ -65,6 +66,68 @@ TEST(CellStyleTest, Monochrome) {
     EXPECT_EQ(s.underline, c.underline) << "attr " << int{c.attr};
     EXPECT_EQ(s.blink, c.blink) << "attr " << int{c.attr};
   }
+}
+
+// Attributes by letter: n plain, k black on black (a cleared area), h the
+// typed-in field, u blue on black, w white on blue.
+uint8_t attr_of(char letter) {
+  switch (letter) {
+    case 'k':
+      return 0x00;
+    case 'h':
+      return 0x70;
+    case 'u':
+      return 0x01;
+    case 'w':
+      return 0x1F;
+    default:
+      return 0x07;
+  }
+}
+
+// A row's cells (the rest of the row blanks of the last attribute) and the
+// attribute whose own style each is drawn with.
+TEST(CellStyleTest, BlanksTakeANeighboursStyleOfTheirBackground) {
+  const struct {
+    const char* text;
+    const char* attrs;
+    const char* drawn;
+  } cases[] = {
+      {"ab  c", "nnkkn", "nnnnn"},           // after text: the left one's
+      {"   ab", "kkknn", "nnnnn"},           // opening the row: the first text's
+      {"x 1   ab", "nhhhkknn", "nhhhnnnn"},  // after the field: the text after it
+      {"x 1   ", "nhhhkk", "nhhhkk"},        // nothing after them: their own
+      {"a  b", "ukkn", "uuun"},              // the left one before the right one
+      {"a  b", "nwwn", "nwwn"},              // another background: their own
+      {"a @~b", "nkkkn", "nnnnn"},           // 0 (@) and 255 (~) show as blanks
+      {"  _  ", "kkhkk", "kkhkk"},           // a solid cell of another background
+  };
+  for (ColourMode m : {ColourMode::kColour8, ColourMode::kColour16}) {
+    for (const auto& c : cases) {
+      const std::string text = c.text;
+      const std::string attrs = c.attrs;
+      std::array<Cell, kScreenCols> row{};
+      for (size_t i = 0; i < row.size(); ++i) {
+        const size_t at = i < text.size() ? i : text.size() - 1;
+        const char ch = i < text.size() ? text[i] : ' ';
+        row[i].ch = ch == '@' ? 0 : ch == '~' ? 0xFF : static_cast<uint8_t>(ch);
+        row[i].attr = attr_of(attrs[at]);
+      }
+      const std::array<CellStyle, kScreenCols> styles = row_styles(row.data(), m);
+      for (size_t i = 0; i < text.size(); ++i)
+        EXPECT_EQ(styles[i], cell_style(attr_of(c.drawn[i]), m)) << '"' << text << "\" cell " << i;
+    }
+  }
+}
+
+// Without colours a blank's reverse or underline shows: each keeps its own.
+TEST(CellStyleTest, MonochromeBlanksKeepTheirOwnStyle) {
+  std::array<Cell, kScreenCols> row{};
+  row[0] = {'a', 0x70};
+  row[1] = {' ', 0x07};
+  row[2] = {' ', 0x01};
+  const std::array<CellStyle, kScreenCols> styles = row_styles(row.data(), ColourMode::kMono);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(styles[i], cell_style(row[i].attr, ColourMode::kMono));
 }
 
 }  // namespace

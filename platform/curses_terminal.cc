@@ -333,27 +333,10 @@ void CursesTerminal::draw_changes() {
   shown_valid_ = true;
 }
 
-// A blank shows only its background, so on colours it takes the style of
-// its left neighbour of the same background: no colour change between them.
-// From column 1 always, so a cell's style never depends on what is redrawn.
-std::array<CellStyle, kScreenCols> CursesTerminal::row_styles(size_t base, int to) const {
-  std::array<CellStyle, kScreenCols> styles;
-  for (int c = 0; c <= to; ++c) {
-    const Cell& cell = canvas_[base + static_cast<size_t>(c)];
-    CellStyle s = cell_style(cell.attr, colours_);
-    if (c > 0 && colours_ != ColourMode::kMono && shows_background_only(cell.ch)) {
-      const CellStyle& left = styles[static_cast<size_t>(c - 1)];
-      if (pair_colours(left.pair, colours_).bg == pair_colours(s.pair, colours_).bg) s = left;
-    }
-    styles[static_cast<size_t>(c)] = s;
-  }
-  return styles;
-}
-
 void CursesTerminal::draw_row(int canvas_row, int y, int from, int to) {
   const size_t base = static_cast<size_t>((canvas_row - 1) * kScreenCols);
   const int n = to - from + 1;
-  const std::array<CellStyle, kScreenCols> styles = row_styles(base, to);
+  const std::array<CellStyle, kScreenCols> styles = row_styles(&canvas_[base], colours_);
   if (utf8_) {
     cchar_t run[kScreenCols];
     for (int i = 0; i < n; ++i) {

@@ -62,7 +62,6 @@ class CursesTerminal : public Terminal {
   void choose_layout();
   void redraw_all();
   void draw_changes();
-  std::array<CellStyle, kScreenCols> row_styles(size_t base, int to) const;
   void erase_plain() const;
   void draw_row(int canvas_row, int y, int from, int to);
   void place_cursor();
