@@ -402,9 +402,9 @@ bool Command::output_allowed(const std::string& file, const std::string& out_pat
 
 // A line's amount as its form shows it: counts whole, the rest with cents.
 std::string line_amount(const NamedLine& n) {
-  const FormSpec& spec = fields::kSchema[static_cast<size_t>(n.line.type)];
-  const bool count = spec.fields != nullptr && n.line.field < spec.field_count &&
-                     spec.fields[n.line.field].kind == kKindI;
+  const FormSpec& schema = fields::kSchema[static_cast<size_t>(n.line.type)];
+  const bool count = schema.fields != nullptr && n.line.field < schema.field_count &&
+                     schema.fields[n.line.field].kind == kKindI;
   return trim(format_amount(n.amount, 14, count ? 0 : 2));
 }
 

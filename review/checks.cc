@@ -364,9 +364,9 @@ std::string field_name(int type, int field) {
   // The short-term sales sheet is kept on the long-term sheet's screen.
   if (type == form_types::kShortTermSales) type = fields::SalesSheet::kFormType;
   if (type < 0 || type >= kFormTypes) return "";
-  const FormSpec& spec = fields::kSchema[static_cast<size_t>(type)];
-  if (spec.fields == nullptr || field < 0 || field >= spec.field_count) return "";
-  return spec.fields[field].name;
+  const FormSpec& schema = fields::kSchema[static_cast<size_t>(type)];
+  if (schema.fields == nullptr || field < 0 || field >= schema.field_count) return "";
+  return schema.fields[field].name;
 }
 
 int count_problems(const std::vector<Finding>& findings) {

@@ -394,9 +394,9 @@ NamedLine name_line(Driver& d, const LineRef& line) {
   n.form = ft.list_name;
   const InstanceRecord& r = d.calc().ret().instances.table[static_cast<size_t>(line.instance)];
   n.copy = ft.max_copies > 1 ? r.copy : 0;
-  const FormSpec& spec = fields::kSchema[static_cast<size_t>(line.type)];
-  if (spec.fields != nullptr && line.field < spec.field_count)
-    n.name = spec.fields[line.field].name;
+  const FormSpec& schema = fields::kSchema[static_cast<size_t>(line.type)];
+  if (schema.fields != nullptr && line.field < schema.field_count)
+    n.name = schema.fields[line.field].name;
   forms.select_form_type(line.type);
   number_and_label(row_text(forms, line.type, line.field), n.number, n.label);
   n.amount = value_of(d, line);
@@ -547,10 +547,10 @@ std::optional<LineRef> parse_line(Driver& d, const std::string& text, std::strin
     return std::nullopt;
   }
   c.forms().select_form_type(type);
-  const FormSpec& spec = fields::kSchema[static_cast<size_t>(type)];
+  const FormSpec& schema = fields::kSchema[static_cast<size_t>(type)];
   const int last = c.forms().type(type).last_field;
   for (int f = 0; f <= last; ++f)
-    if (spec.fields != nullptr && f < spec.field_count && number == spec.fields[f].name)
+    if (schema.fields != nullptr && f < schema.field_count && number == schema.fields[f].name)
       return LineRef{type, instance, f};
   // By printed number: several screen lines may share one (7 for the W-2
   // wages, the other wages and their total); the calculated total is the
