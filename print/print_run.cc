@@ -62,6 +62,7 @@ PrintRun::PrintRun(ReturnsContext& context, PrinterPorts* ports)
       interpreter_(line_, callbacks_),
       statements_(context, line_, codes_, [this](uint8_t b) { send(b); }) {
   callbacks_.send = [this](uint8_t b) { send(b); };
+  callbacks_.send_bytes = [this](std::string_view bytes) { send_bytes(bytes); };
   callbacks_.cancelled = [this] { return cancelled(); };
   callbacks_.field = [this](int f) -> std::optional<FieldValue> {
     Forms& forms = s_.forms;
@@ -219,6 +220,11 @@ bool PrintRun::open_output() {
 void PrintRun::send(uint8_t b) {
   if (failed_ || sink_ == nullptr) return;
   if (!sink_->put(b)) failed_ = true;
+}
+
+void PrintRun::send_bytes(std::string_view bytes) {
+  if (failed_ || sink_ == nullptr) return;
+  if (!sink_->put_bytes(bytes)) failed_ = true;
 }
 
 bool PrintRun::finish_output(bool whole) {

@@ -104,6 +104,7 @@ class PrintRun {
   // after a message.
   bool open_output();
   void send(uint8_t b);
+  void send_bytes(std::string_view bytes);
   // Ends the run's output; whole: the run printed everything. Only a whole
   // run takes the place of a previous file or counts as printed. False
   // after a message when the output failed.
