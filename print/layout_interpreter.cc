@@ -101,6 +101,10 @@ void LayoutInterpreter::emit_text(std::string_view text) {
 }
 
 void LayoutInterpreter::send_text(std::string_view text) {
+  if (cb_.send_bytes) {
+    cb_.send_bytes(text);
+    return;
+  }
   for (char c : text) cb_.send(static_cast<uint8_t>(c));
 }
 
@@ -120,7 +124,11 @@ void LayoutInterpreter::control_byte(uint8_t b) {
 
 void LayoutInterpreter::print_layout_line() {
   line_.set_end(LineBuffer::kWidth + line_.controls());
-  line_.print_line(cb_.send);
+  if (cb_.send_bytes) {
+    line_.print_line_at_once(cb_.send_bytes);
+  } else {
+    line_.print_line(cb_.send);
+  }
 }
 
 void LayoutInterpreter::underline(bool on) {

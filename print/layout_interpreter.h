@@ -46,6 +46,9 @@ inline constexpr int kLayoutCancelled = 27;
 struct LayoutCallbacks {
   // Every byte of output goes here.
   SendByte send;
+  // Unset, or bytes in a row that send would take one by one: a printed
+  // line or a text goes in one piece.
+  SendBytes send_bytes;
   // Polled before every byte read; true ends the layout (Esc).
   std::function<bool()> cancelled;
   // Field f of the form being printed, or nothing when the form has no such field.

@@ -62,4 +62,11 @@ void LineBuffer::print_line(const SendByte& send) {
   clear();
 }
 
+void LineBuffer::print_line_at_once(const SendBytes& send) {
+  send(std::string_view(reinterpret_cast<const char*>(cells_.data()), static_cast<size_t>(end_)));
+  send("\r\n");
+  ++printed_lines;
+  clear();
+}
+
 }  // namespace orvika

@@ -17,6 +17,8 @@
 namespace orvika {
 
 using SendByte = std::function<void(uint8_t)>;
+// Bytes in a row, sent as SendByte would send them one by one.
+using SendBytes = std::function<void(std::string_view)>;
 
 class LineBuffer {
  public:
@@ -51,6 +53,8 @@ class LineBuffer {
   void line_end(const SendByte& send);
   // Sends the line up to its end, a line end, and clears the line.
   void print_line(const SendByte& send);
+  // The same bytes, the line in one piece.
+  void print_line_at_once(const SendBytes& send);
 
   // Line ends sent through line_end; the summaries and statements set it
   // for their page breaks.

@@ -99,7 +99,8 @@ class Document {
         run.clear();
         size_t end = c;
         while (end < text.size()) {
-          if (kGap.starts_with(std::string_view(text).substr(end, kGap.size()))) break;
+          if (text[end] == ' ' && kGap.starts_with(std::string_view(text).substr(end, kGap.size())))
+            break;
           run += latin_[static_cast<uint8_t>(text[end++])];
         }
         HPDF_Page_TextOut(page, kLeft + static_cast<float>(c) * kAdvance, baseline(n), run.c_str());

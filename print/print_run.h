@@ -104,6 +104,7 @@ class PrintRun {
   // after a message.
   bool open_output();
   void send(uint8_t b);
+  void send_bytes(std::string_view bytes);
   // Ends the run's output; whole: the run printed everything. Only a whole
   // run takes the place of a previous file or counts as printed. False
   // after a message when the output failed.
@@ -123,6 +124,9 @@ class PrintRun {
   // Makes the instance being printed its type's current copy again.
   void back_to_printed();
   bool cancelled();
+  // Between the layout's bytes: a failure stops at once, the keyboard is
+  // looked at on the first byte of a run and every 256th after it.
+  bool cancelled_between_bytes();
 
   ReturnsContext& s_;
   PrinterPorts* ports_;
@@ -151,6 +155,8 @@ class PrintRun {
   char print_class_ = 'X';
   InstanceMarks printed_{};
   InstanceMarks selected_{};
+  // The layout's polls for Esc since the run began.
+  uint32_t byte_polls_ = 0;
   Statements statements_;
 };
 

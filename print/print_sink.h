@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/dos.h"
 #include "platform/printer.h"
@@ -41,6 +42,13 @@ class PrintSink {
   }
   // False when the byte was not taken: the run stops.
   virtual bool put(uint8_t b) = 0;
+  // Bytes in a row, as put() one by one would take them: false at the
+  // first one not taken. Outputs that only collect bytes take them at once.
+  virtual bool put_bytes(std::string_view bytes) {
+    for (const char c : bytes)
+      if (!put(static_cast<uint8_t>(c))) return false;
+    return true;
+  }
   // Ends the run's output. whole: the run printed everything, and only then
   // does it take the place of a previous file or count as printed; done is
   // then where it went. False with failure filled when the output failed.
@@ -86,6 +94,10 @@ class PdfFileSink : public PrintSink {
  public:
   PdfFileSink(Dos& dos, std::string path, std::string temporary);
   bool put(uint8_t b) override;
+  bool put_bytes(std::string_view bytes) override {
+    bytes_.append(bytes);
+    return true;
+  }
   bool finish(bool whole, SinkFailure& failure, std::string& done) override;
   bool takes_pages() const override { return true; }
   bool builds_file() const override { return true; }
@@ -132,6 +144,10 @@ class MemorySink : public PrintSink {
       : bytes_(bytes), kind_(kind), made_(made) {}
   bool put(uint8_t b) override {
     bytes_.push_back(static_cast<char>(b));
+    return true;
+  }
+  bool put_bytes(std::string_view bytes) override {
+    bytes_.append(bytes);
     return true;
   }
   bool finish(bool whole, SinkFailure& failure, std::string& done) override;
