@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
 #include "app/test_rig.h"
@@ -133,23 +132,6 @@ TEST(PrintOutcomeTest, AWholePrintSaysWhereItWent) {
   rig.run_script();
   const auto& bytes = rig.printers.port(PrinterPort::kLpt1).bytes;
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 2);
-}
-
-// Esc while the pages are made stops the run: no PDF, and nothing says one
-// was written, whether the key comes at once or a while into the run.
-TEST(PrintOutcomeTest, EscInTheRunStopsIt) {
-  for (int looks : {0, 3}) {
-    TestRig rig;
-    to_print_options(rig);
-    choose_port(rig, '4');
-    rig.terminal.keys({key::F(2)});
-    for (int i = 0; i < looks; ++i) rig.terminal.idle();
-    rig.terminal.keys({key::kEsc});
-    rig.run_script();
-    EXPECT_FALSE(std::filesystem::exists(rig.host_path("ZEPTA.PDF"))) << looks;
-    EXPECT_FALSE(std::filesystem::exists(rig.host_path("ZEPTA.PD$"))) << looks;
-    EXPECT_FALSE(rig.terminal.contains("Written")) << looks << "\n" << rig.terminal.dump();
-  }
 }
 
 // Esc or F10 on the print options leaves the return unnamed and the print

@@ -63,7 +63,7 @@ PrintRun::PrintRun(ReturnsContext& context, PrinterPorts* ports)
       statements_(context, line_, codes_, [this](uint8_t b) { send(b); }) {
   callbacks_.send = [this](uint8_t b) { send(b); };
   callbacks_.send_bytes = [this](std::string_view bytes) { send_bytes(bytes); };
-  callbacks_.cancelled = [this] { return cancelled_between_bytes(); };
+  callbacks_.cancelled = [this] { return cancelled(); };
   callbacks_.field = [this](int f) -> std::optional<FieldValue> {
     Forms& forms = s_.forms;
     const int t = s_.ret.instances.table[static_cast<size_t>(printing_)].form_type;
@@ -119,16 +119,6 @@ bool PrintRun::cancelled() {
   Video& video = s_.ui.video;
   if (video.key_waiting(0) && video.read_key() == key::kEsc) cancelled_ = true;
   return cancelled_;
-}
-
-bool PrintRun::cancelled_between_bytes() {
-  // A look at the keyboard repaints the screen and asks the terminal: per
-  // byte it would cost more than the byte. Esc still stops the run within
-  // a few hundred bytes, well under a millisecond.
-  constexpr uint32_t kLookEvery = 256;
-  if (cancelled_ || failed_) return true;
-  if (byte_polls_++ % kLookEvery != 0) return false;
-  return cancelled();
 }
 
 void PrintRun::print_from_editor() {
@@ -198,7 +188,6 @@ bool PrintRun::open_output() {
   Options& o = s_.options;
   failed_ = false;
   cancelled_ = false;
-  byte_polls_ = 0;
   sink_.reset();
   if (capture != nullptr) {
     capture->bytes.clear();

@@ -124,9 +124,6 @@ class PrintRun {
   // Makes the instance being printed its type's current copy again.
   void back_to_printed();
   bool cancelled();
-  // Between the layout's bytes: a failure stops at once, the keyboard is
-  // looked at on the first byte of a run and every 256th after it.
-  bool cancelled_between_bytes();
 
   ReturnsContext& s_;
   PrinterPorts* ports_;
@@ -155,8 +152,6 @@ class PrintRun {
   char print_class_ = 'X';
   InstanceMarks printed_{};
   InstanceMarks selected_{};
-  // The layout's polls for Esc since the run began.
-  uint32_t byte_polls_ = 0;
   Statements statements_;
 };
 
