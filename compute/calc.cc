@@ -13,61 +13,16 @@ int32_t clamp_amount(int64_t v) {
   return static_cast<int32_t>(v);
 }
 
-int32_t Calc::amount(int t, AmountField f) {
-  const int32_t v = view(t).amount(f);
-  return observer_ == nullptr ? v : observer_->read(t, held(t), f.id, true, v);
-}
-
-char Calc::ch(int t, CharField f) {
-  const char v = view(t).ch(f);
-  return observer_ == nullptr ? v : static_cast<char>(observer_->read(t, held(t), f.id, false, v));
-}
-
-int16_t Calc::count(int t, CountField f) {
-  const int16_t v = view(t).count(f);
-  return observer_ == nullptr ? v
-                              : static_cast<int16_t>(observer_->read(t, held(t), f.id, true, v));
-}
-
 std::string Calc::text(int t, TextField f, int width) {
   std::string s = view(t).text(f);
   s.resize(static_cast<size_t>(width), ' ');
   return s;
 }
 
-bool Calc::flagged(int t, AnyField f) { return view(t).flagged(f); }
-
-void Calc::store_amount(int t, AmountField f, int32_t v) {
-  if (!replaying_) view(t).set_amount(f, v);
-  if (observer_ != nullptr) observer_->stored(t, held(t), f.id, v);
-}
-
-void Calc::store_ch(int t, CharField f, char c) {
-  if (!replaying_) view(t).set_ch(f, c);
-  if (observer_ != nullptr) observer_->stored(t, held(t), f.id, c);
-}
-
-void Calc::store_count(int t, CountField f, int16_t v) {
-  if (!replaying_) view(t).set_count(f, v);
-  if (observer_ != nullptr) observer_->stored(t, held(t), f.id, v);
-}
-
 void Calc::store_text(int t, TextField f, const std::string& s, int width) {
   if (replaying_) return;
   // Cut to the width the computation gives, blank up to the line's own.
   view(t).set_text(f, std::string_view(s).substr(0, static_cast<size_t>(std::max(width, 0))));
-}
-
-void Calc::set_amount(int t, AmountField f, int32_t v) {
-  if (!flagged(t, f)) store_amount(t, f, v);
-}
-
-void Calc::set_ch(int t, CharField f, char c) {
-  if (!flagged(t, f)) store_ch(t, f, c);
-}
-
-void Calc::set_count(int t, CountField f, int16_t v) {
-  if (!flagged(t, f)) store_count(t, f, v);
 }
 
 void Calc::set_text(int t, TextField f, const std::string& s, int width) {

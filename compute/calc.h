@@ -141,6 +141,52 @@ class Calc {
   bool replaying_ = false;
 };
 
+// The reads and stores are inline: every computation makes many.
+inline int32_t Calc::amount(int t, AmountField f) {
+  const int32_t v = view(t).amount(f);
+  return observer_ == nullptr ? v : observer_->read(t, held(t), f.id, true, v);
+}
+
+inline char Calc::ch(int t, CharField f) {
+  const char v = view(t).ch(f);
+  return observer_ == nullptr ? v : static_cast<char>(observer_->read(t, held(t), f.id, false, v));
+}
+
+inline int16_t Calc::count(int t, CountField f) {
+  const int16_t v = view(t).count(f);
+  return observer_ == nullptr ? v
+                              : static_cast<int16_t>(observer_->read(t, held(t), f.id, true, v));
+}
+
+inline bool Calc::flagged(int t, AnyField f) { return view(t).flagged(f); }
+
+inline void Calc::store_amount(int t, AmountField f, int32_t v) {
+  if (!replaying_) view(t).set_amount(f, v);
+  if (observer_ != nullptr) observer_->stored(t, held(t), f.id, v);
+}
+
+inline void Calc::store_ch(int t, CharField f, char c) {
+  if (!replaying_) view(t).set_ch(f, c);
+  if (observer_ != nullptr) observer_->stored(t, held(t), f.id, c);
+}
+
+inline void Calc::store_count(int t, CountField f, int16_t v) {
+  if (!replaying_) view(t).set_count(f, v);
+  if (observer_ != nullptr) observer_->stored(t, held(t), f.id, v);
+}
+
+inline void Calc::set_amount(int t, AmountField f, int32_t v) {
+  if (!flagged(t, f)) store_amount(t, f, v);
+}
+
+inline void Calc::set_ch(int t, CharField f, char c) {
+  if (!flagged(t, f)) store_ch(t, f, c);
+}
+
+inline void Calc::set_count(int t, CountField f, int16_t v) {
+  if (!flagged(t, f)) store_count(t, f, v);
+}
+
 // Clamps a 64-bit intermediate into the 32-bit amount range.
 int32_t clamp_amount(int64_t v);
 

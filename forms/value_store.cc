@@ -118,9 +118,10 @@ std::string FormView::text(TextField f) const {
 void FormView::set_text(TextField f, std::string_view s) {
   uint8_t* p = at(f.id, kTextKinds);
   if (!p) return;
-  const int w = width(f.id);
-  for (int i = 0; i < w; ++i)
-    p[i] = static_cast<uint8_t>(i < static_cast<int>(s.size()) ? s[static_cast<size_t>(i)] : ' ');
+  const auto w = static_cast<size_t>(width(f.id));
+  const size_t n = std::min(s.size(), w);
+  if (n > 0) std::memcpy(p, s.data(), n);
+  std::memset(p + n, ' ', w - n);
   p[w] = 0;
 }
 
